@@ -1,0 +1,84 @@
+#pragma once
+// The arena logic of RTCW Brenlow: what one Create turns into an arena file, and the rules the
+// entries pass before that. Standard C++ only, so the window and the command-line tool share it.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace arena {
+
+/// The game types a map offers, in the order they appear in the `type` line.
+struct GameTypeSet {
+    bool multiplayer = false;
+    bool stopwatch = false;
+    bool checkpoint = false;
+};
+
+/// Everything one Create needs. Texts are UTF-8; the numeric values are written exactly as typed.
+struct ArenaRequest {
+    std::filesystem::path targetPath;
+    std::string fileTitle; // the chosen file's name without its folder
+    std::string longName;  // exactly as typed: not trimmed, not escaped
+    GameTypeSet gameTypes;
+    std::string timeLimit, axisRespawnTime, alliedRespawnTime;
+};
+
+/// The internal map name: the file title with its first ".arena" (any letter case, anywhere)
+/// removed; a title without one is returned whole.
+std::string mapNameFromFileTitle(std::string_view fileTitle);
+
+/// The value of the `type` line: "wolfmp ", "wolfsw" and " wolfcp" for the set flags, joined
+/// with nothing between them.
+std::string gameTypeList(const GameTypeSet& gameTypes);
+
+/// The eight lines of the arena file, each ending in CR LF, still in UTF-8.
+std::string composeArenaText(const ArenaRequest& request);
+
+/// Writes `arenaText` in the ANSI code page plus one closing CR LF, creating or replacing the
+/// file. Returns only when the whole file was written and closed; otherwise throws WriteError.
+/// Nothing is retried, deleted or created besides the file itself.
+void writeArenaFile(const std::filesystem::path& targetPath, std::string_view arenaText);
+
+/// The bytes that go into the file for UTF-8 text: the system's ANSI code page on Windows,
+/// Windows-1252 elsewhere. A character the code page cannot hold, and each malformed UTF-8
+/// sequence, becomes one '?'. No byte-order mark.
+std::string toAnsiCodePage(std::string_view utf8);
+
+/// A file that could not be written; what() names the path and the system's reason.
+class WriteError : public std::runtime_error {
+  public:
+    WriteError(const std::filesystem::path& path, const std::string& reason);
+    const std::filesystem::path& path() const noexcept { return path_; }
+    const std::string& reason() const noexcept { return reason_; }
+
+  private:
+    std::filesystem::path path_;
+    std::string reason_;
+};
+
+/// The outcome of the checks Create makes before it writes: whether it may go on, and the game
+/// types to use (Multiplayer added when none was set, even when refused).
+struct CreateCheck {
+    bool accepted;
+    GameTypeSet gameTypes;
+};
+
+/// Supplies Multiplayer when no game type is set, then refuses a long name that is exactly
+/// empty or exactly one blank.
+CreateCheck prepareCreate(const GameTypeSet& gameTypes, std::string_view longName);
+
+inline constexpr std::string_view kNameMissingMessage =
+    "Please enter the name of the map in the text box";
+inline constexpr std::string_view kErrorTitle = "ERROR!";
+
+} // namespace arena
+
+namespace Module1 {
+
+/// True when a typed character may stand in a numeric field: a digit, or backspace (8).
+bool isNumericKey(std::int16_t keyAscii);
+
+} // namespace Module1

@@ -1,0 +1,118 @@
+#include "arena/arena.hpp"
+
+#include <array>
+#include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace arena {
+namespace {
+
+constexpr char kUnmappable = '?';
+
+/// Decodes one code point at `pos` and advances past it. A malformed sequence yields nothing and
+/// advances past its longest valid-looking start, so each one becomes a single replacement.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byteAt(pos++);
+    if (lead < 0x80) {
+        return lead;
+    }
+    int length = 0;
+    char32_t codePoint = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+    } else {
+        return std::nullopt;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (pos >= text.size()) {
+            return std::nullopt;
+        }
+        const unsigned char next = byteAt(pos);
+        if (next < low || next > high) {
+            return std::nullopt;
+        }
+        low = 0x80;
+        high = 0xBF;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+        ++pos;
+    }
+    return codePoint;
+}
+
+#ifdef _WIN32
+
+std::optional<char> toCodePageByte(char32_t codePoint) {
+    wchar_t wide[2];
+    int wideLength = 1;
+    if (codePoint >= 0x10000) {
+        wide[0] = static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        wide[1] = static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        wideLength = 2;
+    } else {
+        wide[0] = static_cast<wchar_t>(codePoint);
+    }
+    char bytes[8];
+    BOOL usedDefault = FALSE;
+    const int written = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, wideLength, bytes,
+                                            sizeof bytes, nullptr, &usedDefault);
+    // A multi-byte ANSI code page may take two bytes per character; only single bytes are kept
+    // whole here, the file's readers expect one byte per character.
+    if (written != 1 || usedDefault) {
+        return std::nullopt;
+    }
+    return bytes[0];
+}
+
+#else
+
+/// Windows-1252's 0x80-0x9F block; zero marks the five positions the code page leaves empty.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::optional<char> toCodePageByte(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<char>(codePoint);
+    }
+    for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
+        if (kWindows1252High[i] != 0 && kWindows1252High[i] == codePoint) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace
+
+std::string toAnsiCodePage(std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto codePoint = nextCodePoint(utf8, pos);
+        const auto byte = codePoint ? toCodePageByte(*codePoint) : std::nullopt;
+        bytes += byte.value_or(kUnmappable);
+    }
+    return bytes;
+}
+
+} // namespace arena
