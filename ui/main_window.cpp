@@ -1,0 +1,169 @@
+#include "main_window.hpp"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "arena/arena.hpp"
+#include "classic_font.hpp"
+#include "file_path.hpp"
+#include "key_codes.hpp"
+#include "message_box.hpp"
+#include "twips.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// Hide the read-only box (4) and ask for existing files only (4096), a bit Save As ignores.
+// No overwrite question: Create replaces the chosen file, as map makers expect.
+constexpr int kSaveAsFlags = 4100;
+constexpr int kSaveAsFilterIndex = 2;
+
+QColor menuColour(const QPalette& palette) {
+#ifdef _WIN32
+    const COLORREF colour = GetSysColor(COLOR_MENU);
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+#else
+    return palette.color(QPalette::Window);
+#endif
+}
+
+arena::GameTypeSet checkedGameTypes(const QCheckBox* multiplayer, const QCheckBox* stopwatch,
+                                    const QCheckBox* checkpoint) {
+    return {multiplayer->isChecked(), stopwatch->isChecked(), checkpoint->isChecked()};
+}
+
+/// A discarded key has its code set to 0, and the field never sees it.
+void discardUnlessNumeric(std::int16_t& keyAscii) {
+    if (!Module1::isNumericKey(keyAscii)) {
+        keyAscii = 0;
+    }
+}
+
+} // namespace
+
+Form1::Form1(SaveFileChooser& chooser, MessageBox& messages, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      messages_(messages), CommonDialog1(chooser, this) {
+    setWindowTitle("RTCW Brenlow - Corvane");
+    setWindowIcon(QIcon(":/icons/main.png"));
+    setFixedSize(twips::size(6705, 2280));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, menuColour(background));
+    setPalette(background);
+    setAutoFillBackground(true);
+    setFont(classicWindowFont());
+
+    createControls();
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    Text1->setFocus();
+}
+
+Form1::~Form1() { Form_Terminate(); }
+
+void Form1::Command1_Click() {
+    Command1->setEnabled(false);
+    CommonDialog1.Flags = kSaveAsFlags;
+    CommonDialog1.Filter = "Arena Map Files (*.arena)|*.arena";
+    CommonDialog1.FilterIndex = kSaveAsFilterIndex;
+    if (CommonDialog1.ShowSave()) {
+        Command3->setEnabled(true);
+        Label1->setText(CommonDialog1.FileName() +
+                        " will be created after you press the [Create] button!");
+        return;
+    }
+    Command1->setEnabled(true);
+    Command3->setEnabled(false);
+}
+
+void Form1::Command3_Click() {
+    const auto check = arena::prepareCreate(checkedGameTypes(Check1, Check2, Check3),
+                                            toUtf8(Text1->text()));
+    if (check.gameTypes.multiplayer) {
+        Check1->setChecked(true);
+    }
+    if (!check.accepted) {
+        messages_.show(this, QString::fromUtf8(arena::kNameMissingMessage),
+                       QString::fromUtf8(arena::kErrorTitle));
+        Text1->setFocus();
+        return;
+    }
+
+    arena::ArenaRequest request;
+    request.targetPath = toFilesystemPath(CommonDialog1.FileName());
+    request.fileTitle = toUtf8(CommonDialog1.FileTitle());
+    request.longName = toUtf8(Text1->text());
+    request.gameTypes = check.gameTypes;
+    request.timeLimit = toUtf8(Text2->text());
+    request.axisRespawnTime = toUtf8(Text3->text());
+    request.alliedRespawnTime = toUtf8(Text4->text());
+    try {
+        arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
+    } catch (const arena::WriteError& error) {
+        reportWriteFailure(QString::fromStdString(error.reason()));
+        return;
+    }
+    Command1->setEnabled(true);
+    Command3->setEnabled(false);
+    Label1->setText(CommonDialog1.FileName() + " has been succesfully created!");
+}
+
+void Form1::reportWriteFailure(const QString& reason) {
+    // Back to choosing a file: the chosen one cannot be written, another may be.
+    Command1->setEnabled(true);
+    Command3->setEnabled(false);
+    const QString failure = CommonDialog1.FileName() + " could not be created!";
+    Label1->setText(failure);
+    messages_.show(this, failure + "\n\n" + reason, QString::fromUtf8(arena::kErrorTitle));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto code = typedCharacterCode(*static_cast<QKeyEvent*>(event));
+    if (!code) {
+        return false;
+    }
+    std::int16_t keyAscii = *code;
+    if (watched == Text2) {
+        Text2_KeyPress(keyAscii);
+    } else if (watched == Text3) {
+        Text3_KeyPress(keyAscii);
+    } else if (watched == Text4) {
+        Text4_KeyPress(keyAscii);
+    }
+    return keyAscii == 0;
+}
+
+void Form1::Text2_KeyPress(std::int16_t& KeyAscii) { discardUnlessNumeric(KeyAscii); }
+
+void Form1::Text3_KeyPress(std::int16_t& KeyAscii) { discardUnlessNumeric(KeyAscii); }
+
+void Form1::Text4_KeyPress(std::int16_t& KeyAscii) { discardUnlessNumeric(KeyAscii); }
+
+void Form1::Command2_Click() {
+    hide();
+    emit leaving();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    Form_QueryUnload();
+    Form_Unload();
+    event->accept();
+}
+
+void Form1::Form_QueryUnload() { emit leaving(); }
+
+void Form1::Form_Unload() { emit leaving(); }
+
+void Form1::Form_Terminate() { emit leaving(); }

@@ -1,0 +1,109 @@
+// Form1's controls: their captions, start values and places, measured in twips as the window was
+// drawn, and the order the Tab key walks them in.
+
+#include "main_window.hpp"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "twips.hpp"
+
+namespace {
+
+template <typename Control>
+Control* place(QWidget* container, const char* name, int left, int top, int width, int height) {
+    auto* control = new Control(container);
+    control->setObjectName(name);
+    control->setGeometry(twips::rect(left, top, width, height));
+    return control;
+}
+
+QGroupBox* frame(QWidget* window, const char* name, const QString& caption, int left, int top,
+                 int width, int height) {
+    auto* box = place<QGroupBox>(window, name, left, top, width, height);
+    box->setTitle(caption);
+    return box;
+}
+
+QLineEdit* field(QWidget* container, const char* name, const QString& text, int left, int top,
+                 int width, int height) {
+    auto* edit = place<QLineEdit>(container, name, left, top, width, height);
+    edit->setText(text);
+    return edit;
+}
+
+QLineEdit* numericField(QGroupBox* frame, const char* name, const QString& text, int width,
+                        int maxLength) {
+    auto* edit = field(frame, name, text, 120, 240, width, 285);
+    edit->setMaxLength(maxLength);
+    // Composed input would bypass the key filter; the fields only ever hold digits anyway.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return edit;
+}
+
+QPushButton* button(QWidget* window, const char* name, const QString& caption, int left, int top,
+                    int width, int height) {
+    auto* push = place<QPushButton>(window, name, left, top, width, height);
+    push->setText(caption);
+    push->setAutoDefault(false);
+    return push;
+}
+
+QCheckBox* checkBox(QGroupBox* frame, const char* name, const QString& caption, int left,
+                    int width) {
+    auto* box = place<QCheckBox>(frame, name, left, 240, width, 255);
+    box->setText(caption);
+    return box;
+}
+
+} // namespace
+
+void Form1::createControls() {
+    Frame5 = frame(this, "Frame5", "ALLIED Respawn Time", 3480, 840, 1935, 615);
+    Text4 = numericField(Frame5, "Text4", "30", 1695, 3);
+    Frame4 = frame(this, "Frame4", "AXIS Respawn Time", 1680, 840, 1695, 615);
+    Text3 = numericField(Frame4, "Text3", "30", 1455, 3);
+    Frame3 = frame(this, "Frame3", "Round Timelimit", 120, 840, 1455, 615);
+    Text2 = numericField(Frame3, "Text2", "10", 1215, 2);
+    Command1 = button(this, "Command1", "Save As", 5520, 840, 1095, 615);
+    Frame2 = frame(this, "Frame2", "Map gametype", 2760, 120, 3855, 615);
+    Check3 = checkBox(Frame2, "Check3", "Checkpoint", 2520, 1215);
+    Check2 = checkBox(Frame2, "Check2", "Stopwatch", 1320, 1095);
+    Check1 = checkBox(Frame2, "Check1", "Multiplayer", 120, 1215);
+    Check1->setChecked(true);
+    Command3 = button(this, "Command3", "Create", 5520, 1560, 1095, 255);
+    Command3->setEnabled(false);
+    Command2 = button(this, "Command2", "Exit", 5520, 1920, 1095, 255);
+    Frame1 = frame(this, "Frame1", "Name of map", 120, 120, 2415, 615);
+    // The name field belongs to the window, not the frame, and stands in front of it.
+    Text1 = field(this, "Text1", "Beach Landing", 240, 360, 2175, 285);
+    Text1->raise();
+    const QString nameTip = "Not the actual filename. Can contain spaces etc.";
+    Text1->setToolTip(nameTip);
+    Frame1->setToolTip(nameTip);
+
+    Label1 = place<QLabel>(this, "Label1", 120, 1560, 5295, 615);
+    Label1->setText(
+        "Click on the [Save As]  button to choose where to save your custom arena file!");
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setLineWidth(1);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
+
+    for (auto* numeric : {Text2, Text3, Text4}) {
+        numeric->installEventFilter(this);
+    }
+    setTabOrder();
+}
+
+void Form1::setTabOrder() {
+    QWidget* const order[] = {Text1, Command2, Command3, Command1, Check1,
+                              Check2, Check3, Text2, Text3, Text4};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+}
