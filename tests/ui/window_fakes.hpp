@@ -1,0 +1,44 @@
+#pragma once
+// Test doubles for the window's modal seams: they answer at once and remember what they saw.
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "message_box.hpp"
+#include "save_as_dialog.hpp"
+
+/// Answers each Save As with the next scripted path; nothing scripted means cancel.
+class ScriptedSaveFileChooser : public SaveFileChooser {
+  public:
+    std::deque<std::optional<QString>> answers;
+    std::vector<SaveDialogRequest> requests;
+
+    std::optional<QString> chooseSaveFile(QWidget*, const SaveDialogRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+struct ShownMessage {
+    QString text;
+    QString title;
+};
+
+class RecordingMessageBox : public MessageBox {
+  public:
+    std::vector<ShownMessage> shown;
+
+    void show(QWidget*, const QString& text, const QString& title) override {
+        shown.push_back({text, title});
+    }
+};
