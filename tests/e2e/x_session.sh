@@ -1,0 +1,71 @@
+# Shared by the end-to-end scripts: a private X server with a window manager, and helpers that
+# drive the program the way a person does. Source it; it cleans up after itself on exit.
+
+set -euo pipefail
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null &&
+        cp "$work/failure.png" "${TMPDIR:-/tmp}/brenlow-e2e-failure.png" &&
+        echo "screen saved to ${TMPDIR:-/tmp}/brenlow-e2e-failure.png" >&2
+    exit 1
+}
+
+start_x() {
+    exec 3<> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    x_pid=$!
+    for _ in $(seq 50); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+}
+
+start_app() {
+    QT_QPA_PLATFORM=xcb "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits for a visible window whose title matches, prints its id.
+window_named() {
+    local id
+    id=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1) ||
+        fail "no window named '$1'"
+    echo "$id"
+}
+
+# Clicks at a point given in the window's own pixels.
+click_at() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+    sleep 0.2
+}
+
+# Ends when the program has exited; prints its exit status.
+wait_for_exit() {
+    for _ in $(seq 50); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            local status=0
+            wait "$app_pid" || status=$?
+            app_pid=
+            echo "$status"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "the program is still running"
+}
