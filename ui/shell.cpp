@@ -1,10 +1,10 @@
 #include "shell.hpp"
 
-#include "arena/arena.hpp"
-
 #include <QWidget>
 
 #ifdef _WIN32
+#include "arena/arena.hpp"
+
 #include <windows.h>
 
 #include <shellapi.h>

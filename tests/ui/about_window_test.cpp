@@ -139,7 +139,10 @@ struct OkPress {
 };
 
 void PrintTo(const OkPress& ok, std::ostream* out) {
-    *out << (ok.key == Qt::Key_unknown ? "click" : QTest::toString(ok.key)) << " on " << ok.focus;
+    // QTest::toString hands over a new[] string.
+    const std::unique_ptr<char[]> key(ok.key == Qt::Key_unknown ? qstrdup("click")
+                                                                : QTest::toString(ok.key));
+    *out << key.get() << " on " << ok.focus;
 }
 
 class AboutWindowOkTest : public AboutWindowTest, public ::testing::WithParamInterface<OkPress> {};
