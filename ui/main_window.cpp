@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "arena/arena.hpp"
-#include "classic_font.hpp"
+#include "window_font.hpp"
 #include "file_path.hpp"
 #include "key_codes.hpp"
 #include "message_box.hpp"
@@ -59,7 +59,7 @@ Form1::Form1(SaveFileChooser& chooser, MessageBox& messages, QWidget* parent)
     background.setColor(QPalette::Window, menuColour(background));
     setPalette(background);
     setAutoFillBackground(true);
-    setFont(classicWindowFont());
+    setFont(defaultWindowFont());
 
     createControls();
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);

@@ -1,12 +1,13 @@
-// The window tests run real widgets offscreen, so they behave the same with or without a display.
+// The window tests' main(): one QApplication for every test, on the offscreen platform, so the
+// tests run and are listed the same with or without a display.
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

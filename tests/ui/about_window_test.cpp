@@ -1,0 +1,216 @@
+#include "about_window.hpp"
+
+#include "recording_shell.hpp"
+#include "twips.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kDisclaimer = QStringLiteral(
+    "Warning: Use this product at your own risk!! We will not be held responsible for any "
+    "damages to the software or hardware caused by this program!!  ");
+
+class AboutWindowTest : public ::testing::Test {
+  protected:
+    template <typename Widget> Widget* control(const char* name) {
+        auto* found = about->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLabel* label(const char* name) { return control<QLabel>(name); }
+    QPushButton* okButton() { return control<QPushButton>("cmdOK"); }
+
+    void showAndActivate() {
+        about->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+    }
+
+    testsupport::RecordingShell shell;
+    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>();
+    QSignalSpy endRequests{about.get(), &frmAbout::programEndRequested};
+    QSignalSpy userCloses{about.get(), &frmAbout::closedByUser};
+};
+
+TEST_F(AboutWindowTest, CarriesTheProductsTextsAndTheBuildsMakerAddress) {
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Brenlow - About"));
+    EXPECT_EQ(label("lblTitle")->text(), QStringLiteral("RTCW Brenlow"));
+    EXPECT_EQ(label("lblVersion")->text(), QStringLiteral("Version 1.0"));
+    EXPECT_EQ(label("lblDisclaimer")->text(), kDisclaimer);
+    EXPECT_EQ(label("Label1")->text(), QStringLiteral(BRENLOW_EXPECTED_MAKER_URL));
+    EXPECT_EQ(okButton()->text(), QStringLiteral("OK"));
+    EXPECT_FALSE(label("Picture1")->pixmap().isNull());
+}
+
+TEST_F(AboutWindowTest, IsAFixedNonModalDialogWithoutMinimiseOrMaximise) {
+    const QSize client = twips::size(5715, 2280);
+    EXPECT_EQ(about->minimumSize(), client);
+    EXPECT_EQ(about->maximumSize(), client);
+    const Qt::WindowFlags flags = about->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(about->windowIcon().isNull());
+    showAndActivate();
+    EXPECT_FALSE(about->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+struct Placement {
+    const char* name;
+    int left, top, width, height;
+};
+
+TEST_F(AboutWindowTest, PlacesEachControlWhereTheLayoutSays) {
+    // Picture1's size is the logo's own: the box takes the size of its picture.
+    const Placement placements[] = {
+        {"Picture1", 120, 120, 1860, 1185},   {"cmdOK", 3480, 1680, 2100, 345},
+        {"Label1", 3480, 1320, 2175, 255},    {"lblTitle", 2160, 240, 3885, 480},
+        {"lblVersion", 2160, 780, 3885, 225}, {"lblDisclaimer", 120, 1320, 3255, 825},
+    };
+    for (const Placement& p : placements) {
+        const auto* widget = about->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(widget, nullptr) << p.name;
+        EXPECT_EQ(widget->geometry(), twips::rect(p.left, p.top, p.width, p.height)) << p.name;
+    }
+}
+
+TEST_F(AboutWindowTest, DrawsTheTitleAndTheLinkInTheirFontsAndColours) {
+    const QFont title = label("lblTitle")->font();
+    EXPECT_EQ(title.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(title.pixelSize(), 18); // 13.5 pt at 96 dpi
+    EXPECT_EQ(title.styleHint(), QFont::SansSerif);
+    EXPECT_EQ(label("lblTitle")->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    QLabel* link = label("Label1");
+    EXPECT_EQ(link->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(link->font().pixelSize(), 11); // 8.25 pt at 96 dpi
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(link->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(link->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(link->cursor().pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(link->cursor().hotSpot(), QPoint(11, 1));
+}
+
+TEST_F(AboutWindowTest, ShowsCentredWithTheFocusOnOk) {
+    showAndActivate();
+    EXPECT_EQ(QApplication::focusWidget(), okButton());
+    const QRect screen = about->screen()->availableGeometry();
+    EXPECT_LE((about->frameGeometry().center() - screen.center()).manhattanLength(), 1);
+}
+
+TEST_F(AboutWindowTest, ShowingItAgainChangesNothing) {
+    showAndActivate();
+    about->move(10, 20);
+    QTest::keyClick(okButton(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), label("Picture1"));
+
+    about->show();
+    QApplication::processEvents();
+    EXPECT_EQ(about->pos(), QPoint(10, 20));
+    EXPECT_EQ(QApplication::focusWidget(), label("Picture1"));
+    EXPECT_EQ(endRequests.count() + userCloses.count(), 0);
+}
+
+TEST_F(AboutWindowTest, TabsBetweenOkAndTheLogoOnly) {
+    showAndActivate();
+    QWidget* expected[] = {label("Picture1"), okButton(), label("Picture1")};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), okButton());
+}
+
+struct OkPress {
+    const char* focus; // the control that has the focus when it is pressed
+    Qt::Key key;       // Qt::Key_unknown: a mouse click on OK
+};
+
+void PrintTo(const OkPress& ok, std::ostream* out) {
+    // QTest::toString hands over a new[] string.
+    const std::unique_ptr<char[]> key(ok.key == Qt::Key_unknown ? qstrdup("click")
+                                                                : QTest::toString(ok.key));
+    *out << key.get() << " on " << ok.focus;
+}
+
+class AboutWindowOkTest : public AboutWindowTest, public ::testing::WithParamInterface<OkPress> {};
+
+TEST_P(AboutWindowOkTest, OkHidesTheWindowAndAsksForTheEnd) {
+    showAndActivate();
+    auto* focus = control<QWidget>(GetParam().focus);
+    focus->setFocus();
+    if (GetParam().key == Qt::Key_unknown) {
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    } else {
+        QTest::keyClick(focus, GetParam().key);
+    }
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(endRequests.count(), 1);
+    EXPECT_EQ(userCloses.count(), 0);
+    EXPECT_TRUE(shell.calls.empty());
+}
+
+// Enter and Escape press OK from wherever the focus is.
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, AboutWindowOkTest,
+    ::testing::Values(OkPress{"cmdOK", Qt::Key_unknown}, OkPress{"cmdOK", Qt::Key_Return},
+                      OkPress{"cmdOK", Qt::Key_Enter}, OkPress{"Picture1", Qt::Key_Return},
+                      OkPress{"cmdOK", Qt::Key_Escape}, OkPress{"Picture1", Qt::Key_Escape}));
+
+TEST_F(AboutWindowTest, TheLinkOpensTheMakersAddressAndTheWindowStays) {
+    about = std::make_unique<frmAbout>(nullptr, QStringLiteral("https://maker.test/page"));
+    QSignalSpy ends(about.get(), &frmAbout::programEndRequested);
+    showAndActivate();
+
+    QTest::mouseClick(label("Label1"), Qt::LeftButton);
+    ASSERT_EQ(shell.calls.size(), 1U);
+    EXPECT_EQ(shell.calls[0].owner, about.get());
+    EXPECT_EQ(shell.calls[0].document, QStringLiteral("https://maker.test/page"));
+    EXPECT_EQ(shell.calls[0].showCommand, 1);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(ends.count(), 0);
+
+    // Only a left click is a click; a press that ends outside the label is none either.
+    QTest::mouseClick(label("Label1"), Qt::RightButton);
+    QTest::mousePress(label("Label1"), Qt::LeftButton);
+    QTest::mouseRelease(label("Label1"), Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(shell.calls.size(), 1U);
+}
+
+TEST_F(AboutWindowTest, TheCloseBoxClosesItAloneAndSaysSo) {
+    showAndActivate();
+    EXPECT_TRUE(about->close());
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(userCloses.count(), 1);
+    EXPECT_EQ(endRequests.count(), 0);
+}
+
+TEST(ArtworkTest, EveryPictureIsCompiledInAtItsSize) {
+    struct Picture {
+        const char* path;
+        QSize size;
+    };
+    const Picture pictures[] = {
+        {":/icons/main.png", {32, 32}},
+        {":/icons/about.png", {32, 32}},
+        {":/images/logo.jpg", twips::size(1860, 1185)},
+        {":/cursors/link.png", {32, 32}},
+    };
+    for (const Picture& picture : pictures) {
+        EXPECT_EQ(QPixmap(QString::fromLatin1(picture.path)).size(), picture.size) << picture.path;
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// A shell that opens nothing and remembers every call, put in place of the real one for as long
+// as it lives.
+
+#include "shell.hpp"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+class RecordingShell : public Shell {
+  public:
+    struct Call {
+        QPointer<QWidget> owner;
+        QString document;
+        std::int32_t showCommand;
+    };
+
+    void open(QWidget* owner, const QString& document, std::int32_t showCommand) override {
+        calls.push_back({owner, document, showCommand});
+    }
+
+    std::vector<Call> calls;
+
+  private:
+    Module1::ShellOverride inPlace_{*this};
+};
+
+} // namespace testsupport

@@ -1,0 +1,61 @@
+#include "shell.hpp"
+
+#include <QWidget>
+
+#ifdef _WIN32
+#include "arena/arena.hpp"
+
+#include <windows.h>
+
+#include <shellapi.h>
+#else
+#include <QDesktopServices>
+#include <QUrl>
+#endif
+
+#ifdef _WIN32
+
+void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
+    const HWND ownerHandle =
+        owner != nullptr ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
+    const std::string ansiDocument = arena::toAnsiCodePage(document.toStdString());
+    // The shell reports failure by a small number in place of an instance handle; a link that
+    // does not open shows nothing, so the result is left alone.
+    ShellExecuteA(ownerHandle, "Open", ansiDocument.c_str(), "", "", showCommand);
+}
+
+#else
+
+void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
+    // The desktop decides how the opened program's window appears.
+    static_cast<void>(owner);
+    static_cast<void>(showCommand);
+    QDesktopServices::openUrl(QUrl(document));
+}
+
+#endif
+
+namespace Module1 {
+namespace {
+
+Shell*& shellInUse() {
+    static QtShell real;
+    static Shell* inUse = &real;
+    return inUse;
+}
+
+} // namespace
+
+void openWithShell(QWidget* owner, const QString& document, std::int32_t showCommand) {
+    shellInUse()->open(owner, document, showCommand);
+}
+
+ShellOverride::ShellOverride(Shell& shell) : previous_(shellInUse()) {
+    shellInUse() = &shell;
+}
+
+ShellOverride::~ShellOverride() {
+    shellInUse() = previous_;
+}
+
+} // namespace Module1
