@@ -30,7 +30,8 @@ BENCHMARK(composeDefault);
 
 void encodeLatinText(benchmark::State& state) {
     const std::string text = arena::composeArenaText(defaultRequest("plage.arena")) +
-                             "longname\t\t\"D\xC3\xA9" "barquement \xE2\x82\xAC \xC5\xA0\"\r\n";
+                             "longname\t\t\"D\xC3\xA9"
+                             "barquement \xE2\x82\xAC \xC5\xA0\"\r\n";
     for (auto _ : state) {
         benchmark::DoNotOptimize(arena::toAnsiCodePage(text));
     }

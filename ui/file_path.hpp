@@ -15,4 +15,6 @@ inline std::filesystem::path toFilesystemPath(const QString& path) {
 #endif
 }
 
-inline std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+inline std::string toUtf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}

@@ -1,20 +1,16 @@
-// RTCW Brenlow: starts into the main window, centred on the screen, with the focus in the name.
+// RTCW Brenlow: starts into the main window; the about window's OK ends it.
 
 #include <QApplication>
-#include <QScreen>
-#include <QStyle>
 
-#include "main_window.hpp"
 #include "message_box.hpp"
+#include "program_flow.hpp"
 #include "save_as_dialog.hpp"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QtSaveFileChooser chooser;
     QtMessageBox messages;
-    Form1 window(chooser, messages);
-    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                           window.screen()->availableGeometry()));
-    window.show();
+    ProgramFlow flow(chooser, messages);
+    flow.start();
     return app.exec();
 }

@@ -8,11 +8,11 @@
 #include <QPushButton>
 
 #include "arena/arena.hpp"
-#include "window_font.hpp"
 #include "file_path.hpp"
 #include "key_codes.hpp"
 #include "message_box.hpp"
 #include "twips.hpp"
+#include "window_font.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -49,8 +49,8 @@ void discardUnlessNumeric(std::int16_t& keyAscii) {
 } // namespace
 
 Form1::Form1(SaveFileChooser& chooser, MessageBox& messages, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       messages_(messages), CommonDialog1(chooser, this) {
     setWindowTitle("RTCW Brenlow - Corvane");
     setWindowIcon(QIcon(":/icons/main.png"));
@@ -68,7 +68,9 @@ Form1::Form1(SaveFileChooser& chooser, MessageBox& messages, QWidget* parent)
     Text1->setFocus();
 }
 
-Form1::~Form1() { Form_Terminate(); }
+Form1::~Form1() {
+    Form_Terminate();
+}
 
 void Form1::Command1_Click() {
     Command1->setEnabled(false);
@@ -86,8 +88,8 @@ void Form1::Command1_Click() {
 }
 
 void Form1::Command3_Click() {
-    const auto check = arena::prepareCreate(checkedGameTypes(Check1, Check2, Check3),
-                                            toUtf8(Text1->text()));
+    const auto check =
+        arena::prepareCreate(checkedGameTypes(Check1, Check2, Check3), toUtf8(Text1->text()));
     if (check.gameTypes.multiplayer) {
         Check1->setChecked(true);
     }
@@ -145,11 +147,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return keyAscii == 0;
 }
 
-void Form1::Text2_KeyPress(std::int16_t& KeyAscii) { discardUnlessNumeric(KeyAscii); }
+void Form1::Text2_KeyPress(std::int16_t& KeyAscii) {
+    discardUnlessNumeric(KeyAscii);
+}
 
-void Form1::Text3_KeyPress(std::int16_t& KeyAscii) { discardUnlessNumeric(KeyAscii); }
+void Form1::Text3_KeyPress(std::int16_t& KeyAscii) {
+    discardUnlessNumeric(KeyAscii);
+}
 
-void Form1::Text4_KeyPress(std::int16_t& KeyAscii) { discardUnlessNumeric(KeyAscii); }
+void Form1::Text4_KeyPress(std::int16_t& KeyAscii) {
+    discardUnlessNumeric(KeyAscii);
+}
 
 void Form1::Command2_Click() {
     hide();
@@ -162,8 +170,14 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Form1::Form_QueryUnload() { emit leaving(); }
+void Form1::Form_QueryUnload() {
+    emit leaving();
+}
 
-void Form1::Form_Unload() { emit leaving(); }
+void Form1::Form_Unload() {
+    emit leaving();
+}
 
-void Form1::Form_Terminate() { emit leaving(); }
+void Form1::Form_Terminate() {
+    emit leaving();
+}

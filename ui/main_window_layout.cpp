@@ -101,8 +101,8 @@ void Form1::createControls() {
 }
 
 void Form1::setTabOrder() {
-    QWidget* const order[] = {Text1, Command2, Command3, Command1, Check1,
-                              Check2, Check3, Text2, Text3, Text4};
+    QWidget* const order[] = {Text1,  Command2, Command3, Command1, Check1,
+                              Check2, Check3,   Text2,    Text3,    Text4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }

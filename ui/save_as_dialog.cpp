@@ -38,7 +38,7 @@ bool CommonDialog::ShowSave() {
 }
 
 std::optional<QString> QtSaveFileChooser::chooseSaveFile(QWidget* owner,
-                                                        const SaveDialogRequest& request) {
+                                                         const SaveDialogRequest& request) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -12,9 +12,9 @@ class QWidget;
 
 /// What the dialog is asked to show, already in Qt's terms.
 struct SaveDialogRequest {
-    QStringList nameFilters;  // "description (patterns)" entries
-    QString selectedFilter;   // one of nameFilters
-    QString initialFile;      // the last chosen full path, or empty
+    QStringList nameFilters; // "description (patterns)" entries
+    QString selectedFilter;  // one of nameFilters
+    QString initialFile;     // the last chosen full path, or empty
     bool confirmOverwrite = false;
 };
 

@@ -9,15 +9,21 @@ namespace twips {
 
 inline constexpr int kPerPixel = 1440 / 96;
 
-constexpr int toPixels(int twips) { return twips / kPerPixel; }
+constexpr int toPixels(int twips) {
+    return twips / kPerPixel;
+}
 
 inline QRect rect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
-inline QSize size(int width, int height) { return {toPixels(width), toPixels(height)}; }
+inline QSize size(int width, int height) {
+    return {toPixels(width), toPixels(height)};
+}
 
 /// Twips-per-point is 20, so a font given in points keeps its size when drawn at 96 dpi.
-inline constexpr double pointsToPixels(double points) { return points * 96.0 / 72.0; }
+inline constexpr double pointsToPixels(double points) {
+    return points * 96.0 / 72.0;
+}
 
 } // namespace twips

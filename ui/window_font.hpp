@@ -21,4 +21,6 @@ inline QFont windowFont(const QString& family, double points) {
 }
 
 /// The face and size every control of the windows uses unless told otherwise.
-inline QFont defaultWindowFont() { return windowFont("MS Sans Serif", 8.25); }
+inline QFont defaultWindowFont() {
+    return windowFont("MS Sans Serif", 8.25);
+}

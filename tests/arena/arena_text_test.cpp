@@ -56,7 +56,9 @@ struct MapNameCase {
     const char* mapName;
 };
 
-void PrintTo(const MapNameCase& c, std::ostream* out) { *out << '"' << c.fileTitle << '"'; }
+void PrintTo(const MapNameCase& c, std::ostream* out) {
+    *out << '"' << c.fileTitle << '"';
+}
 
 class MapNameFromFileTitle : public ::testing::TestWithParam<MapNameCase> {};
 
@@ -64,22 +66,22 @@ TEST_P(MapNameFromFileTitle, RemovesTheFirstArenaExtensionOnly) {
     EXPECT_EQ(arena::mapNameFromFileTitle(GetParam().fileTitle), GetParam().mapName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Titles, MapNameFromFileTitle,
-                         ::testing::Values(MapNameCase{"beach.arena", "beach"},
-                                           MapNameCase{"Beach.ARENA", "Beach"},
-                                           MapNameCase{"my.arena.arena", "my.arena"},
-                                           MapNameCase{"x.arena.bak", "x.bak"},
-                                           MapNameCase{"beach", "beach"},
-                                           MapNameCase{"beach.txt", "beach.txt"},
-                                           MapNameCase{".arena", ""},
-                                           MapNameCase{"strand\xC3\xA9.arena", "strand\xC3\xA9"}));
+INSTANTIATE_TEST_SUITE_P(
+    Titles, MapNameFromFileTitle,
+    ::testing::Values(MapNameCase{"beach.arena", "beach"}, MapNameCase{"Beach.ARENA", "Beach"},
+                      MapNameCase{"my.arena.arena", "my.arena"},
+                      MapNameCase{"x.arena.bak", "x.bak"}, MapNameCase{"beach", "beach"},
+                      MapNameCase{"beach.txt", "beach.txt"}, MapNameCase{".arena", ""},
+                      MapNameCase{"strand\xC3\xA9.arena", "strand\xC3\xA9"}));
 
 struct GameTypeCase {
     arena::GameTypeSet set;
     const char* list;
 };
 
-void PrintTo(const GameTypeCase& c, std::ostream* out) { *out << '"' << c.list << '"'; }
+void PrintTo(const GameTypeCase& c, std::ostream* out) {
+    *out << '"' << c.list << '"';
+}
 
 class GameTypeList : public ::testing::TestWithParam<GameTypeCase> {};
 

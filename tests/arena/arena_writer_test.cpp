@@ -34,7 +34,8 @@ TEST_F(WriteArenaFile, DefaultRequestMatchesTheGoldenFile) {
     const auto target = folder.path() / "beach.arena";
     const auto request = beachRequest(target);
     arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
-    EXPECT_TRUE(sameBytes(readBytes(target), readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
+    EXPECT_TRUE(
+        sameBytes(readBytes(target), readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
 }
 
 TEST_F(WriteArenaFile, ReplacesALongerExistingFileEntirely) {
@@ -48,9 +49,11 @@ TEST_F(WriteArenaFile, EncodesInTheCodePageUnderAFolderNameOutsideIt) {
     const auto subfolder = folder.path() / fs::path(u8"\u5730\u56FE");
     fs::create_directory(subfolder);
     const auto target = subfolder / "plage.arena";
-    arena::writeArenaFile(target, "longname\t\t\"Plage d\xC3\xA9" "barquement\"\r\n");
+    arena::writeArenaFile(target, "longname\t\t\"Plage d\xC3\xA9"
+                                  "barquement\"\r\n");
 #ifndef _WIN32
-    EXPECT_TRUE(sameBytes(readBytes(target), "longname\t\t\"Plage d\xE9" "barquement\"\r\n\r\n"));
+    EXPECT_TRUE(sameBytes(readBytes(target), "longname\t\t\"Plage d\xE9"
+                                             "barquement\"\r\n\r\n"));
 #endif
 }
 
@@ -60,7 +63,9 @@ struct FailureCase {
     bool existedBefore;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WriteArenaFileFailure : public WriteArenaFile,
                               public ::testing::WithParamInterface<FailureCase> {};

@@ -37,7 +37,7 @@ TEST(PrepareCreate, RefusesOnlyAnEmptyOrSingleBlankName) {
     const struct {
         const char* name;
         bool accepted;
-    } cases[] = {{"", false},  {" ", false},   {"  ", true}, {" a", true},
+    } cases[] = {{"", false},   {" ", false}, {"  ", true},           {" a", true},
                  {" a ", true}, {"\t", true}, {"Beach Landing", true}};
     for (const auto& c : cases) {
         EXPECT_EQ(arena::prepareCreate({true, false, false}, c.name).accepted, c.accepted)

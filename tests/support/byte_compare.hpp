@@ -45,10 +45,9 @@ inline ::testing::AssertionResult sameBytes(std::string_view actual, std::string
     if (actual == expected) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << "bytes differ\n--- expected\n"
-           << visibleBytes(expected) << "\n--- actual\n"
-           << visibleBytes(actual);
+    return ::testing::AssertionFailure() << "bytes differ\n--- expected\n"
+                                         << visibleBytes(expected) << "\n--- actual\n"
+                                         << visibleBytes(actual);
 }
 
 } // namespace testsupport

@@ -134,7 +134,8 @@ TEST_F(MainWindow, NumericFieldsTakeDigitsAndEditingKeysOnly) {
 }
 
 TEST_F(MainWindow, NumericFieldsStopAtTheirLength) {
-    for (const auto& [name, kept] : {std::pair{"Text2", "12"}, {"Text3", "123"}, {"Text4", "123"}}) {
+    for (const auto& [name, kept] :
+         {std::pair{"Text2", "12"}, {"Text3", "123"}, {"Text4", "123"}}) {
         retype(name, "12345");
         EXPECT_EQ(field(name)->text(), kept) << name;
     }
@@ -171,7 +172,8 @@ TEST_F(MainWindow, SaveAsArmsCreateAndCreateWritesTheDefaultFile) {
     EXPECT_EQ(label(), path + " will be created after you press the [Create] button!");
 
     click(create());
-    EXPECT_TRUE(sameBytes(readBytes(target), readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
+    EXPECT_TRUE(
+        sameBytes(readBytes(target), readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
     EXPECT_TRUE(saveAs()->isEnabled());
     EXPECT_FALSE(create()->isEnabled());
     EXPECT_EQ(label(), path + " has been succesfully created!");

@@ -15,7 +15,7 @@
 /// Answers each Save As with the next scripted path; nothing scripted means cancel.
 class ScriptedSaveFileChooser : public SaveFileChooser {
   public:
-    std::deque<std::optional<QString>> answers;
+    std::deque<QString> answers;
     std::vector<SaveDialogRequest> requests;
 
     std::optional<QString> chooseSaveFile(QWidget*, const SaveDialogRequest& request) override {
@@ -23,7 +23,7 @@ class ScriptedSaveFileChooser : public SaveFileChooser {
         if (answers.empty()) {
             return std::nullopt;
         }
-        auto answer = answers.front();
+        const QString answer = answers.front();
         answers.pop_front();
         return answer;
     }

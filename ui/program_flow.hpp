@@ -1,0 +1,34 @@
+#pragma once
+// The program's two windows and the way between them: Form1 until the user leaves it, by Exit or
+// by closing it; then the about window, whose OK ends the program.
+
+#include <QObject>
+#include <QPointer>
+
+class Form1;
+class frmAbout;
+class MessageBox;
+class SaveFileChooser;
+
+class ProgramFlow : public QObject {
+    Q_OBJECT
+
+  public:
+    ProgramFlow(SaveFileChooser& chooser, MessageBox& messages);
+    ~ProgramFlow() override;
+
+    /// Shows Form1 centred on the screen, with the focus in the map's name.
+    void start();
+
+    Form1* mainWindow() const;
+    /// Null until the user first leaves the main window.
+    frmAbout* aboutWindow() const;
+
+  private:
+    void showAbout();
+    void aboutClosed();
+    void endProgram();
+
+    QPointer<Form1> form1_;
+    QPointer<frmAbout> about_;
+};
