@@ -55,14 +55,14 @@ click_at() {
     sleep 0.2
 }
 
-# Ends when the program has exited; prints its exit status.
+# Returns when the program has exited, its status in exit_status. Not in a subshell: only this
+# shell can wait for the program.
 wait_for_exit() {
     for _ in $(seq 50); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
-            local status=0
-            wait "$app_pid" || status=$?
+            exit_status=0
+            wait "$app_pid" || exit_status=$?
             app_pid=
-            echo "$status"
             return
         fi
         sleep 0.1
