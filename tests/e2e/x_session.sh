@@ -8,6 +8,7 @@ cleanup() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+    [ -n "${KEEP_E2E_LOG:-}" ] && cp "$work/app.log" /tmp/brenlow-app.log
     rm -rf "$work"
 }
 trap cleanup EXIT
