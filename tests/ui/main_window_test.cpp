@@ -66,6 +66,7 @@ class MainWindow : public ::testing::Test {
 
 TEST_F(MainWindow, StartsReadyWithTheFocusInTheName) {
     EXPECT_EQ(window.windowTitle(), "RTCW Brenlow - Corvane");
+    EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.focusWidget(), field("Text1"));
     EXPECT_TRUE(saveAs()->isEnabled());
     EXPECT_FALSE(create()->isEnabled());
