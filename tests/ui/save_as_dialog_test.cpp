@@ -1,0 +1,36 @@
+#include "save_as_dialog.hpp"
+
+#include <gtest/gtest.h>
+
+#include "window_fakes.hpp"
+
+namespace {
+
+TEST(NameFiltersFromBarList, TurnsEachPairIntoOneEntry) {
+    EXPECT_EQ(nameFiltersFromBarList("Arena Map Files (*.arena)|*.arena"),
+              QStringList{"Arena Map Files (*.arena)"});
+    EXPECT_EQ(nameFiltersFromBarList("Arena|*.arena|Scripts|*.arena;*.txt"),
+              (QStringList{"Arena (*.arena)", "Scripts (*.arena *.txt)"}));
+    EXPECT_EQ(nameFiltersFromBarList(""), QStringList{});
+}
+
+TEST(CommonDialogShowSave, KeepsTheChoiceUntilTheNextOneAndTheOldOneOnCancel) {
+    ScriptedSaveFileChooser chooser;
+    CommonDialog dialog(chooser, nullptr);
+    dialog.Filter = "Arena|*.arena|Text|*.txt";
+    dialog.FilterIndex = 2;
+    chooser.answers.push_back("/maps/beach.arena");
+    ASSERT_TRUE(dialog.ShowSave());
+    EXPECT_EQ(chooser.requests[0].selectedFilter, "Text (*.txt)");
+    EXPECT_EQ(dialog.FileName(), "/maps/beach.arena");
+    EXPECT_EQ(dialog.FileTitle(), "beach.arena");
+
+    dialog.FilterIndex = 3; // past the list: the first entry
+    EXPECT_FALSE(dialog.ShowSave());
+    EXPECT_EQ(chooser.requests[1].selectedFilter, "Arena (*.arena)");
+    EXPECT_EQ(chooser.requests[1].initialFile, "/maps/beach.arena");
+    EXPECT_EQ(dialog.FileName(), "/maps/beach.arena");
+    EXPECT_EQ(dialog.FileTitle(), "beach.arena");
+}
+
+} // namespace
