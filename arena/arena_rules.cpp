@@ -196,8 +196,8 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
     }
     if (!lost.empty()) {
         add(out, line, Level::error,
-            "the keys of this arena pass the game's " + std::to_string(kMaxInfoLength) +
-                " characters; it loses " + lost);
+            "this arena's keys and values exceed the " + std::to_string(kMaxInfoLength) +
+                " characters the game keeps for them; it loses " + lost);
     }
 }
 

@@ -150,6 +150,42 @@ TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
     EXPECT_EQ(describe(checker.check(golden, {"beach.arena", std::nullopt})), "");
 }
 
+struct FixtureCase {
+    const char* fileName;
+    std::vector<std::pair<int, Level>> expected; // line and level of each finding
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* out) {
+    *out << c.fileName;
+}
+
+class ArenaCheckFixtures : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
+    const auto bytes =
+        testsupport::readBytes(std::filesystem::path(BRENLOW_FIXTURE_DIR) / GetParam().fileName);
+    ASSERT_FALSE(bytes.empty());
+    arena::ArenaChecker checker;
+    const auto found = checker.check(bytes, {GetParam().fileName, std::nullopt});
+    std::vector<std::pair<int, Level>> got;
+    for (const auto& d : found) {
+        got.emplace_back(d.line, d.level);
+    }
+    EXPECT_EQ(got, GetParam().expected) << describe(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ArenaCheckFixtures,
+    ::testing::Values(FixtureCase{"hand_written.arena", {}}, FixtureCase{"two_maps.arena", {}},
+                      FixtureCase{"quote_in_name.arena", {{1, W}, {1, E}, {3, E}, {4, E}}},
+                      FixtureCase{"long_name.arena", {{4, E}}},
+                      FixtureCase{"byte_order_mark.arena", {{1, W}}},
+                      FixtureCase{"value_on_next_line.arena", {{4, E}, {6, W}}}),
+    [](const auto& info) {
+        std::string name = info.param.fileName;
+        return name.substr(0, name.find('.'));
+    });
+
 TEST(ArenaChecker, CountsTheArenaLimitAcrossFiles) {
     arena::ArenaChecker checker;
     EXPECT_TRUE(checker.check(repeated(kBrief, 60), {}).empty());
