@@ -46,9 +46,6 @@ class ArenaTokenizer {
     /// text: the game cannot tell it from no token at all.
     std::optional<ArenaToken> next(bool crossLines);
 
-    /// The line the reading position is on.
-    int line() const { return line_; }
-
   private:
     bool skipSeparators(bool& crossedLine);
     bool skipComment();

@@ -112,7 +112,8 @@ void readEntry(zip_t* archive, zip_uint64_t index, Pk3ArenaEntry& entry) {
 
 Pk3Contents readPk3(const std::filesystem::path& path) {
     int code = 0;
-    Archive archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    // libzip takes file names in UTF-8 on every system.
+    Archive archive(zip_open(displayPath(path).c_str(), ZIP_RDONLY, &code));
     if (!archive) {
         throw ReadError(displayPath(path), openProblem(code));
     }

@@ -16,7 +16,7 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>; // name, co
 
 inline void writeZip(const std::filesystem::path& path, const ZipEntries& entries) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         throw std::runtime_error("zip_open failed: " + std::to_string(error));
     }
