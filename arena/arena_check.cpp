@@ -1,0 +1,95 @@
+#include "arena/arena_check.hpp"
+
+#include <algorithm>
+
+#include "arena/arena_rules.hpp"
+
+namespace arena {
+namespace {
+
+using Level = DiagnosticLevel;
+using rules::shown;
+
+void checkStrayQuote(const ArenaToken& token, std::vector<Diagnostic>& out) {
+    if (token.unterminated) {
+        out.push_back({token.line, Level::error,
+                       "quoted text opened here is never closed; it swallows the rest of the file "
+                       "(a double quote inside a value?)"});
+    } else if (token.endLine != token.line) {
+        out.push_back({token.line, Level::error,
+                       "quoted text runs from here to line " + std::to_string(token.endLine) +
+                           " and swallows the lines between (a double quote inside a value?)"});
+    } else {
+        out.push_back({token.line, Level::error,
+                       "a double quote inside a value ends it early; the game reads the rest of "
+                       "the line as further keys"});
+    }
+}
+
+void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore,
+                              std::vector<Diagnostic>& out) {
+    if (read.strayToken) {
+        const auto& token = *read.strayToken;
+        out.push_back({token.line, Level::error,
+                       read.arenas.empty()
+                           ? "the file must start with \"{\", not " + shown(token.text) +
+                                 "; the game ignores the whole file"
+                           : "expected \"{\" to open the next arena, not " + shown(token.text) +
+                                 "; the game reads nothing from here on"});
+    } else if (read.arenas.empty() && read.refusedArenaLine == 0) {
+        out.push_back({0, Level::error, "no arena in this file; the game lists no map from it"});
+    }
+    if (read.refusedArenaLine != 0) {
+        out.push_back({read.refusedArenaLine, Level::warning,
+                       "the game keeps " + std::to_string(kMaxArenas) +
+                           " arenas at most across its files (" +
+                           std::to_string(arenasBefore + static_cast<int>(read.arenas.size())) +
+                           " before this one); it reads no more from this file"});
+    }
+}
+
+} // namespace
+
+std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source) {
+    const auto read = readArenaFile(bytes, kMaxArenas - arenasRead_);
+    std::vector<Diagnostic> out;
+    if (read.tooLarge) {
+        out.push_back({0, Level::error,
+                       "the file is " + std::to_string(kMaxArenaFileBytes) +
+                           " bytes or more; the game refuses it whole"});
+        return out;
+    }
+    if (read.byteOrderMark) {
+        out.push_back({1, Level::warning,
+                       "the file starts with a UTF-8 byte-order mark; some builds of the game "
+                       "then read no arena from it"});
+    }
+    if (read.nulLine != 0) {
+        out.push_back({read.nulLine, Level::warning,
+                       "a NUL byte ends the text here for the game; nothing after it is read"});
+    }
+    int lastQuoteLine = 0;
+    for (const auto& token : read.strayQuotes) {
+        // One quote in the wrong place leaves several marks on its line; one finding is enough.
+        if (token.line != lastQuoteLine) {
+            checkStrayQuote(token, out);
+            lastQuoteLine = token.line;
+        }
+    }
+    checkWhereReadingStopped(read, arenasRead_, out);
+    for (const auto& arena : read.arenas) {
+        rules::checkArenaKeys(arena, source, out);
+    }
+    arenasRead_ += static_cast<int>(read.arenas.size());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    return out;
+}
+
+int countErrors(const std::vector<Diagnostic>& diagnostics) {
+    return static_cast<int>(
+        std::count_if(diagnostics.begin(), diagnostics.end(),
+                      [](const Diagnostic& d) { return d.level == DiagnosticLevel::error; }));
+}
+
+} // namespace arena

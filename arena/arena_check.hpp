@@ -1,0 +1,54 @@
+#pragma once
+// The arena mistakes that make a map vanish from the game's menus, found by reading the file the
+// way the game's menu code does (arena_reader.hpp). Findings are data; how they are shown is the
+// caller's business. Standard C++ only.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena/arena_reader.hpp"
+
+namespace arena {
+
+enum class DiagnosticLevel { warning, error };
+
+/// One finding about an arena file.
+struct Diagnostic {
+    int line = 0; // counts from 1; 0 stands for the file as a whole
+    DiagnosticLevel level = DiagnosticLevel::error;
+    std::string message;
+
+    bool operator==(const Diagnostic&) const = default;
+};
+
+/// What the rules need to know about where an arena file comes from.
+struct ArenaSource {
+    /// The file's own name without its folder, e.g. "beach.arena"; a `map` other than this name
+    /// less its ".arena" gets a warning. Empty: no comparison.
+    std::string fileName;
+    /// Inside a pk3: the names of the `maps/*.bsp` entries of the same archive, without folder
+    /// and extension. Unset for a file outside an archive, whose maps cannot be looked for.
+    std::optional<std::vector<std::string>> archiveMaps;
+};
+
+/// Checks arena files one after the other as the game loads them in one run: the limit of
+/// kMaxArenas arenas counts across every file the same checker has seen.
+class ArenaChecker {
+  public:
+    /// The findings for one file's bytes, ordered by line. The bytes are not trusted: anything,
+    /// of any length, yields findings and nothing else.
+    std::vector<Diagnostic> check(std::string_view bytes, const ArenaSource& source);
+
+    /// How many arenas the game has kept from the files checked so far.
+    int arenasRead() const { return arenasRead_; }
+
+  private:
+    int arenasRead_ = 0;
+};
+
+/// The number of errors among `diagnostics`.
+int countErrors(const std::vector<Diagnostic>& diagnostics);
+
+} // namespace arena

@@ -1,0 +1,241 @@
+#include "arena/arena_rules.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <map>
+
+#include "arena/arena.hpp"
+
+namespace arena::rules {
+namespace {
+
+using Level = DiagnosticLevel;
+using Findings = std::vector<Diagnostic>;
+
+constexpr std::size_t kShownLength = 60;
+constexpr std::string_view kGameTypes[] = {"wolfmp", "wolfsw", "wolfcp"};
+
+bool isSeparator(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+void add(Findings& out, int line, Level level, std::string message) {
+    out.push_back({line, level, std::move(message)});
+}
+
+std::string badByteName(char c) {
+    switch (c) {
+    case '\\':
+        return "a backslash";
+    case ';':
+        return "a semicolon";
+    default:
+        return "a double quote";
+    }
+}
+
+/// What the menu code's atoi() makes of a value.
+long long readAsInteger(std::string_view value) {
+    std::size_t pos = 0;
+    while (pos < value.size() && isSeparator(value[pos])) {
+        ++pos;
+    }
+    const bool negative = pos < value.size() && value[pos] == '-';
+    if (pos < value.size() && (value[pos] == '-' || value[pos] == '+')) {
+        ++pos;
+    }
+    long long number = 0;
+    for (; pos < value.size() && value[pos] >= '0' && value[pos] <= '9'; ++pos) {
+        number = std::min<long long>(number * 10 + (value[pos] - '0'), INT_MAX);
+    }
+    return negative ? -number : number;
+}
+
+void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
+    const auto& map = read.value;
+    if (std::any_of(map.begin(), map.end(), isSeparator)) {
+        add(out, read.line, Level::error,
+            "map " + shown(map) + " holds a blank; the game's map command cannot load it");
+    }
+    if (source.archiveMaps) {
+        const auto& maps = *source.archiveMaps;
+        const bool present = std::any_of(maps.begin(), maps.end(), [&](const std::string& name) {
+            return equalsIgnoringCase(name, map);
+        });
+        if (!present) {
+            add(out, read.line, Level::error,
+                "map " + shown(map) + " has no " + shown("maps/" + map + ".bsp") +
+                    " beside it in this archive; the game cannot load it");
+        }
+    }
+    if (!source.fileName.empty()) {
+        // The game's file system ignores letter case, so only a real difference is reported.
+        const auto ownName = mapNameFromFileTitle(source.fileName);
+        if (!equalsIgnoringCase(ownName, map)) {
+            add(out, read.line, Level::warning,
+                "map " + shown(map) + " differs from the file's own name " + shown(ownName));
+        }
+    }
+}
+
+void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
+    const auto& type = read.value;
+    // The menu looks for each game type as a substring, with exact letter case.
+    const bool listed =
+        std::any_of(std::begin(kGameTypes), std::end(kGameTypes),
+                    [&](auto gameType) { return type.find(gameType) != type.npos; });
+    if (!listed) {
+        add(out, read.line, Level::error,
+            "type " + shown(type) +
+                " holds none of wolfmp, wolfsw, wolfcp; the map is listed under no game type");
+        return;
+    }
+    for (auto pos = type.begin(); pos != type.end();) {
+        const auto start = std::find_if_not(pos, type.end(), isSeparator);
+        const auto end = std::find_if(start, type.end(), isSeparator);
+        const std::string_view word(start, end);
+        if (!word.empty() &&
+            std::find(std::begin(kGameTypes), std::end(kGameTypes), word) == std::end(kGameTypes)) {
+            add(out, read.line, Level::warning,
+                "type word " + shown(word) + " is none of wolfmp, wolfsw, wolfcp");
+        }
+        pos = end;
+    }
+}
+
+void checkNumber(const KeyRead& read, const ArenaSource&, Findings& out) {
+    const auto& value = read.value;
+    if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        add(out, read.line, Level::warning,
+            read.key + " " + shown(value) + " is not a whole number; the game reads " +
+                std::to_string(readAsInteger(value)));
+    }
+}
+
+struct KnownKey {
+    std::string_view name;
+    Level lossLevel;              // when the game ends up without the key
+    std::string_view consequence; // what the game then does
+    bool numeric;
+    bool reportMissing;
+    void (*checkValue)(const KeyRead&, const ArenaSource&, Findings&);
+};
+
+constexpr KnownKey kKnownKeys[] = {
+    {"map", Level::error, "the game has no map to load", false, true, checkMap},
+    {"longname", Level::warning, "the menu shows an empty name", false, true, nullptr},
+    {"type", Level::error, "the map is listed under no game type", false, true, checkType},
+    {"timelimit", Level::warning, "the game reads 0", true, false, checkNumber},
+    {"axisRespawnTime", Level::warning, "the game reads 0", true, false, checkNumber},
+    {"alliedRespawnTime", Level::warning, "the game reads 0", true, false, checkNumber},
+};
+
+void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSource& source,
+                   Findings& out) {
+    const std::string name(known.name);
+    const auto reads = arena.all(name);
+    const KeyRead* kept = arena.stored(name);
+    for (const auto* read : reads) {
+        if (read->fate == KeyFate::droppedBadByte) {
+            auto message = name + " holds " + badByteName(read->badByte) + "; the game drops it";
+            if (!kept) {
+                message += ", so ";
+                message += known.consequence;
+            }
+            add(out, read->line, known.lossLevel, std::move(message));
+        }
+    }
+    if (reads.empty()) {
+        if (known.reportMissing) {
+            add(out, arena.line, known.lossLevel,
+                "this arena has no " + name + "; " + std::string(known.consequence));
+        }
+        return;
+    }
+    if (!kept) {
+        return; // the findings about the dropped keys say it all
+    }
+    if (kept->valueMissing) {
+        add(out, kept->line, known.numeric ? Level::warning : Level::error,
+            name + " has no value on its line; the game stores " + shown(kNullValue) +
+                (known.numeric ? " and reads 0" : ""));
+        return;
+    }
+    if (known.checkValue) {
+        known.checkValue(*kept, source, out);
+    }
+}
+
+void checkRepeats(const ArenaRead& arena, Findings& out) {
+    std::map<std::string, int> firstLine; // by key in lower case
+    for (const auto& read : arena.keys) {
+        if (read.fate == KeyFate::droppedBadByte) {
+            continue; // refused outright, it replaces nothing
+        }
+        std::string lower = read.key;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto [earlier, first] = firstLine.emplace(lower, read.line);
+        if (!first) {
+            add(out, read.line, Level::warning,
+                read.key + " is given again (first on line " + std::to_string(earlier->second) +
+                    "); only the last one counts");
+        }
+    }
+}
+
+void checkBudget(const ArenaRead& arena, Findings& out) {
+    std::string lost;
+    int line = 0;
+    for (const auto& read : arena.keys) {
+        if (read.fate == KeyFate::droppedOverBudget) {
+            lost += (lost.empty() ? "" : ", ") + read.key;
+            line = line == 0 ? read.line : line;
+        }
+    }
+    if (!lost.empty()) {
+        add(out, line, Level::error,
+            "this arena's keys and values exceed the " + std::to_string(kMaxInfoLength) +
+                " characters the game keeps for them; it loses " + lost);
+    }
+}
+
+} // namespace
+
+std::string shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kShownLength; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (text[i] == '\t') {
+            out += "\\t";
+        } else if (text[i] == '\r') {
+            out += "\\r";
+        } else if (text[i] == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += text[i];
+        }
+    }
+    out += text.size() > kShownLength ? "...\"" : "\"";
+    return out;
+}
+
+void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings& out) {
+    if (!arena.closed) {
+        add(out, arena.line, Level::warning,
+            "this arena has no closing \"}\"; the game keeps it all the same");
+    }
+    checkBudget(arena, out);
+    checkRepeats(arena, out);
+    for (const auto& known : kKnownKeys) {
+        checkKnownKey(arena, known, source, out);
+    }
+}
+
+} // namespace arena::rules

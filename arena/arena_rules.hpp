@@ -1,0 +1,20 @@
+#pragma once
+// The rules for the keys of one arena, shared by the checker's files; not a public interface.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena/arena_check.hpp"
+
+namespace arena::rules {
+
+/// `text` in double quotes for a message: control bytes spelt out, long texts shortened, so that
+/// whatever a file holds prints as one readable line.
+std::string shown(std::string_view text);
+
+/// Adds the findings about the keys of `arena` to `out`.
+void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source,
+                    std::vector<Diagnostic>& out);
+
+} // namespace arena::rules

@@ -1,0 +1,132 @@
+#include "cli/check_command.hpp"
+
+#include "cli/diagnostic_format.hpp"
+#include "cli/exit_status.hpp"
+#include "cli/file_bytes.hpp"
+#include "cli/folder_walk.hpp"
+#include "cli/pk3_reader.hpp"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using arena::Diagnostic;
+using arena::DiagnosticLevel;
+
+std::string counted(int count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::string fileNameOf(const fs::path& path) {
+    return displayPath(path.filename());
+}
+
+} // namespace
+
+void CheckRun::report(std::string_view where, const std::vector<Diagnostic>& found) {
+    for (const auto& diagnostic : found) {
+        report_ << formatDiagnostic(where, diagnostic) << '\n';
+        ++(diagnostic.level == DiagnosticLevel::error ? errors_ : warnings_);
+    }
+}
+
+void CheckRun::unreadable(const std::string& message) {
+    problems_ << "rtcw-arena: " << message << '\n';
+    ++unreadable_;
+}
+
+void CheckRun::checkPath(const fs::path& path) {
+    std::error_code ignored;
+    try {
+        if (fs::is_directory(path, ignored)) {
+            for (const auto& found : findArenaSources(path)) {
+                if (isPk3(found)) {
+                    checkPk3(found);
+                } else {
+                    checkArenaFile(found);
+                }
+            }
+        } else if (isPk3(path)) {
+            checkPk3(path);
+        } else {
+            checkArenaFile(path);
+        }
+    } catch (const ReadError& error) {
+        unreadable(error.what());
+    }
+}
+
+void CheckRun::checkArenaFile(const fs::path& path) {
+    try {
+        const auto bytes = readAtMost(path, arena::kMaxArenaFileBytes);
+        ++files_;
+        report(displayPath(path), checker_.check(bytes, {fileNameOf(path), std::nullopt}));
+    } catch (const ReadError& error) {
+        unreadable(error.what());
+    }
+}
+
+void CheckRun::checkPk3(const fs::path& path) {
+    Pk3Contents contents;
+    try {
+        contents = readPk3(path);
+    } catch (const ReadError& error) {
+        unreadable(error.what());
+        return;
+    }
+    const auto archive = displayPath(path);
+    for (const auto& name : contents.unsafeNames) {
+        report(archive + ":" + name,
+               {{0, DiagnosticLevel::error,
+                 "the entry's name leads out of the archive (\"..\" or a root); it is not read"}});
+    }
+    for (const auto& entry : contents.arenas) {
+        const auto where = archive + ":" + entry.name;
+        if (!entry.readProblem.empty()) {
+            unreadable("cannot read " + where + ": " + entry.readProblem);
+            continue;
+        }
+        ++files_;
+        if (entry.tooLarge) {
+            report(where,
+                   {{0, DiagnosticLevel::error,
+                     "the entry is " + std::to_string(arena::kMaxArenaFileBytes) +
+                         " bytes or more (the archive states " + std::to_string(entry.statedSize) +
+                         "); the game refuses it whole"}});
+            continue;
+        }
+        report(where, checker_.check(entry.bytes, {entry.fileName, contents.maps}));
+    }
+    if (contents.arenas.empty() && !contents.maps.empty()) {
+        report(archive, {{0, DiagnosticLevel::warning,
+                          "maps/" + contents.maps.front() +
+                              ".bsp has no scripts/*.arena beside it; the menus do not list it"}});
+    }
+}
+
+void CheckRun::printSummary() {
+    report_ << counted(files_, "arena file") << " checked: " << counted(errors_, "error") << ", "
+            << counted(warnings_, "warning");
+    if (unreadable_ > 0) {
+        report_ << ", " << unreadable_ << " unreadable";
+    }
+    report_ << '\n';
+}
+
+int CheckRun::exitStatus() const {
+    if (unreadable_ > 0) {
+        return kExitUnreadable;
+    }
+    return errors_ > 0 ? kExitFailure : kExitSuccess;
+}
+
+int runCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
+    CheckRun run(out, err);
+    for (const auto& path : paths) {
+        run.checkPath(fs::path(path));
+    }
+    run.printSummary();
+    return run.exitStatus();
+}
+
+} // namespace cli

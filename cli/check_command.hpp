@@ -1,0 +1,47 @@
+#pragma once
+// `rtcw-arena check`: arena files, pk3 archives and folders held against the way the game reads
+// arena files, reported compiler-style.
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena/arena_check.hpp"
+
+namespace cli {
+
+/// One run of checks: the arena limit of the game and the counts for the summary run across
+/// every path it is given.
+class CheckRun {
+  public:
+    /// Findings and the summary go to `report`, paths that cannot be read to `problems`.
+    CheckRun(std::ostream& report, std::ostream& problems) : report_(report), problems_(problems) {}
+
+    /// Checks an arena file, a pk3 (by its extension) or every one of those below a folder.
+    void checkPath(const std::filesystem::path& path);
+    /// Checks one file as arena text, whatever its name.
+    void checkArenaFile(const std::filesystem::path& path);
+    /// Checks every `scripts/*.arena` of a pk3 against the `maps/*.bsp` beside it.
+    void checkPk3(const std::filesystem::path& path);
+
+    /// "N arena files checked: E errors, W warnings", and the unreadable paths if any.
+    void printSummary();
+    /// kExitUnreadable when a path could not be read, else kExitFailure on errors, else success.
+    int exitStatus() const;
+
+  private:
+    void report(std::string_view where, const std::vector<arena::Diagnostic>& found);
+    void unreadable(const std::string& message);
+
+    std::ostream& report_;
+    std::ostream& problems_;
+    arena::ArenaChecker checker_;
+    int files_ = 0, errors_ = 0, warnings_ = 0, unreadable_ = 0;
+};
+
+/// Runs `check` over `paths` and returns its exit status.
+int runCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err);
+
+} // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+// The exit statuses of rtcw-arena, one set shared by its commands.
+
+namespace cli {
+
+/// Written, or checked without errors.
+inline constexpr int kExitSuccess = 0;
+/// `write`: the file could not be written. `check`: errors were found.
+inline constexpr int kExitFailure = 1;
+/// Bad usage, or (`check`) a path that cannot be read.
+inline constexpr int kExitBadUsage = 2;
+inline constexpr int kExitUnreadable = 2;
+
+} // namespace cli

@@ -1,0 +1,33 @@
+#include "cli/file_bytes.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace cli {
+
+std::string displayPath(const std::filesystem::path& path) {
+    const auto utf8 = path.u8string();
+    return {utf8.begin(), utf8.end()};
+}
+
+std::string readAtMost(const std::filesystem::path& path, std::size_t limit) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw ReadError(displayPath(path), std::strerror(EISDIR));
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ReadError(displayPath(path), errno != 0 ? std::strerror(errno) : "cannot open");
+    }
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    if (in.bad()) {
+        throw ReadError(displayPath(path), errno != 0 ? std::strerror(errno) : "read failed");
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+} // namespace cli

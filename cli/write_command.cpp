@@ -1,0 +1,74 @@
+#include "cli/write_command.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/check_command.hpp"
+#include "cli/exit_status.hpp"
+#include "cli/file_bytes.hpp"
+
+namespace cli {
+namespace {
+
+struct NumericField {
+    const char* option;
+    const std::string WriteOptions::*value;
+    std::size_t maxDigits; // the length limit of the window's edit field
+};
+
+constexpr NumericField kNumericFields[] = {
+    {"--timelimit", &WriteOptions::timeLimit, 2},
+    {"--axis-respawn", &WriteOptions::axisRespawnTime, 3},
+    {"--allied-respawn", &WriteOptions::alliedRespawnTime, 3},
+};
+
+bool typeableInAField(char c) {
+    // Backspace passes the window's key filter, but it edits the field and never stands in it.
+    constexpr char kBackspace = 8;
+    return c != kBackspace &&
+           Module1::isNumericKey(static_cast<std::int16_t>(static_cast<unsigned char>(c)));
+}
+
+} // namespace
+
+std::optional<std::string> findUsageProblem(const WriteOptions& options) {
+    for (const auto& field : kNumericFields) {
+        const auto& value = options.*field.value;
+        if (value.size() > field.maxDigits ||
+            !std::all_of(value.begin(), value.end(), typeableInAField)) {
+            return std::string(field.option) + " takes at most " + std::to_string(field.maxDigits) +
+                   " digits and nothing else, not \"" + value + "\"";
+        }
+    }
+    if (!arena::prepareCreate(options.gameTypes, options.longName).accepted) {
+        return "--name must not be empty or a single blank: the map needs a name";
+    }
+    return std::nullopt;
+}
+
+int runWrite(const WriteOptions& options, std::ostream& err) {
+    if (const auto problem = findUsageProblem(options)) {
+        err << "rtcw-arena write: " << *problem << "\nRun with --help for more information.\n";
+        return kExitBadUsage;
+    }
+    const auto check = arena::prepareCreate(options.gameTypes, options.longName);
+    const std::filesystem::path target(options.file);
+    const arena::ArenaRequest request{target,
+                                      displayPath(target.filename()),
+                                      options.longName,
+                                      check.gameTypes,
+                                      options.timeLimit,
+                                      options.axisRespawnTime,
+                                      options.alliedRespawnTime};
+    try {
+        arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
+    } catch (const arena::WriteError& error) {
+        err << "rtcw-arena: " << error.what() << '\n';
+        return kExitFailure;
+    }
+    // The file stays written whatever the checker finds: the findings are advice.
+    CheckRun(err, err).checkArenaFile(target);
+    return kExitSuccess;
+}
+
+} // namespace cli

@@ -1,0 +1,31 @@
+#pragma once
+// `rtcw-arena write`: the window's Create for build scripts, with the same defaults and rules.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "arena/arena.hpp"
+
+namespace cli {
+
+/// The values of one `write`, with the window's start values as defaults.
+struct WriteOptions {
+    std::string file;
+    std::string longName = "Beach Landing";
+    arena::GameTypeSet gameTypes; // none set means Multiplayer, as in the window
+    std::string timeLimit = "10";
+    std::string axisRespawnTime = "30";
+    std::string alliedRespawnTime = "30";
+};
+
+/// What is wrong with the values, held against the window's fields: digits only, at most 2 for
+/// the time limit and 3 for each respawn time, empty allowed; and a name that is neither empty
+/// nor one blank. Nothing when they may be written.
+std::optional<std::string> findUsageProblem(const WriteOptions& options);
+
+/// Writes the file as the window's Create does, then reports on `err` what the checker finds in
+/// it. Returns kExitSuccess, kExitFailure (not written) or kExitBadUsage.
+int runWrite(const WriteOptions& options, std::ostream& err);
+
+} // namespace cli

@@ -1,0 +1,206 @@
+#include "arena/arena_check.hpp"
+
+#include <filesystem>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "../support/byte_compare.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using Level = arena::DiagnosticLevel;
+
+/// A finding a case must produce: its line, its level and a part of its message.
+struct Expected {
+    int line;
+    Level level;
+    std::string fragment;
+};
+
+struct CheckCase {
+    const char* name;
+    std::string text;
+    std::vector<Expected> expected;
+    std::string fileName = "beach.arena";
+    std::optional<std::vector<std::string>> archiveMaps = std::nullopt;
+};
+
+std::string repeated(std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+const std::string kBrief = "{ map beach type wolfmp longname x }\n";
+const std::string kHead = "{\nmap \"beach\"\nlongname \"Beach Landing\"\ntype \"wolfmp \"\n";
+constexpr auto E = Level::error;
+constexpr auto W = Level::warning;
+
+const CheckCase kCases[] = {
+    {"CleanWithCommentsTabsAndLfOnly",
+     "// by hand\n{ /* block\ncomment */\n\tmap\tbeach // the bsp\n longname \"Beach Landing\"\n"
+     "type wolfmp\ntimelimit 10 axisRespawnTime 30\nalliedRespawnTime \"30\" }\n",
+     {}},
+    {"TwoArenasInOneFile", kBrief + kBrief, {}},
+    {"FileOf8192Bytes", kBrief + std::string(8192 - kBrief.size(), ' '), {{0, E, "8192 bytes"}}},
+    {"FileOf8191BytesIsRead", kBrief + std::string(8191 - kBrief.size(), ' '), {}},
+    {"FirstTokenIsNoBrace", "map beach\n" + kBrief, {{1, E, "must start with \"{\""}}},
+    {"TextAfterAnArena", kBrief + "\nmap other\n", {{3, E, "next arena, not \"map\""}}},
+    {"NoArenaAtAll", "// nothing here\n", {{0, E, "no arena"}}},
+    {"MoreThan64Arenas", repeated(kBrief, 65), {{65, W, "64 arenas at most"}}},
+    {"MapValueOnTheNextLine", "{\nmap\nbeach\ntype wolfmp\nlongname x\n}", {{2, E, "<NULL>"}}},
+    {"LongnameAndTypeWithoutValue",
+     "{\nmap beach\nlongname\n\"Beach\"\ntype\n\"wolfmp\"\n}",
+     {{3, E, "longname has no value"}, {5, E, "type has no value"}}},
+    {"EmptyQuotesCountAsNoValue", kHead + "timelimit \"\"\n}", {{5, W, "reads 0"}}},
+    {"NumberOnTheNextLine", kHead + "timelimit\n10\n}", {{5, W, "<NULL>\" and reads 0"}}},
+    {"BackslashInMap",
+     "{ map \"be\\ach\" type wolfmp longname x }",
+     {{1, E, "backslash; the game drops it, so the game has no map"}}},
+    {"SemicolonInType", "{ map beach type \"wolfmp;\" longname x }", {{1, E, "semicolon"}}},
+    {"BackslashInLongname",
+     "{ map beach type wolfmp longname \"a\\b\" }",
+     {{1, W, "the menu shows an empty name"}}},
+    {"QuoteInsideLongname",
+     "{\nmap beach\nlongname \"Say \"hi\" there\"\ntype wolfmp\n}",
+     {{3, E, "double quote inside a value"}}},
+    {"QuoteInsideLongnameAfterABlank",
+     "{\nmap beach\nlongname \"12\" Commando\"\ntype wolfmp\n}",
+     {{3, E, "double quote inside a value"}}},
+    {"QuoteSwallowsTheLinesAfterIt",
+     "{\nmap beach\nlongname \"Say \"hi\" \"yo\ntype \"wolfmp \"\ntimelimit 10\n}\n",
+     {{1, W, "no closing"}, {1, E, "no type"}, {3, E, "double quote"}, {4, E, "never closed"}}},
+    {"LongNamePastTheBudget",
+     "{\nmap beach\nlongname \"" + std::string(1000, 'x') + "\"\ntype wolfmp\ntimelimit 10\n}",
+     {{4, E, "it loses type, timelimit"}}},
+    {"TypeWithoutAGameType", "{ map beach type ffa longname x }", {{1, E, "no game type"}}},
+    {"TypeLettersAreCaseSensitive",
+     "{ map beach type WOLFMP longname x }",
+     {{1, E, "no game type"}}},
+    {"TypeWithAnotherWord",
+     "{ map beach type \"wolfmp ffa\" longname x }",
+     {{1, W, "\"ffa\" is none of"}}},
+    {"TypeMissing", "{\nmap beach longname x }", {{1, E, "no type"}}},
+    {"MapMissing", "{\ntype wolfmp longname x }", {{1, E, "no map"}}},
+    {"MapWithABlank",
+     "{ map \"my beach\" type wolfmp longname x }",
+     {{1, E, "holds a blank"}},
+     "my beach.arena"},
+    {"MapOtherThanTheFileName", "{ map other type wolfmp longname x }", {{1, W, "differs"}}},
+    {"MapInOtherLetterCase", "{ map BEACH type wolfmp longname x }", {}},
+    {"LongnameMissing", "{ map beach type wolfmp }", {{1, W, "empty name"}}},
+    {"NumbersWithNonDigits",
+     kHead + "timelimit 1o\naxisRespawnTime -5\n}",
+     {{5, W, "the game reads 1"}, {6, W, "the game reads -5"}}},
+    {"KeyGivenTwiceInOtherCase",
+     "{\nmap beach\nMAP beach\ntype wolfmp longname x }",
+     {{3, W, "first on line 2"}}},
+    {"ByteOrderMark", "\xEF\xBB\xBF" + kBrief, {{1, W, "byte-order mark"}}},
+    {"ArenaNotClosed", "{ map beach type wolfmp longname x", {{1, W, "no closing"}}},
+    {"NulByte", kBrief + "\0{ garbage"s, {{2, W, "NUL"}}},
+    {"MapBesideItsBsp", kBrief, {}, "beach.arena", std::vector<std::string>{"Beach"}},
+    {"MapWithoutItsBsp",
+     kBrief,
+     {{1, E, "maps/beach.bsp"}},
+     "beach.arena",
+     std::vector<std::string>{"other"}},
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string describe(const std::vector<arena::Diagnostic>& found) {
+    std::string text;
+    for (const auto& d : found) {
+        text += std::to_string(d.line) + (d.level == E ? ": error: " : ": warning: ") + d.message +
+                "\n";
+    }
+    return text;
+}
+
+class ArenaCheckRules : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ArenaCheckRules, ReportsTheLineAndLevelOfEachFinding) {
+    const auto& c = GetParam();
+    arena::ArenaChecker checker;
+    const auto found = checker.check(c.text, {c.fileName, c.archiveMaps});
+    ASSERT_EQ(found.size(), c.expected.size()) << describe(found);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].line, c.expected[i].line) << describe(found);
+        EXPECT_EQ(found[i].level, c.expected[i].level) << describe(found);
+        EXPECT_NE(found[i].message.find(c.expected[i].fragment), std::string::npos)
+            << "no \"" << c.expected[i].fragment << "\" in\n"
+            << describe(found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePerRule, ArenaCheckRules, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
+    const auto golden =
+        testsupport::readBytes(std::filesystem::path(BRENLOW_GOLDEN_DIR) / "beach.arena");
+    ASSERT_FALSE(golden.empty());
+    arena::ArenaChecker checker;
+    EXPECT_EQ(describe(checker.check(golden, {"beach.arena", std::nullopt})), "");
+}
+
+struct FixtureCase {
+    const char* fileName;
+    std::vector<std::pair<int, Level>> expected; // line and level of each finding
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* out) {
+    *out << c.fileName;
+}
+
+class ArenaCheckFixtures : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
+    const auto bytes =
+        testsupport::readBytes(std::filesystem::path(BRENLOW_FIXTURE_DIR) / GetParam().fileName);
+    ASSERT_FALSE(bytes.empty());
+    arena::ArenaChecker checker;
+    const auto found = checker.check(bytes, {GetParam().fileName, std::nullopt});
+    std::vector<std::pair<int, Level>> got;
+    for (const auto& d : found) {
+        got.emplace_back(d.line, d.level);
+    }
+    EXPECT_EQ(got, GetParam().expected) << describe(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ArenaCheckFixtures,
+    ::testing::Values(FixtureCase{"hand_written.arena", {}}, FixtureCase{"two_maps.arena", {}},
+                      FixtureCase{"quote_in_name.arena", {{1, W}, {1, E}, {3, E}, {4, E}}},
+                      FixtureCase{"long_name.arena", {{4, E}}},
+                      FixtureCase{"byte_order_mark.arena", {{1, W}}},
+                      FixtureCase{"value_on_next_line.arena", {{4, E}, {6, W}}}),
+    [](const auto& info) {
+        std::string name = info.param.fileName;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST(ArenaChecker, CountsTheArenaLimitAcrossFiles) {
+    arena::ArenaChecker checker;
+    EXPECT_TRUE(checker.check(repeated(kBrief, 60), {}).empty());
+    const auto found = checker.check(repeated(kBrief, 5), {});
+    ASSERT_EQ(found.size(), 1u) << describe(found);
+    EXPECT_EQ(found[0].line, 5);
+    EXPECT_EQ(found[0].level, W);
+    EXPECT_EQ(checker.arenasRead(), 64);
+}
+
+TEST(ArenaChecker, ShowsControlBytesOfAValueSpeltOut) {
+    arena::ArenaChecker checker;
+    const auto found = checker.check("{ map beach type \"ffa\x1b[2J\" longname x }", {});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find("\"ffa\\x1b[2J\""), std::string::npos) << found[0].message;
+}
+
+} // namespace

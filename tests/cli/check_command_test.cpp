@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "../support/byte_compare.hpp"
+#include "../support/temp_folder.hpp"
+#include "cli_run.hpp"
+#include "zip_builder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::runCli;
+
+const std::string kBeach = "{\r\nmap\t\t\t\"beach\"\r\nlongname\t\t\"Beach Landing\"\r\n"
+                           "type\t\t\t\"wolfmp \"\r\n}\r\n";
+const std::string kOther = "{\nmap other\nlongname Other\ntype wolfmp\n}\n";
+
+class CheckCommand : public ::testing::Test {
+  protected:
+    std::string path(const std::string& name) const { return (folder.path() / name).string(); }
+
+    std::string put(const std::string& name, const std::string& bytes) const {
+        fs::create_directories(fs::path(path(name)).parent_path());
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+
+    std::string putZip(const std::string& name, const testsupport::ZipEntries& entries) const {
+        fs::create_directories(fs::path(path(name)).parent_path());
+        testsupport::writeZip(path(name), entries);
+        return path(name);
+    }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(CheckCommand, CleanFileReportsOnlyTheSummary) {
+    const auto run = runCli({"check", put("beach.arena", kBeach)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1 arena file checked: 0 errors, 0 warnings\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CheckCommand, ReportsCompilerStyleAndExits1OnErrors) {
+    const auto file = put("beach.arena", "{\nmap beach\nlongname \"Beach\"\ntype ffa\n}\n");
+    const auto run = runCli({"check", file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, file + ":4: error: type \"ffa\" holds none of wolfmp, wolfsw, wolfcp; "
+                              "the map is listed under no game type\n"
+                              "1 arena file checked: 1 error, 0 warnings\n");
+}
+
+TEST_F(CheckCommand, WarningsAloneKeepStatus0) {
+    const auto run = runCli({"check", put("beach.arena", kOther)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(":2: warning: map \"other\" differs"), std::string::npos) << run.out;
+}
+
+TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
+    const auto pk3 = putZip("beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                                          {"scripts/beach.arena", kBeach},
+                                          {"scripts/other.arena", kOther},
+                                          {"scripts/sub/ignored.arena", "garbage"},
+                                          {"levelshots/beach.jpg", "JFIF"}});
+    const auto run = runCli({"check", pk3});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, pk3 +
+                           ":scripts/other.arena:2: error: map \"other\" has no "
+                           "\"maps/other.bsp\" beside it in this archive; the game cannot load "
+                           "it\n" +
+                           "2 arena files checked: 1 error, 0 warnings\n");
+}
+
+TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
+    put("maps/b/beach.arena", kBeach);
+    const auto bad = put("maps/a/bad.arena", "map beach\n");
+    put("maps/readme.txt", "not an arena");
+    const auto pk3 = putZip("maps/c/other.PK3", {{"Scripts/Other.Arena", kOther}});
+    const auto run = runCli({"check", path("maps")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              bad +
+                  ":1: error: the file must start with \"{\", not \"map\"; the game ignores the "
+                  "whole file\n" +
+                  pk3 +
+                  ":Scripts/Other.Arena:2: error: map \"other\" has no \"maps/other.bsp\" "
+                  "beside it in this archive; the game cannot load it\n" +
+                  "3 arena files checked: 2 errors, 0 warnings\n");
+}
+
+TEST_F(CheckCommand, CountsTheArenaLimitAcrossAllPaths) {
+    std::string many;
+    for (int i = 0; i < 40; ++i) {
+        many += "{ map beach type wolfmp longname x }\n";
+    }
+    const auto run = runCli({"check", put("one/beach.arena", many), put("two/beach.arena", many)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("two/beach.arena:25: warning: the game keeps 64 arenas"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(CheckCommand, PathThatCannotBeReadGivesStatus2) {
+    const auto missing = path("missing.arena");
+    const auto run = runCli({"check", put("beach.arena", kBeach), missing});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "rtcw-arena: cannot read " + missing + ": No such file or directory\n");
+    EXPECT_NE(run.out.find("1 arena file checked: 0 errors, 0 warnings, 1 unreadable"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(CheckCommand, CheckNeedsAPath) {
+    const auto run = runCli({"check"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("PATH is required"), std::string::npos) << run.err;
+}
+
+// Hostile input: each gets a clear message, and nothing is written anywhere.
+class HostileInput : public CheckCommand {
+  protected:
+    void TearDown() override { EXPECT_EQ(listing(), before) << "the check changed the folder"; }
+    std::vector<fs::path> listing() const {
+        std::vector<fs::path> all;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            all.push_back(entry.path());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    void snapshot() { before = listing(); }
+    std::vector<fs::path> before;
+};
+
+TEST_F(HostileInput, CorruptOrTruncatedZipCannotBeRead) {
+    const auto garbage = put("garbage.pk3", std::string(5000, '\x9C') + "PK\x05\x06");
+    testsupport::writeZip(path("whole.pk3"), {{"scripts/beach.arena", kBeach}});
+    const auto whole = testsupport::readBytes(path("whole.pk3"));
+    const auto truncated = put("truncated.pk3", whole.substr(0, whole.size() / 2));
+    snapshot();
+    const auto run = runCli({"check", garbage, truncated});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot read " + garbage + ": Not a zip archive"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cannot read " + truncated + ": "), std::string::npos) << run.err;
+}
+
+TEST_F(HostileInput, EntryClaimingHundredsOfMegabytesIsRefusedUnread) {
+    testsupport::writeZip(path("plain.pk3"), {{"scripts/beach.arena", kBeach}});
+    auto bytes = testsupport::readBytes(path("plain.pk3"));
+    testsupport::claimUnpackedSize(bytes, 500'000'000);
+    const auto big = put("big.pk3", bytes);
+    snapshot();
+    const auto run = runCli({"check", big});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(big + ":scripts/beach.arena: error: the entry is 8192 bytes or more "
+                                 "(the archive states 500000000)"),
+              std::string::npos)
+        << run.out << run.err;
+}
+
+TEST_F(HostileInput, EntryNamesLeadingOutOfTheArchiveAreNotRead) {
+    const auto pk3 = putZip("sub/escape.pk3", {{"../escape.arena", kBeach},
+                                               {"scripts/../../escape.arena", kBeach},
+                                               {"/etc/escape.arena", kBeach},
+                                               {"scripts/\x1b[2J.arena", kOther}});
+    snapshot();
+    const auto run = runCli({"check", pk3});
+    EXPECT_EQ(run.status, 1);
+    for (const auto* name :
+         {"../escape.arena", "scripts/../../escape.arena", "/etc/escape.arena"}) {
+        EXPECT_NE(run.out.find(pk3 + ":" + name + ": error: the entry's name leads out"),
+                  std::string::npos)
+            << run.out;
+    }
+    // The entry with a terminal escape in its name is checked, and the escape never printed.
+    EXPECT_NE(run.out.find(".arena:2: error: map \"other\""), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+}
+
+TEST_F(HostileInput, BinaryGarbageGetsFindingsNotACrash) {
+    std::string garbage;
+    for (int i = 0; i < 8000; ++i) {
+        garbage += static_cast<char>((i * 7919 + 13) % 256);
+    }
+    const auto file = put("garbage.arena", garbage);
+    const auto pk3 = putZip("garbage.pk3", {{"scripts/garbage.arena", garbage}});
+    snapshot();
+    const auto run = runCli({"check", file, pk3});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("2 arena files checked"), std::string::npos) << run.out;
+}
+
+} // namespace

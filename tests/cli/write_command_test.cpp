@@ -1,0 +1,131 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "../support/byte_compare.hpp"
+#include "../support/temp_folder.hpp"
+#include "arena/arena.hpp"
+#include "cli_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readBytes;
+using testsupport::runCli;
+using testsupport::sameBytes;
+
+class WriteCommand : public ::testing::Test {
+  protected:
+    std::string target(const std::string& name) const { return (folder.path() / name).string(); }
+    testsupport::TempFolder folder;
+};
+
+TEST_F(WriteCommand, DefaultsGiveTheGoldenFile) {
+    const auto run = runCli({"write", target("beach.arena")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(sameBytes(readBytes(target("beach.arena")),
+                          readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
+}
+
+TEST_F(WriteCommand, GivesTheSameBytesAsTheCoreForTheSameValues) {
+    const auto run = runCli({"write", "--name",
+                             "Plage d\xC3\xA9"
+                             "barquement",
+                             "--checkpoint", "--stopwatch", "--timelimit", "5", "--axis-respawn",
+                             "", "--allied-respawn", "120", target("Plage.ARENA")});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    arena::ArenaRequest request;
+    request.targetPath = target("expected.arena");
+    request.fileTitle = "Plage.ARENA";
+    request.longName = "Plage d\xC3\xA9"
+                       "barquement";
+    request.gameTypes = {false, true, true};
+    request.timeLimit = "5";
+    request.alliedRespawnTime = "120";
+    arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
+    EXPECT_TRUE(sameBytes(readBytes(target("Plage.ARENA")), readBytes(request.targetPath)));
+}
+
+TEST_F(WriteCommand, NoGameTypeMeansMultiplayerAndTwoBlanksAreAName) {
+    const auto run = runCli({"write", "--name", "  ", target("b.arena")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto bytes = readBytes(target("b.arena"));
+    EXPECT_NE(bytes.find("longname\t\t\"  \"\r\ntype\t\t\t\"wolfmp \"\r\n"), std::string::npos)
+        << testsupport::visibleBytes(bytes);
+}
+
+TEST_F(WriteCommand, ReportsTheCheckersFindingsButKeepsTheFile) {
+    const auto run = runCli({"write", "--name", "a\\b", target("other.arena")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::exists(target("other.arena")));
+    EXPECT_EQ(run.err, target("other.arena") +
+                           ":3: warning: longname holds a backslash; the game drops it, so the "
+                           "menu shows an empty name\n");
+}
+
+TEST_F(WriteCommand, UnwritablePathGivesItsReasonAndStatus1) {
+    const auto path = target("no such folder/beach.arena");
+    const auto run = runCli({"write", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "rtcw-arena: cannot write " + path + ": No such file or directory\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments; // FILE is added at the end when `withFile`
+    const char* said;
+    bool withFile = true;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WriteUsageError : public WriteCommand, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(WriteUsageError, SaysWhatWasWrongWritesNothingAndExits2) {
+    auto arguments = GetParam().arguments;
+    if (GetParam().withFile) {
+        arguments.push_back(target("beach.arena"));
+    }
+    const auto run = runCli(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+const UsageCase kUsageCases[] = {
+    {"EmptyName", {"write", "--name", ""}, "--name must not be empty"},
+    {"OneBlankName", {"write", "--name", " "}, "--name must not be empty"},
+    {"TimeLimitOfThreeDigits", {"write", "--timelimit", "100"}, "--timelimit takes at most 2"},
+    {"TimeLimitWithALetter", {"write", "--timelimit", "1a"}, "--timelimit"},
+    {"AxisRespawnOfFourDigits", {"write", "--axis-respawn", "1000"}, "--axis-respawn"},
+    {"NegativeAlliedRespawn", {"write", "--allied-respawn=-5"}, "--allied-respawn"},
+    {"BlankInANumber", {"write", "--timelimit", " 5"}, "--timelimit"},
+    {"OptionWithoutValue", {"write", "beach.arena", "--timelimit"}, "--timelimit", false},
+    {"NoFile", {"write"}, "FILE is required", false},
+    {"UnknownOption", {"write", "--maps"}, "--maps"},
+    {"NoCommand", {}, "subcommand is required", false},
+    {"UnknownCommand", {"create"}, "subcommand is required", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteUsageError, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const auto help = runCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("write"), std::string::npos);
+    EXPECT_NE(help.out.find("check"), std::string::npos);
+    const auto writeHelp = runCli({"write", "--help"});
+    EXPECT_EQ(writeHelp.status, 0);
+    EXPECT_NE(writeHelp.out.find("--axis-respawn"), std::string::npos) << writeHelp.out;
+    const auto version = runCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "rtcw-arena 1.00\n");
+}
+
+} // namespace
