@@ -33,7 +33,7 @@ class Form1 : public QWidget {
 
   private:
     void createControls();
-    void setTabOrder();
+    void orderTabStops();
 
     void Command1_Click();
     void Command2_Click();

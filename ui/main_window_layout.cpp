@@ -97,10 +97,10 @@ void Form1::createControls() {
     for (auto* numeric : {Text2, Text3, Text4}) {
         numeric->installEventFilter(this);
     }
-    setTabOrder();
+    orderTabStops();
 }
 
-void Form1::setTabOrder() {
+void Form1::orderTabStops() {
     QWidget* const order[] = {Text1,  Command2, Command3, Command1, Check1,
                               Check2, Check3,   Text2,    Text3,    Text4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
