@@ -42,12 +42,19 @@ start_app() {
     app_pid=$!
 }
 
-# Waits for a visible window whose title matches, prints its id.
+# Waits for a visible window whose title matches, prints its id. A search that meets a window
+# being destroyed fails with an X error, so it is simply asked again.
 window_named() {
     local id
-    id=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1) ||
-        fail "no window named '$1'"
-    echo "$id"
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no window named '$1'"
 }
 
 # Clicks at a point given in the window's own pixels.
