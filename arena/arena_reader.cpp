@@ -1,8 +1,5 @@
 #include "arena/arena_reader.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 namespace arena {
 namespace {
 
@@ -134,13 +131,6 @@ class FileReader {
 };
 
 } // namespace
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 const KeyRead* ArenaRead::stored(std::string_view key) const {
     for (const auto& read : keys) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/ascii_case.hpp"
+
 namespace arena {
 
 /// Arena files of this many bytes or more are refused whole by the game.
@@ -107,8 +109,5 @@ struct ArenaFileRead {
 /// Reads `bytes` as the game's menu code reads an arena file, when `arenaSlotsLeft` more arenas
 /// fit under the game's limit.
 ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft = kMaxArenas);
-
-/// True when the two texts are equal without regard to ASCII letter case.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace arena

@@ -1,7 +1,6 @@
 #include "arena/arena_rules.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <map>
 
@@ -173,10 +172,7 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         if (read.fate == KeyFate::droppedBadByte) {
             continue; // refused outright, it replaces nothing
         }
-        std::string lower = read.key;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const auto [earlier, first] = firstLine.emplace(lower, read.line);
+        const auto [earlier, first] = firstLine.emplace(toLowerAscii(read.key), read.line);
         if (!first) {
             add(out, read.line, Level::warning,
                 read.key + " is given again (first on line " + std::to_string(earlier->second) +

@@ -1,18 +1,14 @@
 #include "arena/arena.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "arena/ascii_case.hpp"
 
 namespace arena {
 namespace {
 
 constexpr std::string_view kArenaExtension = ".arena";
 constexpr std::string_view kCrLf = "\r\n";
-
-bool equalsIgnoringAsciiCase(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-}
 
 std::string inQuotes(std::string_view value) {
     std::string text = "\"";
@@ -24,8 +20,9 @@ std::string inQuotes(std::string_view value) {
 } // namespace
 
 std::string mapNameFromFileTitle(std::string_view fileTitle) {
-    const auto found = std::search(fileTitle.begin(), fileTitle.end(), kArenaExtension.begin(),
-                                   kArenaExtension.end(), equalsIgnoringAsciiCase);
+    const auto found =
+        std::search(fileTitle.begin(), fileTitle.end(), kArenaExtension.begin(),
+                    kArenaExtension.end(), [](char a, char b) { return equalsIgnoringCase(a, b); });
     std::string mapName(fileTitle);
     if (found != fileTitle.end()) {
         mapName.erase(static_cast<std::size_t>(found - fileTitle.begin()), kArenaExtension.size());

@@ -4,24 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/support/beach_request.hpp"
+
 #include <filesystem>
 
 namespace {
 
-arena::ArenaRequest defaultRequest(const std::filesystem::path& target) {
-    arena::ArenaRequest request;
-    request.targetPath = target;
-    request.fileTitle = "beach.arena";
-    request.longName = "Beach Landing";
-    request.gameTypes.multiplayer = true;
-    request.timeLimit = "10";
-    request.axisRespawnTime = "30";
-    request.alliedRespawnTime = "30";
-    return request;
-}
-
 void composeDefault(benchmark::State& state) {
-    const auto request = defaultRequest("beach.arena");
+    const auto request = testsupport::beachRequest("beach.arena");
     for (auto _ : state) {
         benchmark::DoNotOptimize(arena::composeArenaText(request));
     }
@@ -29,7 +19,7 @@ void composeDefault(benchmark::State& state) {
 BENCHMARK(composeDefault);
 
 void encodeLatinText(benchmark::State& state) {
-    const std::string text = arena::composeArenaText(defaultRequest("plage.arena")) +
+    const std::string text = arena::composeArenaText(testsupport::beachRequest("plage.arena")) +
                              "longname\t\t\"D\xC3\xA9"
                              "barquement \xE2\x82\xAC \xC5\xA0\"\r\n";
     for (auto _ : state) {
@@ -41,7 +31,7 @@ BENCHMARK(encodeLatinText);
 
 void composeAndWriteDefault(benchmark::State& state) {
     const auto target = std::filesystem::temp_directory_path() / "brenlow-bench-beach.arena";
-    const auto request = defaultRequest(target);
+    const auto request = testsupport::beachRequest(target);
     for (auto _ : state) {
         arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
     }

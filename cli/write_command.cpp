@@ -31,7 +31,8 @@ bool typeableInAField(char c) {
 
 } // namespace
 
-std::optional<std::string> findUsageProblem(const WriteOptions& options) {
+std::optional<std::string> findUsageProblem(const WriteOptions& options,
+                                            const arena::CreateCheck& check) {
     for (const auto& field : kNumericFields) {
         const auto& value = options.*field.value;
         if (value.size() > field.maxDigits ||
@@ -40,18 +41,18 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options) {
                    " digits and nothing else, not \"" + value + "\"";
         }
     }
-    if (!arena::prepareCreate(options.gameTypes, options.longName).accepted) {
+    if (!check.accepted) {
         return "--name must not be empty or a single blank: the map needs a name";
     }
     return std::nullopt;
 }
 
 int runWrite(const WriteOptions& options, std::ostream& err) {
-    if (const auto problem = findUsageProblem(options)) {
+    const auto check = arena::prepareCreate(options.gameTypes, options.longName);
+    if (const auto problem = findUsageProblem(options, check)) {
         err << "rtcw-arena write: " << *problem << "\nRun with --help for more information.\n";
         return kExitBadUsage;
     }
-    const auto check = arena::prepareCreate(options.gameTypes, options.longName);
     const std::filesystem::path target(options.file);
     const arena::ArenaRequest request{target,
                                       displayPath(target.filename()),

@@ -20,9 +20,10 @@ struct WriteOptions {
 };
 
 /// What is wrong with the values, held against the window's fields: digits only, at most 2 for
-/// the time limit and 3 for each respawn time, empty allowed; and a name that is neither empty
-/// nor one blank. Nothing when they may be written.
-std::optional<std::string> findUsageProblem(const WriteOptions& options);
+/// the time limit and 3 for each respawn time, empty allowed; and a name that `check` (the
+/// window's pre-checks on these values) accepted. Nothing when they may be written.
+std::optional<std::string> findUsageProblem(const WriteOptions& options,
+                                            const arena::CreateCheck& check);
 
 /// Writes the file as the window's Create does, then reports on `err` what the checker finds in
 /// it. Returns kExitSuccess, kExitFailure (not written) or kExitBadUsage.

@@ -83,13 +83,17 @@ void Form1::Command1_Click() {
                         " will be created after you press the [Create] button!");
         return;
     }
+    backToSaveAs();
+}
+
+void Form1::backToSaveAs() {
     Command1->setEnabled(true);
     Command3->setEnabled(false);
 }
 
 void Form1::Command3_Click() {
-    const auto check =
-        arena::prepareCreate(checkedGameTypes(Check1, Check2, Check3), toUtf8(Text1->text()));
+    const std::string longName = toUtf8(Text1->text());
+    const auto check = arena::prepareCreate(checkedGameTypes(Check1, Check2, Check3), longName);
     if (check.gameTypes.multiplayer) {
         Check1->setChecked(true);
     }
@@ -103,7 +107,7 @@ void Form1::Command3_Click() {
     arena::ArenaRequest request;
     request.targetPath = toFilesystemPath(CommonDialog1.FileName());
     request.fileTitle = toUtf8(CommonDialog1.FileTitle());
-    request.longName = toUtf8(Text1->text());
+    request.longName = longName;
     request.gameTypes = check.gameTypes;
     request.timeLimit = toUtf8(Text2->text());
     request.axisRespawnTime = toUtf8(Text3->text());
@@ -114,15 +118,13 @@ void Form1::Command3_Click() {
         reportWriteFailure(QString::fromStdString(error.reason()));
         return;
     }
-    Command1->setEnabled(true);
-    Command3->setEnabled(false);
+    backToSaveAs();
     Label1->setText(CommonDialog1.FileName() + " has been succesfully created!");
 }
 
 void Form1::reportWriteFailure(const QString& reason) {
     // Back to choosing a file: the chosen one cannot be written, another may be.
-    Command1->setEnabled(true);
-    Command3->setEnabled(false);
+    backToSaveAs();
     const QString failure = CommonDialog1.FileName() + " could not be created!";
     Label1->setText(failure);
     messages_.show(this, failure + "\n\n" + reason, QString::fromUtf8(arena::kErrorTitle));

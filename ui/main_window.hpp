@@ -45,6 +45,7 @@ class Form1 : public QWidget {
     void Form_Unload();
     void Form_Terminate();
 
+    void backToSaveAs();
     void reportWriteFailure(const QString& reason);
 
     MessageBox& messages_;

@@ -2,21 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/beach_request.hpp"
 #include "../support/byte_compare.hpp"
 
 namespace {
-
-arena::ArenaRequest defaultRequest() {
-    arena::ArenaRequest request;
-    request.targetPath = "beach.arena";
-    request.fileTitle = "beach.arena";
-    request.longName = "Beach Landing";
-    request.gameTypes.multiplayer = true;
-    request.timeLimit = "10";
-    request.axisRespawnTime = "30";
-    request.alliedRespawnTime = "30";
-    return request;
-}
 
 TEST(ComposeArenaText, DefaultRequestGivesTheEightLinesTheGameExpects) {
     const std::string expected = "{\r\n"
@@ -27,11 +16,12 @@ TEST(ComposeArenaText, DefaultRequestGivesTheEightLinesTheGameExpects) {
                                  "axisRespawnTime\t\t30\r\n"
                                  "alliedRespawnTime\t30\r\n"
                                  "}\r\n";
-    EXPECT_TRUE(testsupport::sameBytes(arena::composeArenaText(defaultRequest()), expected));
+    EXPECT_TRUE(
+        testsupport::sameBytes(arena::composeArenaText(testsupport::beachRequest()), expected));
 }
 
 TEST(ComposeArenaText, EmptyNumericFieldsEndRightAfterTheirTabs) {
-    auto request = defaultRequest();
+    auto request = testsupport::beachRequest();
     request.timeLimit.clear();
     request.axisRespawnTime.clear();
     request.alliedRespawnTime.clear();
@@ -42,7 +32,7 @@ TEST(ComposeArenaText, EmptyNumericFieldsEndRightAfterTheirTabs) {
 }
 
 TEST(ComposeArenaText, ValuesAreWrittenVerbatimWithoutEscaping) {
-    auto request = defaultRequest();
+    auto request = testsupport::beachRequest();
     request.longName = "  Say \"hi\"\there ";
     request.timeLimit = "x1";
     const auto text = arena::composeArenaText(request);

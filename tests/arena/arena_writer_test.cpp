@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/beach_request.hpp"
 #include "../support/byte_compare.hpp"
 #include "../support/temp_folder.hpp"
 
@@ -13,18 +14,6 @@ namespace fs = std::filesystem;
 using testsupport::readBytes;
 using testsupport::sameBytes;
 
-arena::ArenaRequest beachRequest(const fs::path& target) {
-    arena::ArenaRequest request;
-    request.targetPath = target;
-    request.fileTitle = target.filename().string();
-    request.longName = "Beach Landing";
-    request.gameTypes.multiplayer = true;
-    request.timeLimit = "10";
-    request.axisRespawnTime = "30";
-    request.alliedRespawnTime = "30";
-    return request;
-}
-
 class WriteArenaFile : public ::testing::Test {
   protected:
     testsupport::TempFolder folder;
@@ -32,7 +21,7 @@ class WriteArenaFile : public ::testing::Test {
 
 TEST_F(WriteArenaFile, DefaultRequestMatchesTheGoldenFile) {
     const auto target = folder.path() / "beach.arena";
-    const auto request = beachRequest(target);
+    const auto request = testsupport::beachRequest(target);
     arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
     EXPECT_TRUE(
         sameBytes(readBytes(target), readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
