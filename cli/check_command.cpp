@@ -123,7 +123,7 @@ int CheckRun::exitStatus() const {
 int runCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
     CheckRun run(out, err);
     for (const auto& path : paths) {
-        run.checkPath(fs::path(path));
+        run.checkPath(pathFromUtf8(path));
     }
     run.printSummary();
     return run.exitStatus();

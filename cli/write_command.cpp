@@ -53,7 +53,7 @@ int runWrite(const WriteOptions& options, std::ostream& err) {
         err << "rtcw-arena write: " << *problem << "\nRun with --help for more information.\n";
         return kExitBadUsage;
     }
-    const std::filesystem::path target(options.file);
+    const auto target = pathFromUtf8(options.file);
     const arena::ArenaRequest request{target,
                                       displayPath(target.filename()),
                                       options.longName,

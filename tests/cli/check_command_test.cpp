@@ -20,7 +20,10 @@ const std::string kOther = "{\nmap other\nlongname Other\ntype wolfmp\n}\n";
 
 class CheckCommand : public ::testing::Test {
   protected:
-    std::string path(const std::string& name) const { return (folder.path() / name).string(); }
+    /// With the system's own separators, as the folder walk reports the files it finds.
+    std::string path(const std::string& name) const {
+        return (folder.path() / name).make_preferred().string();
+    }
 
     std::string put(const std::string& name, const std::string& bytes) const {
         fs::create_directories(fs::path(path(name)).parent_path());
@@ -96,10 +99,10 @@ TEST_F(CheckCommand, CountsTheArenaLimitAcrossAllPaths) {
     for (int i = 0; i < 40; ++i) {
         many += "{ map beach type wolfmp longname x }\n";
     }
-    const auto run = runCli({"check", put("one/beach.arena", many), put("two/beach.arena", many)});
+    const auto second = put("two/beach.arena", many);
+    const auto run = runCli({"check", put("one/beach.arena", many), second});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("two/beach.arena:25: warning: the game keeps 64 arenas"),
-              std::string::npos)
+    EXPECT_NE(run.out.find(second + ":25: warning: the game keeps 64 arenas"), std::string::npos)
         << run.out;
 }
 

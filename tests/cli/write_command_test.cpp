@@ -28,6 +28,17 @@ TEST_F(WriteCommand, DefaultsGiveTheGoldenFile) {
                           readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
 }
 
+TEST_F(WriteCommand, TakesTheFileNameInUtf8) {
+    // "Carte é 地图", as a shell in a UTF-8 locale passes it (and as main() hands it on Windows).
+    const std::string utf8Folder = "Carte \xC3\xA9 \xE5\x9C\xB0\xE5\x9B\xBE";
+    const auto written = folder.path() / std::u8string(utf8Folder.begin(), utf8Folder.end());
+    fs::create_directory(written);
+    const auto run = runCli({"write", folder.path().string() + "/" + utf8Folder + "/beach.arena"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(sameBytes(readBytes(written / "beach.arena"),
+                          readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
+}
+
 TEST_F(WriteCommand, GivesTheSameBytesAsTheCoreForTheSameValues) {
     const auto run = runCli({"write", "--name",
                              "Plage d\xC3\xA9"
