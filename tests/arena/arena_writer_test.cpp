@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ansi_code_page.hpp"
 #include "../support/beach_request.hpp"
 #include "../support/byte_compare.hpp"
 #include "../support/temp_folder.hpp"
@@ -35,21 +36,27 @@ TEST_F(WriteArenaFile, ReplacesALongerExistingFileEntirely) {
 }
 
 TEST_F(WriteArenaFile, EncodesInTheCodePageUnderAFolderNameOutsideIt) {
-    const auto subfolder = folder.path() / fs::path(u8"\u5730\u56FE");
+    // "Carte é 地图": Windows-1252 holds the é and none of the CJK characters, so on Windows only
+    // the wide-character file functions reach this folder.
+    const auto subfolder = folder.path() / fs::path(u8"Carte \u00E9 \u5730\u56FE");
     fs::create_directory(subfolder);
     const auto target = subfolder / "plage.arena";
     arena::writeArenaFile(target, "longname\t\t\"Plage d\xC3\xA9"
                                   "barquement\"\r\n");
-#ifndef _WIN32
+    if (testsupport::ansiCodePage() != 1252) {
+        GTEST_SKIP() << "written; the bytes expected are Windows-1252's, this system's ANSI code "
+                        "page is "
+                     << testsupport::ansiCodePage();
+    }
     EXPECT_TRUE(sameBytes(readBytes(target), "longname\t\t\"Plage d\xE9"
                                              "barquement\"\r\n\r\n"));
-#endif
 }
 
 struct FailureCase {
     const char* name;
     fs::path (*target)(const fs::path& folder);
     bool existedBefore;
+    const char* skipReason = nullptr; // set where this system cannot produce the failure
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -61,6 +68,9 @@ class WriteArenaFileFailure : public WriteArenaFile,
 
 TEST_P(WriteArenaFileFailure, ThrowsWithThePathAndTheSystemsReason) {
     const auto target = GetParam().target(folder.path());
+    if (GetParam().skipReason != nullptr) {
+        GTEST_SKIP() << GetParam().skipReason;
+    }
     try {
         arena::writeArenaFile(target, "{\r\n}\r\n");
         FAIL() << "no WriteError for " << target;
@@ -75,12 +85,19 @@ TEST_P(WriteArenaFileFailure, ThrowsWithThePathAndTheSystemsReason) {
     }
 }
 
+#ifdef __linux__
+constexpr const char* kNoFullDevice = nullptr;
+#else
+constexpr const char* kNoFullDevice = "only Linux has /dev/full, a device that is always full";
+#endif
+
 const FailureCase kFailureCases[] = {
     {"MissingFolder", [](const fs::path& f) { return f / "no such folder" / "beach.arena"; },
      false},
     {"TargetIsAFolder", [](const fs::path& f) { return f; }, true},
-#ifdef __linux__
-    {"DiskFull", [](const fs::path&) { return fs::path("/dev/full"); }, true},
+    {"DiskFull", [](const fs::path&) { return fs::path("/dev/full"); }, true, kNoFullDevice},
+#ifdef _WIN32
+    {"NameWindowsForbids", [](const fs::path& f) { return f / "beach?.arena"; }, false},
 #endif
 };
 

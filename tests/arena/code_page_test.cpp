@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/ansi_code_page.hpp"
 #include "../support/byte_compare.hpp"
 
 namespace {
 
-// Windows-1252 is the code page on every platform but Windows, where the system's own applies.
-#ifndef _WIN32
-
 TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
+    if (testsupport::ansiCodePage() != 1252) {
+        GTEST_SKIP() << "the cases are Windows-1252's; this system's ANSI code page is "
+                     << testsupport::ansiCodePage();
+    }
+#ifdef _WIN32
+    // Windows' own table gives the five positions Windows-1252 leaves empty to the C1 controls
+    // of the same number, so those survive there.
+    const std::string c1Control = "\x81";
+#else
+    const std::string c1Control = "?";
+#endif
     const struct {
         const char* name;
         std::string utf8;
@@ -22,7 +31,8 @@ TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
         {"euro sign from the 0x80 block", "\xE2\x82\xAC", "\x80"},
         {"S caron from the 0x80 block", "\xC5\xA0", "\x8A"},
         {"Y diaeresis, last of the 0x80 block", "\xC5\xB8", "\x9F"},
-        {"C1 control has no place", "\xC2\x81", "?"},
+        {"C1 control in an empty position", "\xC2\x81", c1Control},
+        {"A macron, no best fit to A", "\xC4\x80", "?"},
         {"CJK character", "\xE5\xA0\xB4", "?"},
         {"emoji, one mark for four bytes", "a\xF0\x9F\x98\x80z", "a?z"},
         {"stray continuation byte", "a\x80z", "a?z"},
@@ -36,8 +46,6 @@ TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
         EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiCodePage(c.utf8), c.bytes)) << c.name;
     }
 }
-
-#endif
 
 TEST(ToAnsiCodePage, WritesNoByteOrderMark) {
     EXPECT_EQ(arena::toAnsiCodePage("{"), "{");
