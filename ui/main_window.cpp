@@ -16,6 +16,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// windows.h makes MessageBox a name for MessageBoxA or MessageBoxW; here it is the window's own.
+#undef MessageBox
 #endif
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 constexpr int kSaveAsFlags = 4100;
 constexpr int kSaveAsFilterIndex = 2;
 
-QColor menuColour(const QPalette& palette) {
+QColor menuColour([[maybe_unused]] const QPalette& palette) {
 #ifdef _WIN32
     const COLORREF colour = GetSysColor(COLOR_MENU);
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));

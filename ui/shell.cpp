@@ -4,10 +4,7 @@
 
 #ifdef _WIN32
 #include "arena/arena.hpp"
-
-#include <windows.h>
-
-#include <shellapi.h>
+#include "shell_execute.hpp"
 #else
 #include <QDesktopServices>
 #include <QUrl>
@@ -18,10 +15,9 @@
 void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
     const HWND ownerHandle =
         owner != nullptr ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
-    const std::string ansiDocument = arena::toAnsiCodePage(document.toStdString());
-    // The shell reports failure by a small number in place of an instance handle; a link that
-    // does not open shows nothing, so the result is left alone.
-    ShellExecuteA(ownerHandle, "Open", ansiDocument.c_str(), "", "", showCommand);
+    // A link that does not open shows nothing, so whether the shell took it on is left alone.
+    Module1::shellExecuteOpen(ownerHandle, arena::toAnsiCodePage(document.toStdString()),
+                              showCommand);
 }
 
 #else
