@@ -14,14 +14,19 @@ if(CMAKE_CROSSCOMPILING)
   file(CREATE_LINK ${BRENLOW_CLI11_HEADERS} ${cli11_include}/CLI SYMBOLIC)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)
   target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_include})
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+endif()
 
-  # The static libzip scripts/windows-deps builds, through its own CMake package; the package
-  # names zlib's target but leaves finding it to its user.
-  set(ZLIB_USE_STATIC_LIBS ON)
+if(WIN32)
+  # libzip's own CMake package. The static MinGW build of scripts/windows-deps names zlib's
+  # target but leaves finding it to its user.
+  if(CMAKE_CROSSCOMPILING)
+    set(ZLIB_USE_STATIC_LIBS ON)
+  endif()
   find_package(ZLIB REQUIRED)
   find_package(libzip CONFIG REQUIRED)
 else()
-  find_package(CLI11 CONFIG REQUIRED)
   # Through pkg-config: Debian's CMake package of libzip also demands its command-line tools.
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
