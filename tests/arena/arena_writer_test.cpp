@@ -7,6 +7,7 @@
 #include "../support/ansi_code_page.hpp"
 #include "../support/beach_request.hpp"
 #include "../support/byte_compare.hpp"
+#include "../support/name_outside_code_page.hpp"
 #include "../support/temp_folder.hpp"
 
 namespace {
@@ -36,9 +37,8 @@ TEST_F(WriteArenaFile, ReplacesALongerExistingFileEntirely) {
 }
 
 TEST_F(WriteArenaFile, EncodesInTheCodePageUnderAFolderNameOutsideIt) {
-    // "Carte é 地图": Windows-1252 holds the é and none of the CJK characters, so on Windows only
-    // the wide-character file functions reach this folder.
-    const auto subfolder = folder.path() / fs::path(u8"Carte \u00E9 \u5730\u56FE");
+    const auto subfolder =
+        folder.path() / testsupport::pathFromUtf8(testsupport::kNameOutsideCodePage);
     fs::create_directory(subfolder);
     const auto target = subfolder / "plage.arena";
     arena::writeArenaFile(target, "longname\t\t\"Plage d\xC3\xA9"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/byte_compare.hpp"
+#include "../support/name_outside_code_page.hpp"
 #include "../support/temp_folder.hpp"
 #include "cli_run.hpp"
 #include "zip_builder.hpp"
@@ -92,6 +93,19 @@ TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
                   ":Scripts/Other.Arena:2: error: map \"other\" has no \"maps/other.bsp\" "
                   "beside it in this archive; the game cannot load it\n" +
                   "3 arena files checked: 2 errors, 0 warnings\n");
+}
+
+TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
+    using testsupport::kNameOutsideCodePage;
+    const auto maps = folder.path() / testsupport::pathFromUtf8(kNameOutsideCodePage);
+    fs::create_directory(maps);
+    std::ofstream(maps / "beach.arena", std::ios::binary) << kBeach;
+    testsupport::writeZip(maps / "beach.pk3",
+                          {{"maps/beach.bsp", "IBSP"}, {"scripts/beach.arena", kBeach}});
+    const auto run =
+        runCli({"check", folder.path().string() + "/" + std::string(kNameOutsideCodePage)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2 arena files checked: 0 errors, 0 warnings\n");
 }
 
 TEST_F(CheckCommand, CountsTheArenaLimitAcrossAllPaths) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/byte_compare.hpp"
+#include "../support/name_outside_code_page.hpp"
 #include "../support/temp_folder.hpp"
 #include "arena/arena.hpp"
 #include "cli_run.hpp"
@@ -29,13 +30,14 @@ TEST_F(WriteCommand, DefaultsGiveTheGoldenFile) {
 }
 
 TEST_F(WriteCommand, TakesTheFileNameInUtf8) {
-    // "Carte é 地图", as a shell in a UTF-8 locale passes it (and as main() hands it on Windows).
-    const std::string utf8Folder = "Carte \xC3\xA9 \xE5\x9C\xB0\xE5\x9B\xBE";
-    const auto written = folder.path() / std::u8string(utf8Folder.begin(), utf8Folder.end());
-    fs::create_directory(written);
-    const auto run = runCli({"write", folder.path().string() + "/" + utf8Folder + "/beach.arena"});
+    using testsupport::kNameOutsideCodePage;
+    const auto mapFolder = folder.path() / testsupport::pathFromUtf8(kNameOutsideCodePage);
+    fs::create_directory(mapFolder);
+    const auto run = runCli({"write", folder.path().string() + "/" +
+                                          std::string(kNameOutsideCodePage) + "/beach.arena"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(sameBytes(readBytes(written / "beach.arena"),
+    EXPECT_EQ(run.err, ""); // the check after writing found the file and read it
+    EXPECT_TRUE(sameBytes(readBytes(mapFolder / "beach.arena"),
                           readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
 }
 

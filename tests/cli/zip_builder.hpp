@@ -16,7 +16,10 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>; // name, co
 
 inline void writeZip(const std::filesystem::path& path, const ZipEntries& entries) {
     int error = 0;
-    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    // libzip takes the name in UTF-8 on every system.
+    const auto utf8 = path.u8string();
+    const auto* name = reinterpret_cast<const char*>(utf8.c_str());
+    zip_t* archive = zip_open(name, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         throw std::runtime_error("zip_open failed: " + std::to_string(error));
     }
