@@ -11,6 +11,9 @@ function(brenlow_add_program_resources target)
     target_sources(${target} PRIVATE "${resources}/rtcw-brenlow.rc")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Only system libraries are linked, so the installed program needs no library path of its own;
+  # qt_standard_project_setup() would give it $ORIGIN ones, which Debian's packages must not have.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "")
   if(UNIX AND NOT APPLE)
     install(FILES "${resources}/rtcw-brenlow.desktop"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
