@@ -11,12 +11,23 @@ function(brenlow_add_program_resources target)
     target_sources(${target} PRIVATE "${resources}/rtcw-brenlow.rc")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Only system libraries are linked, so the installed program needs no library path of its own;
+  # qt_standard_project_setup() would give it $ORIGIN ones, which Debian's packages must not have.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "")
   if(UNIX AND NOT APPLE)
     install(FILES "${resources}/rtcw-brenlow.desktop"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    # The desktop entry names its icon rtcw-brenlow; the theme looks it up by that name.
-    install(FILES "${resources}/icons/main.png"
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-            RENAME rtcw-brenlow.png)
+    # The desktop entry names its icon rtcw-brenlow; the theme looks it up by that name in the
+    # folder of its real size. The size comes from the PNG header (width and height at byte 16),
+    # so an icon drawn again at another size still lands where the theme looks.
+    set(icon "${resources}/icons/main.png")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${icon}")
+    file(READ "${icon}" size OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING "${size}" 0 8 width)
+    string(SUBSTRING "${size}" 8 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    install(FILES "${icon}" RENAME rtcw-brenlow.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${width}x${height}/apps)
   endif()
 endfunction()

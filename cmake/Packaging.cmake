@@ -1,0 +1,33 @@
+# The Debian package of the programs: `cpack -G DEB` in the build folder makes
+# rtcw-brenlow_1.00_<arch>.deb from what `cmake --install` puts in place.
+
+set(CPACK_PACKAGE_NAME rtcw-brenlow)
+set(CPACK_PACKAGE_VENDOR "Corvane")
+# The version the programs show (rtcw-arena --version, the Windows version resource); the project
+# version is its numeric form.
+set(CPACK_PACKAGE_VERSION "1.00")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates RTCW Arena files!")
+# The paragraph keeps its own line ends: Debian's tools show it unwrapped, up to 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "RTCW Brenlow is a desktop tool for map makers of Return to Castle\n"
+    "Wolfenstein: it writes the arena file of a custom multiplayer map, with the\n"
+    "map's display name, its game types, the round time limit and the respawn\n"
+    "times. Its command-line companion rtcw-arena writes arena files from build\n"
+    "scripts and checks them the way the game reads them.")
+set(CPACK_PACKAGE_CONTACT "Corvane <packages@corvane.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_PACKAGE_VERSION "${CPACK_PACKAGE_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+if(BRENLOW_MAKER_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BRENLOW_MAKER_URL}")
+endif()
+# dpkg-shlibdeps reads the libraries the binaries link, so Depends follows what was built.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
+include(CPack)

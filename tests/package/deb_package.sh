@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: made by cpack from the build folder's binaries, unpacked
+# into a scratch folder, and its own rtcw-arena run from there.
+# Usage: deb_package.sh BUILD_FOLDER GOLDEN_BEACH_ARENA
+set -uo pipefail
+build=$1
+golden=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# cpack only installs what the build left and builds nothing, so it cannot race a build. Its own
+# folder (-B) keeps this run apart from a cpack by hand in the build folder.
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log"
+    echo "FAIL: cpack could not make the package"
+    exit 1
+fi
+deb="$scratch/cpack/rtcw-brenlow_1.00_$(dpkg --print-architecture).deb"
+if [ ! -f "$deb" ]; then
+    echo "FAIL: cpack made no $(basename "$deb"), but:" "$(cd "$scratch/cpack" && echo *.deb)"
+    exit 1
+fi
+
+version=$(dpkg-deb -f "$deb" Version)
+[ "$version" = 1.00 ] || fail "Version is \"$version\", not 1.00"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libqt6widgets6; do
+    [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: \"$depends\""
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+for file in usr/bin/rtcw-brenlow usr/bin/rtcw-arena usr/share/applications/rtcw-brenlow.desktop \
+    usr/share/icons/hicolor/32x32/apps/rtcw-brenlow.png usr/share/man/man1/rtcw-arena.1.gz; do
+    grep -qxF "./$file" <<<"$contents" || fail "the package lacks /$file"
+done
+
+dpkg-deb -x "$deb" "$scratch/root"
+program="$scratch/root/usr/bin/rtcw-arena"
+shown=$("$program" --version)
+[ "$shown" = "rtcw-arena 1.00" ] || fail "--version prints \"$shown\""
+
+# The beach values spelt out, so the packaged program's option parsing runs too.
+written="$scratch/beach.arena"
+"$program" write --name "Beach Landing" --multiplayer --timelimit 10 --axis-respawn 30 \
+    --allied-respawn 30 "$written" 2>"$scratch/write.err" ||
+    fail "write ended with status $?: $(cat "$scratch/write.err")"
+if [ ! -f "$written" ]; then
+    fail "write made no file"
+elif ! cmp -s "$golden" "$written"; then
+    fail "the written file differs from $golden:
+$(od -An -c "$written")
+expected:
+$(od -An -c "$golden")"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: $(basename "$deb") holds both programs, and its rtcw-arena writes the golden file"
