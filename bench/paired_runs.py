@@ -78,13 +78,13 @@ def ratios(a_values, b_values):
     return [x / y for x, y in zip(a_values, b_values)]
 
 
-def figure_line(label, values, unit, scale=1.0, digits=1):
+def figure_line(label, width, values, unit, scale=1.0, digits=1):
     median, (q1, q3), (low, high) = spread([v * scale for v in values])
 
     def shown(*numbers):
         return "–".join(f"{n:.{digits}f}" for n in numbers) + unit
 
-    return (f"  {label:<28} median {shown(median):>11}   IQR {shown(q1, q3):>18}"
+    return (f"  {label:<{width}} median {shown(median):>11}   IQR {shown(q1, q3):>18}"
             f"   min–max {shown(low, high):>18}")
 
 
@@ -92,10 +92,12 @@ def print_comparison(title, a, b, a_values, b_values, unit, scale, digits, targe
     """Prints each side and the ratio A/B of each round; with a target, whether the median ratio
     meets it."""
     print(title)
-    print(figure_line(a.name, a_values, unit, scale, digits))
-    print(figure_line(b.name, b_values, unit, scale, digits))
+    ratio_label = f"ratio {a.name}/{b.name}"
+    width = len(ratio_label)
+    print(figure_line(a.name, width, a_values, unit, scale, digits))
+    print(figure_line(b.name, width, b_values, unit, scale, digits))
     each = ratios(a_values, b_values)
-    print(figure_line(f"ratio {a.name}/{b.name}", each, "x", 1.0, 3))
+    print(figure_line(ratio_label, width, each, "x", 1.0, 3))
     if target is not None:
         verdict = "met" if statistics.median(each) <= target else "MISSED"
         print(f"  target: median ratio at most {target:.2f}x: {verdict}")
