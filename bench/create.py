@@ -3,8 +3,9 @@
 composeAndWriteDefault in arena_bench) against writing the same bytes to the same path with one
 POSIX write() between open() and close() (writeSameBytesOnce).
 
-Each round is one arena_bench process that runs the two in that order, so the rounds go A B A B
-and each ratio pairs two figures measured side by side.
+Each round is one arena_bench process that runs the two side by side, in an order Google
+Benchmark shuffles each time (neither always gets the file system first); each ratio pairs the
+two figures of one round.
 """
 
 import argparse
@@ -22,7 +23,8 @@ FLOOR = "writeSameBytesOnce"
 def one_round(executable):
     """Nanoseconds of wall time per iteration of each benchmark, from one run of both."""
     output = subprocess.run(
-        [executable, f"--benchmark_filter=^({CREATE}|{FLOOR})$", "--benchmark_format=json"],
+        [executable, f"--benchmark_filter=^({CREATE}|{FLOOR})$", "--benchmark_format=json",
+         "--benchmark_enable_random_interleaving=true"],
         check=True, capture_output=True, text=True).stdout
     runs = json.loads(output)["benchmarks"]
     if any(run["time_unit"] != "ns" for run in runs):

@@ -46,10 +46,12 @@ def run_once(side, env, stderr_path):
     _, status, usage = os.wait4(pid, 0)
     seconds = time.perf_counter() - start
     watchdog.cancel()
-    if os.waitstatus_to_exitcode(status) != 0:
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        why = (f"did not end within {TIMEOUT_SECONDS} s" if seconds >= TIMEOUT_SECONDS
+               else f"ended with status {code}")
         with open(stderr_path, errors="replace") as err:
-            sys.exit(f"{side.name} failed ({shlex.join(side.argv)}), "
-                     f"status {os.waitstatus_to_exitcode(status)}:\n{err.read()}")
+            sys.exit(f"{side.name} ({shlex.join(side.argv)}) {why}:\n{err.read()}")
     return seconds, usage.ru_maxrss
 
 
