@@ -6,7 +6,13 @@
 
 #include "../tests/support/beach_request.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -38,5 +44,29 @@ void composeAndWriteDefault(benchmark::State& state) {
     std::filesystem::remove(target);
 }
 BENCHMARK(composeAndWriteDefault);
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The floor of a Create: the bytes composeAndWriteDefault writes, to the same path, by one
+// write() between open() and close(), with nothing composed or encoded.
+void writeSameBytesOnce(benchmark::State& state) {
+    const auto target = std::filesystem::temp_directory_path() / "brenlow-bench-beach.arena";
+    const auto request = testsupport::beachRequest(target);
+    arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
+    const std::string bytes = fileBytes(target);
+    for (auto _ : state) {
+        const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0 || ::write(file, bytes.data(), bytes.size()) != std::ssize(bytes) ||
+            ::close(file) != 0) {
+            state.SkipWithError("cannot write the arena file");
+            break;
+        }
+    }
+    std::filesystem::remove(target);
+}
+BENCHMARK(writeSameBytesOnce);
 
 } // namespace

@@ -1,5 +1,6 @@
 // rtcw-arena: writes and checks arena files from the command line.
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/command_line.hpp"
@@ -13,6 +14,12 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // libzip turns the date of every archive entry into a time_t with mktime(), and glibc, with
+    // TZ unset, looks at /etc/localtime again on each call: one stat() per entry, half the time
+    // of a check over archives. TZ naming that same file keeps the zone and drops the lookups.
+    setenv("TZ", ":/etc/localtime", 0);
+#endif
     return cli::runCommandLine(argc, argv, std::cout, std::cerr);
 }
 #endif

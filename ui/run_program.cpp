@@ -1,0 +1,20 @@
+#include "run_program.hpp"
+
+#include <QApplication>
+
+#include "main_window.hpp"
+#include "message_box.hpp"
+#include "program_flow.hpp"
+#include "save_as_dialog.hpp"
+
+int runProgram(int& argc, char** argv, const std::function<void(QWidget&)>& beforeShow) {
+    QApplication app(argc, argv);
+    QtSaveFileChooser chooser;
+    QtMessageBox messages;
+    ProgramFlow flow(chooser, messages);
+    if (beforeShow) {
+        beforeShow(*flow.mainWindow());
+    }
+    flow.start();
+    return app.exec();
+}
