@@ -57,7 +57,9 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
 
 #ifdef _WIN32
 
-std::optional<char> toCodePageByte(char32_t codePoint) {
+/// Appends the bytes of `codePoint` in the system's ANSI code page; false when it has none. A
+/// double-byte code page (Japanese, Chinese, Korean) gives two bytes for most of its characters.
+bool appendCodePageBytes(char32_t codePoint, std::string& bytes) {
     wchar_t wide[2];
     int wideLength = 1;
     if (codePoint >= 0x10000) {
@@ -67,16 +69,15 @@ std::optional<char> toCodePageByte(char32_t codePoint) {
     } else {
         wide[0] = static_cast<wchar_t>(codePoint);
     }
-    char bytes[8];
+    char encoded[8];
     BOOL usedDefault = FALSE;
-    const int written = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, wideLength, bytes,
-                                            sizeof bytes, nullptr, &usedDefault);
-    // A multi-byte ANSI code page may take two bytes per character; only single bytes are kept
-    // whole here, the file's readers expect one byte per character.
-    if (written != 1 || usedDefault) {
-        return std::nullopt;
+    const int written = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, wideLength,
+                                            encoded, sizeof encoded, nullptr, &usedDefault);
+    if (written <= 0 || usedDefault) {
+        return false;
     }
-    return bytes[0];
+    bytes.append(encoded, static_cast<std::size_t>(written));
+    return true;
 }
 
 #else
@@ -88,16 +89,19 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-std::optional<char> toCodePageByte(char32_t codePoint) {
+/// Appends the Windows-1252 byte of `codePoint`; false when the code page has none.
+bool appendCodePageBytes(char32_t codePoint, std::string& bytes) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
-        return static_cast<char>(codePoint);
+        bytes += static_cast<char>(codePoint);
+        return true;
     }
     for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
         if (kWindows1252High[i] != 0 && kWindows1252High[i] == codePoint) {
-            return static_cast<char>(0x80 + i);
+            bytes += static_cast<char>(0x80 + i);
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 #endif
@@ -109,8 +113,9 @@ std::string toAnsiCodePage(std::string_view utf8) {
     bytes.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const auto codePoint = nextCodePoint(utf8, pos);
-        const auto byte = codePoint ? toCodePageByte(*codePoint) : std::nullopt;
-        bytes += byte.value_or(kUnmappable);
+        if (!codePoint || !appendCodePageBytes(*codePoint, bytes)) {
+            bytes += kUnmappable;
+        }
     }
     return bytes;
 }

@@ -47,6 +47,28 @@ TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
     }
 }
 
+// Run by the Windows build on a Japanese system (code page 932, Shift JIS), where most
+// characters take two bytes and must be written whole.
+TEST(ToAnsiCodePage, WritesDoubleByteCharactersWhole) {
+    if (testsupport::ansiCodePage() != 932) {
+        GTEST_SKIP() << "the cases are code page 932's; this system's ANSI code page is "
+                     << testsupport::ansiCodePage();
+    }
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string bytes;
+    } cases[] = {
+        {"two kanji between ASCII", "map \xE6\x97\xA5\xE6\x9C\xAC!", "map \x93\xFA\x96\x7B!"},
+        {"half-width katakana, one byte", "\xEF\xBD\xB1", "\xB1"},
+        {"e acute, which the code page lacks", "\xC3\xA9", "?"},
+        {"stray continuation byte", "a\x80z", "a?z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiCodePage(c.utf8), c.bytes)) << c.name;
+    }
+}
+
 TEST(ToAnsiCodePage, WritesNoByteOrderMark) {
     EXPECT_EQ(arena::toAnsiCodePage("{"), "{");
     EXPECT_EQ(arena::toAnsiCodePage(""), "");
