@@ -1,11 +1,26 @@
 #include "arena/arena.hpp"
 
+#include <initializer_list>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "../support/ansi_code_page.hpp"
 #include "../support/byte_compare.hpp"
 
 namespace {
+
+struct Encoding {
+    const char* name;
+    std::string utf8;
+    std::string bytes; // what the file gets
+};
+
+void expectEncodings(std::initializer_list<Encoding> cases) {
+    for (const auto& c : cases) {
+        EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiCodePage(c.utf8), c.bytes)) << c.name;
+    }
+}
 
 TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
     if (testsupport::ansiCodePage() != 1252) {
@@ -19,11 +34,7 @@ TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
 #else
     const std::string c1Control = "?";
 #endif
-    const struct {
-        const char* name;
-        std::string utf8;
-        std::string bytes;
-    } cases[] = {
+    expectEncodings({
         {"ASCII with tabs and line ends", "map\t\"x\"\r\n", "map\t\"x\"\r\n"},
         {"e acute", "\xC3\xA9", "\xE9"},
         {"y diaeresis, last of Latin-1", "\xC3\xBF", "\xFF"},
@@ -41,10 +52,7 @@ TEST(ToAnsiCodePage, MapsUtf8ToWindows1252) {
         {"overlong form", "\xC0\xAF", "??"},
         {"encoded surrogate", "\xED\xA0\x80", "???"},
         {"invalid lead byte", "\xFF", "?"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiCodePage(c.utf8), c.bytes)) << c.name;
-    }
+    });
 }
 
 // Run by the Windows build on a Japanese system (code page 932, Shift JIS), where most
@@ -54,19 +62,12 @@ TEST(ToAnsiCodePage, WritesDoubleByteCharactersWhole) {
         GTEST_SKIP() << "the cases are code page 932's; this system's ANSI code page is "
                      << testsupport::ansiCodePage();
     }
-    const struct {
-        const char* name;
-        std::string utf8;
-        std::string bytes;
-    } cases[] = {
+    expectEncodings({
         {"two kanji between ASCII", "map \xE6\x97\xA5\xE6\x9C\xAC!", "map \x93\xFA\x96\x7B!"},
         {"half-width katakana, one byte", "\xEF\xBD\xB1", "\xB1"},
         {"e acute, which the code page lacks", "\xC3\xA9", "?"},
         {"stray continuation byte", "a\x80z", "a?z"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiCodePage(c.utf8), c.bytes)) << c.name;
-    }
+    });
 }
 
 TEST(ToAnsiCodePage, WritesNoByteOrderMark) {
