@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "arena/arena_rules.hpp"
+#include "arena/arena_key_checks.hpp"
 
 namespace arena {
 namespace {
 
 using Level = DiagnosticLevel;
-using rules::shown;
+using key_checks::shown;
 
 void checkStrayQuote(const ArenaToken& token, std::vector<Diagnostic>& out) {
     if (token.unterminated) {
@@ -78,7 +78,7 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
     }
     checkWhereReadingStopped(read, arenasRead_, out);
     for (const auto& arena : read.arenas) {
-        rules::checkArenaKeys(arena, source, out);
+        key_checks::checkArenaKeys(arena, source, out);
     }
     arenasRead_ += static_cast<int>(read.arenas.size());
     std::stable_sort(out.begin(), out.end(),

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../tests/support/beach_request.hpp"
+#include "tests/support/beach_request.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

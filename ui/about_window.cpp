@@ -1,8 +1,8 @@
-#include "about_window.hpp"
+#include "ui/about_window.hpp"
 
-#include "shell.hpp"
-#include "twips.hpp"
-#include "window_font.hpp"
+#include "ui/shell.hpp"
+#include "ui/twips.hpp"
+#include "ui/window_font.hpp"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

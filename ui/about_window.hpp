@@ -3,7 +3,7 @@
 // carries the disclaimer and a link to the maker's web page, and its OK button asks for the end
 // of the program. Ending the program is left to whoever wires the windows together.
 
-#include "maker_url.hpp"
+#include "ui/maker_url.hpp"
 
 #include <QDialog>
 #include <QString>

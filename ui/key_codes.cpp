@@ -1,4 +1,4 @@
-#include "key_codes.hpp"
+#include "ui/key_codes.hpp"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 // RTCW Brenlow: starts into the main window; the about window's OK ends it.
 
-#include "run_program.hpp"
+#include "ui/run_program.hpp"
 
 int main(int argc, char* argv[]) {
     return runProgram(argc, argv);

@@ -1,4 +1,4 @@
-#include "main_window.hpp"
+#include "ui/main_window.hpp"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,11 +8,11 @@
 #include <QPushButton>
 
 #include "arena/arena.hpp"
-#include "file_path.hpp"
-#include "key_codes.hpp"
-#include "message_box.hpp"
-#include "twips.hpp"
-#include "window_font.hpp"
+#include "ui/file_path.hpp"
+#include "ui/key_codes.hpp"
+#include "ui/message_box.hpp"
+#include "ui/twips.hpp"
+#include "ui/window_font.hpp"
 
 #ifdef _WIN32
 #include <windows.h>

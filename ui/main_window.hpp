@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "save_as_dialog.hpp"
+#include "ui/save_as_dialog.hpp"
 
 class QCheckBox;
 class QGroupBox;

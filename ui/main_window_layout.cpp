@@ -1,7 +1,7 @@
 // Form1's controls: their captions, start values and places, measured in twips as the window was
 // drawn, and the order the Tab key walks them in.
 
-#include "main_window.hpp"
+#include "ui/main_window.hpp"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "twips.hpp"
+#include "ui/twips.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "message_box.hpp"
+#include "ui/message_box.hpp"
 
 #include <QMessageBox>
 

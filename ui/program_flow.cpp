@@ -1,11 +1,11 @@
-#include "program_flow.hpp"
+#include "ui/program_flow.hpp"
 
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
 
-#include "about_window.hpp"
-#include "main_window.hpp"
+#include "ui/about_window.hpp"
+#include "ui/main_window.hpp"
 
 ProgramFlow::ProgramFlow(SaveFileChooser& chooser, MessageBox& messages)
     : form1_(new Form1(chooser, messages)) {

@@ -1,10 +1,10 @@
 // rtcw-brenlow-shot OUTDIR: draws each window offscreen, as it looks when first shown, and saves
 // it as a PNG in OUTDIR (main-window.png, about-window.png). No screen is needed.
 
-#include "about_window.hpp"
-#include "main_window.hpp"
-#include "message_box.hpp"
-#include "save_as_dialog.hpp"
+#include "ui/about_window.hpp"
+#include "ui/main_window.hpp"
+#include "ui/message_box.hpp"
+#include "ui/save_as_dialog.hpp"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "run_program.hpp"
+#include "ui/run_program.hpp"
 
 #include <QApplication>
 
-#include "main_window.hpp"
-#include "message_box.hpp"
-#include "program_flow.hpp"
-#include "save_as_dialog.hpp"
+#include "ui/main_window.hpp"
+#include "ui/message_box.hpp"
+#include "ui/program_flow.hpp"
+#include "ui/save_as_dialog.hpp"
 
 int runProgram(int& argc, char** argv, const std::function<void(QWidget&)>& beforeShow) {
     QApplication app(argc, argv);

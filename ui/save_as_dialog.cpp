@@ -1,4 +1,4 @@
-#include "save_as_dialog.hpp"
+#include "ui/save_as_dialog.hpp"
 
 #include <QDir>
 #include <QFileDialog>

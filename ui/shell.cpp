@@ -1,10 +1,10 @@
-#include "shell.hpp"
+#include "ui/shell.hpp"
 
 #include <QWidget>
 
 #ifdef _WIN32
 #include "arena/arena.hpp"
-#include "shell_execute.hpp"
+#include "ui/shell_execute.hpp"
 #else
 #include <QDesktopServices>
 #include <QUrl>

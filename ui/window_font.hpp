@@ -1,7 +1,7 @@
 #pragma once
 // Fonts named by the windows' layout, which was drawn with Windows faces in mind.
 
-#include "twips.hpp"
+#include "ui/twips.hpp"
 
 #include <QFont>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "first_paint_exit.hpp"
+#include "bench/startup/first_paint_exit.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // widget types, captions, start values, places in pixels, fonts, title and icon) built with bare
 // Qt and no program around them, ended once the window is first painted.
 
-#include "first_paint_exit.hpp"
+#include "bench/startup/first_paint_exit.hpp"
 
 #include <QApplication>
 #include <QCheckBox>

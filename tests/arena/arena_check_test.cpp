@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/byte_compare.hpp"
+#include "tests/support/byte_compare.hpp"
 
 namespace {
 

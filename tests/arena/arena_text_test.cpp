@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/beach_request.hpp"
-#include "../support/byte_compare.hpp"
+#include "tests/support/beach_request.hpp"
+#include "tests/support/byte_compare.hpp"
 
 namespace {
 

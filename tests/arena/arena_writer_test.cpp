@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/ansi_code_page.hpp"
-#include "../support/beach_request.hpp"
-#include "../support/byte_compare.hpp"
-#include "../support/name_outside_code_page.hpp"
-#include "../support/temp_folder.hpp"
+#include "tests/support/ansi_code_page.hpp"
+#include "tests/support/beach_request.hpp"
+#include "tests/support/byte_compare.hpp"
+#include "tests/support/name_outside_code_page.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/ansi_code_page.hpp"
-#include "../support/byte_compare.hpp"
+#include "tests/support/ansi_code_page.hpp"
+#include "tests/support/byte_compare.hpp"
 
 namespace {
 

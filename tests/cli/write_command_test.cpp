@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/byte_compare.hpp"
-#include "../support/name_outside_code_page.hpp"
-#include "../support/temp_folder.hpp"
 #include "arena/arena.hpp"
-#include "cli_run.hpp"
+#include "tests/cli/cli_run.hpp"
+#include "tests/support/byte_compare.hpp"
+#include "tests/support/name_outside_code_page.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "about_window.hpp"
+#include "ui/about_window.hpp"
 
-#include "recording_shell.hpp"
-#include "twips.hpp"
+#include "tests/ui/recording_shell.hpp"
+#include "ui/twips.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "main_window.hpp"
+#include "ui/main_window.hpp"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/byte_compare.hpp"
-#include "../support/temp_folder.hpp"
-#include "window_fakes.hpp"
+#include "tests/support/byte_compare.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/ui/window_fakes.hpp"
 
 namespace {
 

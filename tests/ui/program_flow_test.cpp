@@ -1,4 +1,4 @@
-#include "program_flow.hpp"
+#include "ui/program_flow.hpp"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "about_window.hpp"
-#include "main_window.hpp"
-#include "recording_shell.hpp"
-#include "window_fakes.hpp"
+#include "tests/ui/recording_shell.hpp"
+#include "tests/ui/window_fakes.hpp"
+#include "ui/about_window.hpp"
+#include "ui/main_window.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A shell that opens nothing and remembers every call, put in place of the real one for as long
 // as it lives.
 
-#include "shell.hpp"
+#include "ui/shell.hpp"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "save_as_dialog.hpp"
+#include "ui/save_as_dialog.hpp"
 
 #include <gtest/gtest.h>
 
-#include "window_fakes.hpp"
+#include "tests/ui/window_fakes.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell.hpp"
+#include "ui/shell.hpp"
 
-#include "recording_shell.hpp"
+#include "tests/ui/recording_shell.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "message_box.hpp"
-#include "save_as_dialog.hpp"
+#include "ui/message_box.hpp"
+#include "ui/save_as_dialog.hpp"
 
 /// Answers each Save As with the next scripted path; nothing scripted means cancel.
 class ScriptedSaveFileChooser : public SaveFileChooser {

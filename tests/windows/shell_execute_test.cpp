@@ -1,4 +1,4 @@
-#include "shell_execute.hpp"
+#include "ui/shell_execute.hpp"
 
 #include <string>
 

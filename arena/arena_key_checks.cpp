@@ -1,4 +1,4 @@
-#include "arena/arena_rules.hpp"
+#include "arena/arena_key_checks.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include "arena/arena.hpp"
 
-namespace arena::rules {
+namespace arena::key_checks {
 namespace {
 
 using Level = DiagnosticLevel;
@@ -234,4 +234,4 @@ void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings&
     }
 }
 
-} // namespace arena::rules
+} // namespace arena::key_checks

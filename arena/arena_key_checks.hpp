@@ -1,5 +1,5 @@
 #pragma once
-// The rules for the keys of one arena, shared by the checker's files; not a public interface.
+// The checks on the keys of one arena, shared by the checker's files; not a public interface.
 
 #include <string>
 #include <string_view>
@@ -7,7 +7,7 @@
 
 #include "arena/arena_check.hpp"
 
-namespace arena::rules {
+namespace arena::key_checks {
 
 /// `text` in double quotes for a message: control bytes spelt out, long texts shortened, so that
 /// whatever a file holds prints as one readable line.
@@ -17,4 +17,4 @@ std::string shown(std::string_view text);
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source,
                     std::vector<Diagnostic>& out);
 
-} // namespace arena::rules
+} // namespace arena::key_checks
