@@ -1,5 +1,9 @@
 #include "cli/check_command.hpp"
 
+#include <algorithm>
+#include <optional>
+
+#include "arena/archive_check.hpp"
 #include "cli/diagnostic_format.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/file_bytes.hpp"
@@ -15,6 +19,15 @@ using arena::DiagnosticLevel;
 
 std::string counted(int count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+/// An entry's name with control bytes replaced, so a hostile name cannot steer the terminal.
+std::string printable(std::string_view name) {
+    std::string shown(name);
+    std::replace_if(
+        shown.begin(), shown.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return shown;
 }
 
 std::string fileNameOf(const fs::path& path) {
@@ -67,41 +80,26 @@ void CheckRun::checkArenaFile(const fs::path& path) {
 }
 
 void CheckRun::checkPk3(const fs::path& path) {
-    Pk3Contents contents;
+    std::optional<Pk3Archive> pk3;
     try {
-        contents = readPk3(path);
+        pk3.emplace(path);
     } catch (const ReadError& error) {
         unreadable(error.what());
         return;
     }
+    const auto& listing = pk3->listing();
+    const auto found = arena::checkArchive(listing, checker_);
     const auto archive = displayPath(path);
-    for (const auto& name : contents.unsafeNames) {
-        report(archive + ":" + name,
-               {{0, DiagnosticLevel::error,
-                 "the entry's name leads out of the archive (\"..\" or a root); it is not read"}});
-    }
-    for (const auto& entry : contents.arenas) {
-        const auto where = archive + ":" + entry.name;
+    for (const auto& entry : found.entries) {
+        const auto where = archive + ":" + printable(listing.entries[entry.index].name);
         if (!entry.readProblem.empty()) {
             unreadable("cannot read " + where + ": " + entry.readProblem);
             continue;
         }
-        ++files_;
-        if (entry.tooLarge) {
-            report(where,
-                   {{0, DiagnosticLevel::error,
-                     "the entry is " + std::to_string(arena::kMaxArenaFileBytes) +
-                         " bytes or more (the archive states " + std::to_string(entry.statedSize) +
-                         "); the game refuses it whole"}});
-            continue;
-        }
-        report(where, checker_.check(entry.bytes, {entry.fileName, contents.maps}));
+        files_ += entry.arenaFile ? 1 : 0;
+        report(where, entry.diagnostics);
     }
-    if (contents.arenas.empty() && !contents.maps.empty()) {
-        report(archive, {{0, DiagnosticLevel::warning,
-                          "maps/" + contents.maps.front() +
-                              ".bsp has no scripts/*.arena beside it; the menus do not list it"}});
-    }
+    report(archive, found.archive);
 }
 
 void CheckRun::printSummary() {

@@ -1,32 +1,35 @@
 #pragma once
-// What a pk3 (a zip archive) holds for the arena checks: its `scripts/*.arena` files, read into
-// memory only, and the names of its `maps/*.bsp`. Nothing is ever extracted to disk.
+// A pk3 (a zip archive) opened for the arena checks: its directory listed, and an entry's first
+// bytes read into memory when the check asks. Nothing is ever extracted to disk.
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
-#include <vector>
+#include <memory>
+
+#include "arena/archive_check.hpp"
+
+struct zip;
 
 namespace cli {
 
-/// One `scripts/*.arena` entry.
-struct Pk3ArenaEntry {
-    std::string name;     // the entry's name in the archive, control bytes replaced
-    std::string fileName; // the part after "scripts/"
-    std::string bytes;    // read only when the stated size is below the game's limit
-    std::uint64_t statedSize = 0;
-    bool tooLarge = false;   // the game's limit or more: refused without reading a byte
-    std::string readProblem; // why the entry could not be read (empty: it was read)
-};
+/// One open archive. Its listing reads from it, so the listing must not outlive it.
+class Pk3Archive {
+  public:
+    /// Opens the archive at `path` and lists its directory. Throws ReadError when it cannot be
+    /// opened (missing, not a zip, truncated).
+    explicit Pk3Archive(const std::filesystem::path& path);
+    Pk3Archive(const Pk3Archive&) = delete;
+    Pk3Archive& operator=(const Pk3Archive&) = delete;
 
-struct Pk3Contents {
-    std::vector<Pk3ArenaEntry> arenas;
-    std::vector<std::string> maps;        // names of `maps/*.bsp`, without folder and extension
-    std::vector<std::string> unsafeNames; // entries whose names climb out with ".." or start at /
-};
+    const arena::ArchiveListing& listing() const { return listing_; }
 
-/// Reads the directory of the archive at `path` and the arena entries it lists. Throws
-/// ReadError when the archive cannot be opened (missing, not a zip, truncated).
-Pk3Contents readPk3(const std::filesystem::path& path);
+  private:
+    arena::EntryBytes read(std::size_t index, std::size_t limit) const;
+
+    struct Closer {
+        void operator()(struct zip* archive) const;
+    };
+    std::unique_ptr<struct zip, Closer> archive_;
+    arena::ArchiveListing listing_;
+};
 
 } // namespace cli
