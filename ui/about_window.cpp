@@ -1,6 +1,5 @@
 #include "ui/about_window.hpp"
 
-#include "ui/shell.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_font.hpp"
 
@@ -47,11 +46,11 @@ void setTextColour(QLabel* label, const QColor& colour) {
 
 } // namespace
 
-frmAbout::frmAbout(QWidget* owner, const QString& makerUrl)
+frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      makerUrl_(makerUrl) {
+      shell_(shell), makerUrl_(makerUrl) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Brenlow - About"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/about.png")));
@@ -105,7 +104,7 @@ void frmAbout::cmdOK_Click() {
 }
 
 void frmAbout::Label1_Click() {
-    Module1::openWithShell(this, makerUrl_, kShowNormal);
+    shell_.open(this, makerUrl_, kShowNormal);
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* event) {

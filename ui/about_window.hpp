@@ -4,6 +4,7 @@
 // of the program. Ending the program is left to whoever wires the windows together.
 
 #include "ui/maker_url.hpp"
+#include "ui/shell.hpp"
 
 #include <QDialog>
 #include <QString>
@@ -15,9 +16,11 @@ class frmAbout : public QDialog {
     Q_OBJECT
 
   public:
-    /// A non-modal window over `owner` (may be null), hidden until shown. The link shows and
-    /// opens `makerUrl`, the build's maker address unless a test gives another.
-    explicit frmAbout(QWidget* owner = nullptr, const QString& makerUrl = QString(kMakerUrl));
+    /// A non-modal window over `owner` (may be null), hidden until shown. The link shows
+    /// `makerUrl`, the build's maker address unless a test gives another, and opens it through
+    /// `shell`, which must outlive the window.
+    explicit frmAbout(Shell& shell, QWidget* owner = nullptr,
+                      const QString& makerUrl = QString(kMakerUrl));
 
   signals:
     /// OK was pressed (click, Enter or Escape); the window is already hidden. The program is to
@@ -39,6 +42,7 @@ class frmAbout : public QDialog {
     void Label1_Click();
     void centreOnScreen();
 
+    Shell& shell_;
     QString makerUrl_;
     QLabel* Picture1;
     QPushButton* cmdOK;

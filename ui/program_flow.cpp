@@ -7,8 +7,8 @@
 #include "ui/about_window.hpp"
 #include "ui/main_window.hpp"
 
-ProgramFlow::ProgramFlow(SaveFileChooser& chooser, MessageBox& messages)
-    : form1_(new Form1(chooser, messages)) {
+ProgramFlow::ProgramFlow(SaveFileChooser& chooser, MessageBox& messages, Shell& shell)
+    : shell_(shell), form1_(new Form1(chooser, messages)) {
     // The windows decide when the program ends: closing the main window hands over to the about
     // window, which Qt may not count as a window of its own because the main window owns it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -40,7 +40,7 @@ void ProgramFlow::start() {
 void ProgramFlow::showAbout() {
     if (!about_) {
         // Owned by the main window, so it gets no taskbar button of its own.
-        about_ = new frmAbout(form1_);
+        about_ = new frmAbout(shell_, form1_);
         connect(about_, &frmAbout::programEndRequested, this, &ProgramFlow::endProgram);
         connect(about_, &frmAbout::closedByUser, this, &ProgramFlow::aboutClosed);
     }

@@ -9,12 +9,15 @@ class Form1;
 class frmAbout;
 class MessageBox;
 class SaveFileChooser;
+class Shell;
 
 class ProgramFlow : public QObject {
     Q_OBJECT
 
   public:
-    ProgramFlow(SaveFileChooser& chooser, MessageBox& messages);
+    /// The windows ask the user for files through `chooser`, report through `messages` and open
+    /// the maker's page through `shell`; all three must outlive the flow.
+    ProgramFlow(SaveFileChooser& chooser, MessageBox& messages, Shell& shell);
     ~ProgramFlow() override;
 
     /// Shows Form1 centred on the screen, with the focus in the map's name.
@@ -29,6 +32,7 @@ class ProgramFlow : public QObject {
     void aboutClosed();
     void endProgram();
 
+    Shell& shell_;
     QPointer<Form1> form1_;
     QPointer<frmAbout> about_;
 };

@@ -5,6 +5,7 @@
 #include "ui/main_window.hpp"
 #include "ui/message_box.hpp"
 #include "ui/save_as_dialog.hpp"
+#include "ui/shell.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -45,8 +46,9 @@ int main(int argc, char** argv) {
     }
     QtSaveFileChooser chooser;
     QtMessageBox messages;
+    QtShell shell;
     Form1 main(chooser, messages);
-    frmAbout about;
+    frmAbout about(shell);
     const bool saved = save(main, folder, QStringLiteral("main-window.png")) &&
                        save(about, folder, QStringLiteral("about-window.png"));
     return saved ? 0 : 1;

@@ -6,12 +6,14 @@
 #include "ui/message_box.hpp"
 #include "ui/program_flow.hpp"
 #include "ui/save_as_dialog.hpp"
+#include "ui/shell.hpp"
 
 int runProgram(int& argc, char** argv, const std::function<void(QWidget&)>& beforeShow) {
     QApplication app(argc, argv);
     QtSaveFileChooser chooser;
     QtMessageBox messages;
-    ProgramFlow flow(chooser, messages);
+    QtShell shell;
+    ProgramFlow flow(chooser, messages, shell);
     if (beforeShow) {
         beforeShow(*flow.mainWindow());
     }

@@ -10,19 +10,24 @@
 #include <QUrl>
 #endif
 
+void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
+    Module1::openWithShell(owner, document, showCommand);
+}
+
+namespace Module1 {
+
 #ifdef _WIN32
 
-void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
+void openWithShell(QWidget* owner, const QString& document, std::int32_t showCommand) {
     const HWND ownerHandle =
         owner != nullptr ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
     // A link that does not open shows nothing, so whether the shell took it on is left alone.
-    Module1::shellExecuteOpen(ownerHandle, arena::toAnsiCodePage(document.toStdString()),
-                              showCommand);
+    shellExecuteOpen(ownerHandle, arena::toAnsiCodePage(document.toStdString()), showCommand);
 }
 
 #else
 
-void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
+void openWithShell(QWidget* owner, const QString& document, std::int32_t showCommand) {
     // The desktop decides how the opened program's window appears.
     static_cast<void>(owner);
     static_cast<void>(showCommand);
@@ -30,28 +35,5 @@ void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCom
 }
 
 #endif
-
-namespace Module1 {
-namespace {
-
-Shell*& shellInUse() {
-    static QtShell real;
-    static Shell* inUse = &real;
-    return inUse;
-}
-
-} // namespace
-
-void openWithShell(QWidget* owner, const QString& document, std::int32_t showCommand) {
-    shellInUse()->open(owner, document, showCommand);
-}
-
-ShellOverride::ShellOverride(Shell& shell) : previous_(shellInUse()) {
-    shellInUse() = &shell;
-}
-
-ShellOverride::~ShellOverride() {
-    shellInUse() = previous_;
-}
 
 } // namespace Module1

@@ -1,7 +1,7 @@
 #pragma once
 // Handing a document or web address to the desktop, which opens it with whatever program the
-// user has chosen for it. An interface, so tests see what would have been opened without a
-// browser starting.
+// user has chosen for it. An interface the about window is given, so tests see what would have
+// been opened without a browser starting.
 
 #include <QString>
 
@@ -18,8 +18,7 @@ class Shell {
     virtual void open(QWidget* owner, const QString& document, std::int32_t showCommand) = 0;
 };
 
-/// The real one: the shell's "Open" verb on Windows, the desktop's URL handler elsewhere. Never
-/// a command line, so nothing in `document` is ever run as a command.
+/// The real one: Module1::openWithShell.
 class QtShell : public Shell {
   public:
     void open(QWidget* owner, const QString& document, std::int32_t showCommand) override;
@@ -27,20 +26,8 @@ class QtShell : public Shell {
 
 namespace Module1 {
 
-/// Opens `document` through the shell now in use (a QtShell unless a ShellOverride is alive).
+/// Opens `document` through the desktop: the shell's "Open" verb on Windows, the desktop's URL
+/// handler elsewhere. Never a command line, so nothing in `document` is ever run as a command.
 void openWithShell(QWidget* owner, const QString& document, std::int32_t showCommand);
-
-/// Puts `shell` in the place of the real one for as long as this object lives, so tests can
-/// record what the windows open. Overrides nest; each restores the one before it.
-class ShellOverride {
-  public:
-    explicit ShellOverride(Shell& shell);
-    ~ShellOverride();
-    ShellOverride(const ShellOverride&) = delete;
-    ShellOverride& operator=(const ShellOverride&) = delete;
-
-  private:
-    Shell* previous_;
-};
 
 } // namespace Module1

@@ -37,7 +37,7 @@ class AboutWindowTest : public ::testing::Test {
     }
 
     testsupport::RecordingShell shell;
-    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>();
+    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>(shell);
     QSignalSpy endRequests{about.get(), &frmAbout::programEndRequested};
     QSignalSpy userCloses{about.get(), &frmAbout::closedByUser};
 };
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OkPress{"cmdOK", Qt::Key_Escape}, OkPress{"Picture1", Qt::Key_Escape}));
 
 TEST_F(AboutWindowTest, TheLinkOpensTheMakersAddressAndTheWindowStays) {
-    about = std::make_unique<frmAbout>(nullptr, QStringLiteral("https://maker.test/page"));
+    about = std::make_unique<frmAbout>(shell, nullptr, QStringLiteral("https://maker.test/page"));
     QSignalSpy ends(about.get(), &frmAbout::programEndRequested);
     showAndActivate();
 

@@ -1,6 +1,7 @@
 #include "ui/program_flow.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,7 +51,7 @@ class ProgramEnd : public ::testing::Test {
     ScriptedSaveFileChooser chooser;
     RecordingMessageBox messages;
     testsupport::RecordingShell shell;
-    ProgramFlow flow{chooser, messages};
+    ProgramFlow flow{chooser, messages, shell};
 };
 
 TEST_F(ProgramEnd, ExitHidesTheMainWindowWithItsValuesAndShowsTheAboutWindow) {
@@ -59,6 +60,13 @@ TEST_F(ProgramEnd, ExitHidesTheMainWindowWithItsValuesAndShowsTheAboutWindow) {
     EXPECT_FALSE(main()->isVisible());
     EXPECT_TRUE(about()->isVisible());
     EXPECT_EQ(main()->findChild<QLineEdit*>("Text1")->text(), "Fort");
+}
+
+TEST_F(ProgramEnd, TheAboutWindowsLinkOpensThroughTheShellTheProgramWasGiven) {
+    leaveByExit();
+    QTest::mouseClick(about()->findChild<QLabel*>("Label1"), Qt::LeftButton);
+    ASSERT_EQ(shell.calls.size(), 1U);
+    EXPECT_EQ(shell.calls[0].owner, about());
 }
 
 TEST_F(ProgramEnd, OkEndsTheProgramWithoutTheMainWindowsClosingNotifications) {

@@ -1,6 +1,5 @@
 #pragma once
-// A shell that opens nothing and remembers every call, put in place of the real one for as long
-// as it lives.
+// A shell that opens nothing and remembers every call.
 
 #include "ui/shell.hpp"
 
@@ -26,9 +25,6 @@ class RecordingShell : public Shell {
     }
 
     std::vector<Call> calls;
-
-  private:
-    Module1::ShellOverride inPlace_{*this};
 };
 
 } // namespace testsupport
