@@ -2,6 +2,7 @@
 // The arena logic of RTCW Brenlow: what one Create turns into an arena file, and the rules the
 // entries pass before that. Standard C++ only, so the window and the command-line tool share it.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -69,6 +70,17 @@ struct CreateCheck {
 /// Supplies Multiplayer when no game type is set, then refuses a long name that is exactly
 /// empty or exactly one blank.
 CreateCheck prepareCreate(const GameTypeSet& gameTypes, std::string_view longName);
+
+/// The entries as the window starts with them; `rtcw-arena write` takes them as its defaults.
+inline constexpr std::string_view kStartLongName = "Beach Landing";
+inline constexpr GameTypeSet kStartGameTypes{.multiplayer = true};
+inline constexpr std::string_view kStartTimeLimit = "10";
+inline constexpr std::string_view kStartAxisRespawnTime = "30";
+inline constexpr std::string_view kStartAlliedRespawnTime = "30";
+
+/// The most digits each numeric entry holds: the length limits of the window's fields.
+inline constexpr std::size_t kTimeLimitDigits = 2;
+inline constexpr std::size_t kRespawnTimeDigits = 3;
 
 inline constexpr std::string_view kNameMissingMessage =
     "Please enter the name of the map in the text box";

@@ -17,9 +17,9 @@ struct NumericField {
 };
 
 constexpr NumericField kNumericFields[] = {
-    {"--timelimit", &WriteOptions::timeLimit, 2},
-    {"--axis-respawn", &WriteOptions::axisRespawnTime, 3},
-    {"--allied-respawn", &WriteOptions::alliedRespawnTime, 3},
+    {"--timelimit", &WriteOptions::timeLimit, arena::kTimeLimitDigits},
+    {"--axis-respawn", &WriteOptions::axisRespawnTime, arena::kRespawnTimeDigits},
+    {"--allied-respawn", &WriteOptions::alliedRespawnTime, arena::kRespawnTimeDigits},
 };
 
 bool typeableInAField(char c) {

@@ -12,11 +12,11 @@ namespace cli {
 /// The values of one `write`, with the window's start values as defaults.
 struct WriteOptions {
     std::string file;
-    std::string longName = "Beach Landing";
+    std::string longName{arena::kStartLongName};
     arena::GameTypeSet gameTypes; // none set means Multiplayer, as in the window
-    std::string timeLimit = "10";
-    std::string axisRespawnTime = "30";
-    std::string alliedRespawnTime = "30";
+    std::string timeLimit{arena::kStartTimeLimit};
+    std::string axisRespawnTime{arena::kStartAxisRespawnTime};
+    std::string alliedRespawnTime{arena::kStartAlliedRespawnTime};
 };
 
 /// What is wrong with the values, held against the window's fields: digits only, at most 2 for

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "arena/arena.hpp"
 #include "ui/twips.hpp"
 
 namespace {
@@ -35,10 +36,10 @@ QLineEdit* field(QWidget* container, const char* name, const QString& text, int 
     return edit;
 }
 
-QLineEdit* numericField(QGroupBox* frame, const char* name, const QString& text, int width,
-                        int maxLength) {
-    auto* edit = field(frame, name, text, 120, 240, width, 285);
-    edit->setMaxLength(maxLength);
+QLineEdit* numericField(QGroupBox* frame, const char* name, std::string_view text, int width,
+                        std::size_t maxLength) {
+    auto* edit = field(frame, name, QString::fromUtf8(text), 120, 240, width, 285);
+    edit->setMaxLength(static_cast<int>(maxLength));
     // Composed input would bypass the key filter; the fields only ever hold digits anyway.
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     return edit;
@@ -63,23 +64,27 @@ QCheckBox* checkBox(QGroupBox* frame, const char* name, const QString& caption, 
 
 void Form1::createControls() {
     Frame5 = frame(this, "Frame5", "ALLIED Respawn Time", 3480, 840, 1935, 615);
-    Text4 = numericField(Frame5, "Text4", "30", 1695, 3);
+    Text4 = numericField(Frame5, "Text4", arena::kStartAlliedRespawnTime, 1695,
+                         arena::kRespawnTimeDigits);
     Frame4 = frame(this, "Frame4", "AXIS Respawn Time", 1680, 840, 1695, 615);
-    Text3 = numericField(Frame4, "Text3", "30", 1455, 3);
+    Text3 = numericField(Frame4, "Text3", arena::kStartAxisRespawnTime, 1455,
+                         arena::kRespawnTimeDigits);
     Frame3 = frame(this, "Frame3", "Round Timelimit", 120, 840, 1455, 615);
-    Text2 = numericField(Frame3, "Text2", "10", 1215, 2);
+    Text2 = numericField(Frame3, "Text2", arena::kStartTimeLimit, 1215, arena::kTimeLimitDigits);
     Command1 = button(this, "Command1", "Save As", 5520, 840, 1095, 615);
     Frame2 = frame(this, "Frame2", "Map gametype", 2760, 120, 3855, 615);
     Check3 = checkBox(Frame2, "Check3", "Checkpoint", 2520, 1215);
     Check2 = checkBox(Frame2, "Check2", "Stopwatch", 1320, 1095);
     Check1 = checkBox(Frame2, "Check1", "Multiplayer", 120, 1215);
-    Check1->setChecked(true);
+    Check1->setChecked(arena::kStartGameTypes.multiplayer);
+    Check2->setChecked(arena::kStartGameTypes.stopwatch);
+    Check3->setChecked(arena::kStartGameTypes.checkpoint);
     Command3 = button(this, "Command3", "Create", 5520, 1560, 1095, 255);
     Command3->setEnabled(false);
     Command2 = button(this, "Command2", "Exit", 5520, 1920, 1095, 255);
     Frame1 = frame(this, "Frame1", "Name of map", 120, 120, 2415, 615);
     // The name field belongs to the window, not the frame, and stands in front of it.
-    Text1 = field(this, "Text1", "Beach Landing", 240, 360, 2175, 285);
+    Text1 = field(this, "Text1", QString::fromUtf8(arena::kStartLongName), 240, 360, 2175, 285);
     Text1->raise();
     const QString nameTip = "Not the actual filename. Can contain spaces etc.";
     Text1->setToolTip(nameTip);
