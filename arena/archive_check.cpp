@@ -18,7 +18,8 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
 }
 
 /// The file name of an entry directly inside `folder` ending in `extension`, as the game's file
-/// system lists them (letter case ignored, no subfolders); empty for any other entry.
+/// system lists them for the menus (FS_GetFileList: letter case ignored, no subfolders); empty for
+/// any other entry.
 std::string_view fileDirectlyIn(std::string_view name, std::string_view folder,
                                 std::string_view extension) {
     if (!startsWithIgnoringCase(name, folder)) {

@@ -13,15 +13,18 @@
 
 namespace arena {
 
-/// Arena files of this many bytes or more are refused whole by the game.
+/// Arena files of this many bytes or more are refused whole by the game (MAX_ARENAS_TEXT, in
+/// UI_LoadArenasFromFile).
 inline constexpr std::size_t kMaxArenaFileBytes = 8192;
-/// Longer tokens are cut to this many characters; the rest of the token is skipped.
+/// Longer tokens are cut to this many characters; the rest of the token is skipped
+/// (COM_ParseExt's buffer of MAX_TOKEN_CHARS, one of them kept for the closing NUL).
 inline constexpr std::size_t kMaxTokenLength = 1023;
-/// Room for one arena's keys and values: each key costs 2 + its length + its value's length.
+/// Room for one arena's keys and values: each key costs 2 + its length + its value's length
+/// (Info_SetValueForKey's MAX_INFO_STRING, one of them kept for the closing NUL).
 inline constexpr std::size_t kMaxInfoLength = 1023;
-/// The game keeps at most this many arenas, counted across all its arena files.
+/// The game keeps at most this many arenas, counted across all its arena files (MAX_ARENAS).
 inline constexpr int kMaxArenas = 64;
-/// What the game stores for a key that has no value on its line.
+/// What the game stores for a key that has no value on its line (UI_ParseInfos).
 inline constexpr std::string_view kNullValue = "<NULL>";
 
 /// One token as the game's parser returns it. Lines count from 1 and advance at each LF only.
@@ -35,9 +38,9 @@ struct ArenaToken {
     bool cut = false;          // it was longer than kMaxTokenLength
 };
 
-/// Splits arena text the way the game does: any byte up to and including the blank separates
-/// tokens, `//` and `/* */` comments are skipped outside quotes, and a token that starts with a
-/// double quote runs to the next double quote or the end of the text, with no escapes.
+/// Splits arena text the way the game's COM_ParseExt does: any byte up to and including the blank
+/// separates tokens, `//` and `/* */` comments are skipped outside quotes, and a token that starts
+/// with a double quote runs to the next double quote or the end of the text, with no escapes.
 class ArenaTokenizer {
   public:
     explicit ArenaTokenizer(std::string_view text) : text_(text) {}
@@ -62,7 +65,7 @@ class ArenaTokenizer {
 /// What became of one key as the game stored it.
 enum class KeyFate {
     stored,            // went into the arena's store (a later repeat may still have replaced it)
-    droppedBadByte,    // the key or value holds a backslash, a semicolon or a double quote
+    droppedBadByte,    // a backslash, a semicolon or a double quote (Info_SetValueForKey)
     droppedOverBudget, // no room left in the arena's kMaxInfoLength characters
 };
 
@@ -106,8 +109,8 @@ struct ArenaFileRead {
     std::vector<ArenaToken> strayQuotes;
 };
 
-/// Reads `bytes` as the game's menu code reads an arena file, when `arenaSlotsLeft` more arenas
-/// fit under the game's limit.
+/// Reads `bytes` as the game's menu code reads an arena file (UI_ParseInfos), when `arenaSlotsLeft`
+/// more arenas fit under the game's limit.
 ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft = kMaxArenas);
 
 } // namespace arena
