@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/write_command.hpp"
@@ -15,7 +16,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
                  "the game reads them.",
                  "rtcw-arena"};
-    app.set_version_flag("--version", std::string("rtcw-arena ") + kVersion);
+    app.set_version_flag("--version", std::string("rtcw-arena ") + brenlow::kVersion);
     app.require_subcommand(1);
 
     WriteOptions write;

@@ -5,8 +5,6 @@
 
 namespace cli {
 
-inline constexpr const char* kVersion = "1.00";
-
 /// Parses the arguments, runs the command they name and returns the exit status; help and
 /// version go to `out`, usage errors to `err` with exit status kExitBadUsage.
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -1,11 +1,9 @@
 # The Debian package of the programs: `cpack -G DEB` in the build folder makes
-# rtcw-brenlow_1.00_<arch>.deb from what `cmake --install` puts in place.
+# rtcw-brenlow_<version>_<arch>.deb from what `cmake --install` puts in place.
 
 set(CPACK_PACKAGE_NAME rtcw-brenlow)
 set(CPACK_PACKAGE_VENDOR "Corvane")
-# The version the programs show (rtcw-arena --version, the Windows version resource); the project
-# version is its numeric form.
-set(CPACK_PACKAGE_VERSION "1.00")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates RTCW Arena files!")
 # The paragraph keeps its own line ends: Debian's tools show it unwrapped, up to 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

@@ -4,11 +4,17 @@
 
 include(GNUInstallDirs)
 
+# The version resource with the project's version in it; the Windows tests compile it too.
+set(BRENLOW_RESOURCES "${CMAKE_CURRENT_LIST_DIR}/../resources")
+cmake_path(NORMAL_PATH BRENLOW_RESOURCES)
+set(BRENLOW_PROGRAM_RC ${PROJECT_BINARY_DIR}/generated/rtcw-brenlow.rc)
+configure_file(${BRENLOW_RESOURCES}/rtcw-brenlow.rc.in ${BRENLOW_PROGRAM_RC} @ONLY)
+
 # Gives the executable `target` its platform resources and installs it with them.
 function(brenlow_add_program_resources target)
-  set(resources "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../resources")
+  set(resources "${BRENLOW_RESOURCES}")
   if(WIN32)
-    target_sources(${target} PRIVATE "${resources}/rtcw-brenlow.rc")
+    target_sources(${target} PRIVATE "${BRENLOW_PROGRAM_RC}")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Only system libraries are linked, so the installed program needs no library path of its own;

@@ -1,5 +1,6 @@
 #include "ui/about_window.hpp"
 
+#include "brenlow/version.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_font.hpp"
 
@@ -85,8 +86,10 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
     lblTitle->setFont(windowFont(QStringLiteral("MS Sans Serif"), 13.5));
     setTextColour(lblTitle, Qt::black);
 
-    lblVersion = addLabel(this, "lblVersion", QStringLiteral("Version 1.0"),
-                          twips::rect(2160, 780, 3885, 225));
+    lblVersion = addLabel(
+        this, "lblVersion",
+        QStringLiteral("Version %1.%2").arg(brenlow::kVersionMajor).arg(brenlow::kVersionMinor),
+        twips::rect(2160, 780, 3885, 225));
 
     lblDisclaimer = addLabel(this, "lblDisclaimer", kDisclaimer, twips::rect(120, 1320, 3255, 825));
     setTextColour(lblDisclaimer, Qt::black);

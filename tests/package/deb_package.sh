@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: made by cpack from the build folder's binaries, unpacked
 # into a scratch folder, and its own rtcw-arena run from there.
-# Usage: deb_package.sh BUILD_FOLDER GOLDEN_BEACH_ARENA
+# Usage: deb_package.sh BUILD_FOLDER VERSION GOLDEN_BEACH_ARENA
 set -uo pipefail
 build=$1
-golden=$2
+version=$2
+golden=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -20,14 +21,14 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scr
     echo "FAIL: cpack could not make the package"
     exit 1
 fi
-deb="$scratch/cpack/rtcw-brenlow_1.00_$(dpkg --print-architecture).deb"
+deb="$scratch/cpack/rtcw-brenlow_${version}_$(dpkg --print-architecture).deb"
 if [ ! -f "$deb" ]; then
     echo "FAIL: cpack made no $(basename "$deb"), but:" "$(cd "$scratch/cpack" && echo *.deb)"
     exit 1
 fi
 
-version=$(dpkg-deb -f "$deb" Version)
-[ "$version" = 1.00 ] || fail "Version is \"$version\", not 1.00"
+shown=$(dpkg-deb -f "$deb" Version)
+[ "$shown" = "$version" ] || fail "Version is \"$shown\", not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: \"$depends\""
@@ -42,7 +43,7 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 program="$scratch/root/usr/bin/rtcw-arena"
 shown=$("$program" --version)
-[ "$shown" = "rtcw-arena 1.00" ] || fail "--version prints \"$shown\""
+[ "$shown" = "rtcw-arena $version" ] || fail "--version prints \"$shown\""
 
 # The beach values spelt out, so the packaged program's option parsing runs too.
 written="$scratch/beach.arena"
