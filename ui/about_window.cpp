@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <utility>
+
 namespace {
 
 // The tip of the index finger in resources/cursors/link.png (scripts/make-artwork draws it).
@@ -141,14 +143,29 @@ void frmAbout::closeEvent(QCloseEvent* event) {
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-    // A label has no click of its own: a left press and release over it is one.
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
+    if (watched != Label1) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // A label has no click of its own: a left press over it and the release over it is one. The
+    // second press of a double click comes as a double click, which starts no click, so a
+    // double click opens the link once.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        linkPressed_ = mouse->button() == Qt::LeftButton;
+        break;
+    case QEvent::MouseButtonDblClick:
+        linkPressed_ = false;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && std::exchange(linkPressed_, false) &&
             Label1->rect().contains(mouse->position().toPoint())) {
             Label1_Click();
             return true;
         }
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -44,6 +44,7 @@ class frmAbout : public QDialog {
 
     Shell& shell_;
     QString makerUrl_;
+    bool linkPressed_ = false;
     QLabel* Picture1;
     QPushButton* cmdOK;
     QLabel* Label1;

@@ -189,6 +189,17 @@ TEST_F(AboutWindowTest, TheLinkOpensTheMakersAddressAndTheWindowStays) {
     EXPECT_EQ(shell.calls.size(), 1U);
 }
 
+TEST_F(AboutWindowTest, ADoubleClickOnTheLinkOpensItOnce) {
+    showAndActivate();
+    // Through the window system, which makes the second press a double click as a mouse does.
+    QLabel* link = label("Label1");
+    const QPoint onLink = link->mapTo(about.get(), link->rect().center());
+    QTest::mouseDClick(about->windowHandle(), Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(shell.calls.size(), 1U);
+    QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(shell.calls.size(), 2U);
+}
+
 TEST_F(AboutWindowTest, TheCloseBoxClosesItAloneAndSaysSo) {
     showAndActivate();
     EXPECT_TRUE(about->close());
