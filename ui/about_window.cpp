@@ -31,13 +31,14 @@ const QString kDisclaimer =
     QStringLiteral("Warning: Use this product at your own risk!! We will not be held responsible "
                    "for any damages to the software or hardware caused by this program!!  ");
 
-/// A label as the layout draws them: text from the top left, wrapped at its width.
+/// A label as the layout draws them: plain text from the top left, wrapped at its width.
 QLabel* addLabel(QWidget* window, const char* name, const QString& text, const QRect& place) {
     auto* label = new QLabel(text, window);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

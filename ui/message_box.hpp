@@ -9,7 +9,7 @@ class QWidget;
 class MessageBox {
   public:
     virtual ~MessageBox() = default;
-    /// Shows the message and returns when the user has closed it.
+    /// Shows the message, as plain text, and returns when the user has closed it.
     virtual void show(QWidget* owner, const QString& text, const QString& title) = 0;
 };
 
