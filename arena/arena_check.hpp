@@ -9,19 +9,23 @@
 #include <vector>
 
 #include "arena/arena_reader.hpp"
+#include "arena/rule_codes.hpp"
 
 namespace arena {
-
-enum class DiagnosticLevel { warning, error };
 
 /// One finding about an arena file.
 struct Diagnostic {
     int line = 0; // counts from 1; 0 stands for the file as a whole
     DiagnosticLevel level = DiagnosticLevel::error;
     std::string message;
+    std::string code; // the rule's code in kRuleCodes, e.g. "AR101"
+    int column = 0;   // the byte of the line it points at, counting from 1; 0 for none
 
     bool operator==(const Diagnostic&) const = default;
 };
+
+/// A finding of `rule`, at the rule's own level.
+Diagnostic finding(const RuleCode& rule, int line, std::string message, int column = 0);
 
 /// What the rules need to know about where an arena file comes from.
 struct ArenaSource {

@@ -9,7 +9,6 @@
 namespace arena::key_checks {
 namespace {
 
-using Level = DiagnosticLevel;
 using Findings = std::vector<Diagnostic>;
 
 constexpr std::size_t kShownLength = 60;
@@ -19,8 +18,8 @@ bool isSeparator(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-void add(Findings& out, int line, Level level, std::string message) {
-    out.push_back({line, level, std::move(message)});
+void add(Findings& out, const RuleCode& rule, int line, int column, std::string message) {
+    out.push_back(finding(rule, line, std::move(message), column));
 }
 
 std::string badByteName(char c) {
@@ -54,7 +53,7 @@ long long readAsInteger(std::string_view value) {
 void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     const auto& map = read.value;
     if (std::any_of(map.begin(), map.end(), isSeparator)) {
-        add(out, read.line, Level::error,
+        add(out, rule("AR209"), read.line, read.valueColumn,
             "map " + shown(map) + " holds a blank; the game's map command cannot load it");
     }
     if (source.archiveMaps) {
@@ -63,7 +62,7 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
             return equalsIgnoringCase(name, map);
         });
         if (!present) {
-            add(out, read.line, Level::error,
+            add(out, rule("AR210"), read.line, read.valueColumn,
                 "map " + shown(map) + " has no " + shown("maps/" + map + ".bsp") +
                     " beside it in this archive; the game cannot load it");
         }
@@ -72,7 +71,7 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
         // The game's file system ignores letter case, so only a real difference is reported.
         const auto ownName = mapNameFromFileTitle(source.fileName);
         if (!equalsIgnoringCase(ownName, map)) {
-            add(out, read.line, Level::warning,
+            add(out, rule("AR211"), read.line, read.valueColumn,
                 "map " + shown(map) + " differs from the file's own name " + shown(ownName));
         }
     }
@@ -85,7 +84,7 @@ void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
         std::any_of(std::begin(kGameTypes), std::end(kGameTypes),
                     [&](auto gameType) { return type.find(gameType) != type.npos; });
     if (!listed) {
-        add(out, read.line, Level::error,
+        add(out, rule("AR212"), read.line, read.valueColumn,
             "type " + shown(type) +
                 " holds none of wolfmp, wolfsw, wolfcp; the map is listed under no game type");
         return;
@@ -96,7 +95,8 @@ void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
         const std::string_view word(start, end);
         if (!word.empty() &&
             std::find(std::begin(kGameTypes), std::end(kGameTypes), word) == std::end(kGameTypes)) {
-            add(out, read.line, Level::warning,
+            add(out, rule("AR213"), read.line,
+                read.valueColumn + static_cast<int>(start - type.begin()),
                 "type word " + shown(word) + " is none of wolfmp, wolfsw, wolfcp");
         }
         pos = end;
@@ -106,7 +106,7 @@ void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
 void checkNumber(const KeyRead& read, const ArenaSource&, Findings& out) {
     const auto& value = read.value;
     if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        add(out, read.line, Level::warning,
+        add(out, rule("AR214"), read.line, read.valueColumn,
             read.key + " " + shown(value) + " is not a whole number; the game reads " +
                 std::to_string(readAsInteger(value)));
     }
@@ -114,20 +114,26 @@ void checkNumber(const KeyRead& read, const ArenaSource&, Findings& out) {
 
 struct KnownKey {
     std::string_view name;
-    Level lossLevel;              // when the game ends up without the key
-    std::string_view consequence; // what the game then does
+    const RuleCode& dropped;      // the key holds a byte the game refuses
+    const RuleCode* missing;      // the arena lacks the key (null: nothing to report)
+    const RuleCode& noValue;      // nothing follows the key on its line
+    std::string_view consequence; // what the game does without the key
     bool numeric;
-    bool reportMissing;
     void (*checkValue)(const KeyRead&, const ArenaSource&, Findings&);
 };
 
 constexpr KnownKey kKnownKeys[] = {
-    {"map", Level::error, "the game has no map to load", false, true, checkMap},
-    {"longname", Level::warning, "the menu shows an empty name", false, true, nullptr},
-    {"type", Level::error, "the map is listed under no game type", false, true, checkType},
-    {"timelimit", Level::warning, "the game reads 0", true, false, checkNumber},
-    {"axisRespawnTime", Level::warning, "the game reads 0", true, false, checkNumber},
-    {"alliedRespawnTime", Level::warning, "the game reads 0", true, false, checkNumber},
+    {"map", rule("AR203"), &rule("AR205"), rule("AR207"), "the game has no map to load", false,
+     checkMap},
+    {"longname", rule("AR204"), &rule("AR206"), rule("AR207"), "the menu shows an empty name",
+     false, nullptr},
+    {"type", rule("AR203"), &rule("AR205"), rule("AR207"), "the map is listed under no game type",
+     false, checkType},
+    {"timelimit", rule("AR204"), nullptr, rule("AR208"), "the game reads 0", true, checkNumber},
+    {"axisRespawnTime", rule("AR204"), nullptr, rule("AR208"), "the game reads 0", true,
+     checkNumber},
+    {"alliedRespawnTime", rule("AR204"), nullptr, rule("AR208"), "the game reads 0", true,
+     checkNumber},
 };
 
 void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSource& source,
@@ -142,12 +148,12 @@ void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSou
                 message += ", so ";
                 message += known.consequence;
             }
-            add(out, read->line, known.lossLevel, std::move(message));
+            add(out, known.dropped, read->line, read->column, std::move(message));
         }
     }
     if (reads.empty()) {
-        if (known.reportMissing) {
-            add(out, arena.line, known.lossLevel,
+        if (known.missing) {
+            add(out, *known.missing, arena.line, arena.column,
                 "this arena has no " + name + "; " + std::string(known.consequence));
         }
         return;
@@ -156,7 +162,7 @@ void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSou
         return; // the findings about the dropped keys say it all
     }
     if (kept->valueMissing) {
-        add(out, kept->line, known.numeric ? Level::warning : Level::error,
+        add(out, known.noValue, kept->line, kept->column,
             name + " has no value on its line; the game stores " + shown(kNullValue) +
                 (known.numeric ? " and reads 0" : ""));
         return;
@@ -174,7 +180,7 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         }
         const auto [earlier, first] = firstLine.emplace(toLowerAscii(read.key), read.line);
         if (!first) {
-            add(out, read.line, Level::warning,
+            add(out, rule("AR202"), read.line, read.column,
                 read.key + " is given again (first on line " + std::to_string(earlier->second) +
                     "); only the last one counts");
         }
@@ -183,15 +189,15 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
 
 void checkBudget(const ArenaRead& arena, Findings& out) {
     std::string lost;
-    int line = 0;
+    const KeyRead* first = nullptr;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedOverBudget) {
             lost += (lost.empty() ? "" : ", ") + read.key;
-            line = line == 0 ? read.line : line;
+            first = first ? first : &read;
         }
     }
-    if (!lost.empty()) {
-        add(out, line, Level::error,
+    if (first) {
+        add(out, rule("AR201"), first->line, first->column,
             "this arena's keys and values exceed the " + std::to_string(kMaxInfoLength) +
                 " characters the game keeps for them; it loses " + lost);
     }
@@ -224,7 +230,7 @@ std::string shown(std::string_view text) {
 
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings& out) {
     if (!arena.closed) {
-        add(out, arena.line, Level::warning,
+        add(out, rule("AR111"), arena.line, arena.column,
             "this arena has no closing \"}\"; the game keeps it all the same");
     }
     checkBudget(arena, out);

@@ -1,5 +1,9 @@
 #include "arena/arena_reader.hpp"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 namespace arena {
 namespace {
 
@@ -67,8 +71,12 @@ bool showsStrayQuote(const ArenaToken& token) {
     return token.text.find('"') != std::string::npos;
 }
 
-int lineOfOffset(std::string_view text, std::size_t offset) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+/// The line and column, both counting from 1, of the byte at `offset`.
+std::pair<int, int> placeOfOffset(std::string_view text, std::size_t offset) {
+    const auto before = text.substr(0, offset);
+    const auto lineStart = before.rfind('\n') + 1; // npos + 1 is 0: the first line
+    return {1 + static_cast<int>(std::count(before.begin(), before.end(), '\n')),
+            static_cast<int>(offset - lineStart) + 1};
 }
 
 class FileReader {
@@ -84,9 +92,10 @@ class FileReader {
             }
             if (slotsLeft-- <= 0) {
                 result_.refusedArenaLine = open->line;
+                result_.refusedArenaColumn = open->column;
                 return;
             }
-            result_.arenas.push_back(readArena(open->line));
+            result_.arenas.push_back(readArena(*open));
         }
     }
 
@@ -99,9 +108,10 @@ class FileReader {
         return token;
     }
 
-    ArenaRead readArena(int line) {
+    ArenaRead readArena(const ArenaToken& open) {
         ArenaRead arena;
-        arena.line = line;
+        arena.line = open.line;
+        arena.column = open.column;
         ArenaStore store(arena);
         while (true) {
             auto key = nextToken(true);
@@ -115,9 +125,11 @@ class FileReader {
             KeyRead read;
             read.key = std::move(key->text);
             read.line = key->line;
+            read.column = key->column;
             auto value = nextToken(false);
             if (value && !value->text.empty()) {
                 read.value = std::move(value->text);
+                read.valueColumn = value->column + (value->quoted ? 1 : 0);
             } else {
                 read.value = kNullValue;
                 read.valueMissing = true;
@@ -165,7 +177,7 @@ ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft) {
     }
     // The game holds the file as a C string, so its text ends at the first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        result.nulLine = lineOfOffset(text, nul);
+        std::tie(result.nulLine, result.nulColumn) = placeOfOffset(text, nul);
         text = text.substr(0, nul);
     }
     FileReader(text, result).readArenas(arenaSlotsLeft);

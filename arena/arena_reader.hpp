@@ -31,6 +31,7 @@ inline constexpr std::string_view kNullValue = "<NULL>";
 struct ArenaToken {
     std::string text;    // at most kMaxTokenLength characters
     int line = 0;        // the line it starts on
+    int column = 0;      // the byte of that line it starts at, counting from 1
     int endLine = 0;     // the line it ends on; later than `line` for quoted text across lines
     bool quoted = false; // it started with a double quote
     bool unterminated = false; // quoted, and no closing quote before the end of the text
@@ -57,8 +58,16 @@ class ArenaTokenizer {
     ArenaToken readQuoted();
     ArenaToken readWord();
 
+    /// Counts the line end at pos_: the next line starts after it.
+    void startLine() {
+        ++line_;
+        lineStart_ = pos_ + 1;
+    }
+    int column() const { return static_cast<int>(pos_ - lineStart_) + 1; }
+
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t lineStart_ = 0;
     int line_ = 1;
 };
 
@@ -74,6 +83,8 @@ struct KeyRead {
     std::string key;
     std::string value;         // kNullValue when nothing followed the key on its line
     int line = 0;              // the key's line
+    int column = 0;            // where the key starts on its line, counting from 1
+    int valueColumn = 0;       // where its first character stands, inside any quote (0: none)
     bool valueMissing = false; // no value on the key's line
     KeyFate fate = KeyFate::stored;
     char badByte = 0;  // for droppedBadByte: the first offending character
@@ -83,6 +94,7 @@ struct KeyRead {
 /// One `{ ... }` block as the game read it.
 struct ArenaRead {
     int line = 0;        // the line of its `{`
+    int column = 0;      // the column of its `{`
     bool closed = false; // a `}` ended it; the game keeps an unclosed arena all the same
     std::vector<KeyRead> keys;
 
@@ -98,11 +110,13 @@ struct ArenaFileRead {
     bool tooLarge = false;      // kMaxArenaFileBytes or more: nothing of it is read
     bool byteOrderMark = false; // starts with a UTF-8 byte-order mark (skipped here)
     int nulLine = 0;            // line of a NUL byte, where the game's text ends (0: none)
+    int nulColumn = 0;
     std::vector<ArenaRead> arenas;
     /// The token where a `{` was expected; the game reads nothing from there on.
     std::optional<ArenaToken> strayToken;
-    /// The `{` of the first arena past the limit of kMaxArenas (0: none).
+    /// The `{` of the first arena past the limit of kMaxArenas (line 0: none).
     int refusedArenaLine = 0;
+    int refusedArenaColumn = 0;
     /// Quoted tokens whose closing quote is glued to text, that run across lines or that are
     /// never closed, and words holding a double quote: the marks of a double quote inside a
     /// value.

@@ -14,7 +14,7 @@ bool isSeparator(char c) {
 bool ArenaTokenizer::skipSeparators(bool& crossedLine) {
     while (pos_ < text_.size() && isSeparator(text_[pos_])) {
         if (text_[pos_] == '\n') {
-            ++line_;
+            startLine();
             crossedLine = true;
         }
         ++pos_;
@@ -35,7 +35,7 @@ bool ArenaTokenizer::skipComment() {
         pos_ += 2;
         while (pos_ < text_.size() && text_.substr(pos_, 2) != "*/") {
             if (text_[pos_] == '\n') {
-                ++line_;
+                startLine();
             }
             ++pos_;
         }
@@ -62,11 +62,15 @@ ArenaToken ArenaTokenizer::readQuoted() {
     ArenaToken token;
     token.quoted = true;
     token.line = line_;
+    token.column = column();
     ++pos_;
     while (true) {
         if (pos_ >= text_.size()) {
             token.unterminated = true;
             break;
+        }
+        if (text_[pos_] == '\n') {
+            startLine();
         }
         const char c = text_[pos_++];
         if (c == '"') {
@@ -74,9 +78,6 @@ ArenaToken ArenaTokenizer::readQuoted() {
             token.gluedToText =
                 !rest.empty() && !isSeparator(rest[0]) && rest != "//" && rest != "/*";
             break;
-        }
-        if (c == '\n') {
-            ++line_;
         }
         if (token.text.size() < kMaxTokenLength) {
             token.text += c;
@@ -92,6 +93,7 @@ ArenaToken ArenaTokenizer::readWord() {
     // A word runs to the next separator; quotes and comment marks inside it are plain text.
     ArenaToken token;
     token.line = line_;
+    token.column = column();
     while (pos_ < text_.size() && !isSeparator(text_[pos_])) {
         if (token.text.size() < kMaxTokenLength) {
             token.text += text_[pos_];

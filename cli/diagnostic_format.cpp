@@ -6,9 +6,15 @@ std::string formatDiagnostic(std::string_view where, const arena::Diagnostic& di
     std::string text(where);
     if (diagnostic.line > 0) {
         text += ":" + std::to_string(diagnostic.line);
+        if (diagnostic.column > 0) {
+            text += ":" + std::to_string(diagnostic.column);
+        }
     }
     text += diagnostic.level == arena::DiagnosticLevel::error ? ": error: " : ": warning: ";
     text += diagnostic.message;
+    if (!diagnostic.code.empty()) {
+        text += " [" + diagnostic.code + "]";
+    }
     return text;
 }
 

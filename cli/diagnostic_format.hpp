@@ -8,7 +8,8 @@
 
 namespace cli {
 
-/// "WHERE:LINE: error: MESSAGE", or "WHERE: warning: MESSAGE" for a finding about the whole file.
+/// "WHERE:LINE:COLUMN: error: MESSAGE [CODE]"; the column goes when there is none, the line too
+/// for a finding about the whole file.
 std::string formatDiagnostic(std::string_view where, const arena::Diagnostic& diagnostic);
 
 } // namespace cli

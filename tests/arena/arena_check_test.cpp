@@ -1,5 +1,7 @@
 #include "arena/arena_check.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -12,11 +14,12 @@ namespace {
 using namespace std::string_literals;
 using Level = arena::DiagnosticLevel;
 
-/// A finding a case must produce: its line, its level and a part of its message.
+/// A finding a case must produce: its line, its level, a part of its message and its code.
 struct Expected {
     int line;
     Level level;
     std::string fragment;
+    std::string code;
 };
 
 struct CheckCase {
@@ -46,66 +49,79 @@ const CheckCase kCases[] = {
      "type wolfmp\ntimelimit 10 axisRespawnTime 30\nalliedRespawnTime \"30\" }\n",
      {}},
     {"TwoArenasInOneFile", kBrief + kBrief, {}},
-    {"FileOf8192Bytes", kBrief + std::string(8192 - kBrief.size(), ' '), {{0, E, "8192 bytes"}}},
+    {"FileOf8192Bytes",
+     kBrief + std::string(8192 - kBrief.size(), ' '),
+     {{0, E, "8192 bytes", "AR101"}}},
     {"FileOf8191BytesIsRead", kBrief + std::string(8191 - kBrief.size(), ' '), {}},
-    {"FirstTokenIsNoBrace", "map beach\n" + kBrief, {{1, E, "must start with \"{\""}}},
-    {"TextAfterAnArena", kBrief + "\nmap other\n", {{3, E, "next arena, not \"map\""}}},
-    {"NoArenaAtAll", "// nothing here\n", {{0, E, "no arena"}}},
-    {"MoreThan64Arenas", repeated(kBrief, 65), {{65, W, "64 arenas at most"}}},
-    {"MapValueOnTheNextLine", "{\nmap\nbeach\ntype wolfmp\nlongname x\n}", {{2, E, "<NULL>"}}},
+    {"FirstTokenIsNoBrace", "map beach\n" + kBrief, {{1, E, "must start with \"{\"", "AR107"}}},
+    {"TextAfterAnArena", kBrief + "\nmap other\n", {{3, E, "next arena, not \"map\"", "AR108"}}},
+    {"NoArenaAtAll", "// nothing here\n", {{0, E, "no arena", "AR109"}}},
+    {"MoreThan64Arenas", repeated(kBrief, 65), {{65, W, "64 arenas at most", "AR110"}}},
+    {"MapValueOnTheNextLine",
+     "{\nmap\nbeach\ntype wolfmp\nlongname x\n}",
+     {{2, E, "<NULL>", "AR207"}}},
     {"LongnameAndTypeWithoutValue",
      "{\nmap beach\nlongname\n\"Beach\"\ntype\n\"wolfmp\"\n}",
-     {{3, E, "longname has no value"}, {5, E, "type has no value"}}},
-    {"EmptyQuotesCountAsNoValue", kHead + "timelimit \"\"\n}", {{5, W, "reads 0"}}},
-    {"NumberOnTheNextLine", kHead + "timelimit\n10\n}", {{5, W, "<NULL>\" and reads 0"}}},
+     {{3, E, "longname has no value", "AR207"}, {5, E, "type has no value", "AR207"}}},
+    {"EmptyQuotesCountAsNoValue", kHead + "timelimit \"\"\n}", {{5, W, "reads 0", "AR208"}}},
+    {"NumberOnTheNextLine", kHead + "timelimit\n10\n}", {{5, W, "<NULL>\" and reads 0", "AR208"}}},
     {"BackslashInMap",
      "{ map \"be\\ach\" type wolfmp longname x }",
-     {{1, E, "backslash; the game drops it, so the game has no map"}}},
-    {"SemicolonInType", "{ map beach type \"wolfmp;\" longname x }", {{1, E, "semicolon"}}},
+     {{1, E, "backslash; the game drops it, so the game has no map", "AR203"}}},
+    {"SemicolonInType",
+     "{ map beach type \"wolfmp;\" longname x }",
+     {{1, E, "semicolon", "AR203"}}},
     {"BackslashInLongname",
      "{ map beach type wolfmp longname \"a\\b\" }",
-     {{1, W, "the menu shows an empty name"}}},
+     {{1, W, "the menu shows an empty name", "AR204"}}},
     {"QuoteInsideLongname",
      "{\nmap beach\nlongname \"Say \"hi\" there\"\ntype wolfmp\n}",
-     {{3, E, "double quote inside a value"}}},
+     {{3, E, "double quote inside a value", "AR106"}}},
     {"QuoteInsideLongnameAfterABlank",
      "{\nmap beach\nlongname \"12\" Commando\"\ntype wolfmp\n}",
-     {{3, E, "double quote inside a value"}}},
+     {{3, E, "double quote inside a value", "AR106"}}},
     {"QuoteSwallowsTheLinesAfterIt",
      "{\nmap beach\nlongname \"Say \"hi\" \"yo\ntype \"wolfmp \"\ntimelimit 10\n}\n",
-     {{1, W, "no closing"}, {1, E, "no type"}, {3, E, "double quote"}, {4, E, "never closed"}}},
+     {{1, W, "no closing", "AR111"},
+      {1, E, "no type", "AR205"},
+      {3, E, "double quote", "AR106"},
+      {4, E, "never closed", "AR104"}}},
     {"LongNamePastTheBudget",
      "{\nmap beach\nlongname \"" + std::string(1000, 'x') + "\"\ntype wolfmp\ntimelimit 10\n}",
-     {{4, E, "it loses type, timelimit"}}},
-    {"TypeWithoutAGameType", "{ map beach type ffa longname x }", {{1, E, "no game type"}}},
+     {{4, E, "it loses type, timelimit", "AR201"}}},
+    {"TypeWithoutAGameType",
+     "{ map beach type ffa longname x }",
+     {{1, E, "no game type", "AR212"}}},
     {"TypeLettersAreCaseSensitive",
      "{ map beach type WOLFMP longname x }",
-     {{1, E, "no game type"}}},
+     {{1, E, "no game type", "AR212"}}},
     {"TypeWithAnotherWord",
      "{ map beach type \"wolfmp ffa\" longname x }",
-     {{1, W, "\"ffa\" is none of"}}},
-    {"TypeMissing", "{\nmap beach longname x }", {{1, E, "no type"}}},
-    {"MapMissing", "{\ntype wolfmp longname x }", {{1, E, "no map"}}},
+     {{1, W, "\"ffa\" is none of", "AR213"}}},
+    {"TypeMissing", "{\nmap beach longname x }", {{1, E, "no type", "AR205"}}},
+    {"MapMissing", "{\ntype wolfmp longname x }", {{1, E, "no map", "AR205"}}},
     {"MapWithABlank",
      "{ map \"my beach\" type wolfmp longname x }",
-     {{1, E, "holds a blank"}},
+     {{1, E, "holds a blank", "AR209"}},
      "my beach.arena"},
-    {"MapOtherThanTheFileName", "{ map other type wolfmp longname x }", {{1, W, "differs"}}},
+    {"MapOtherThanTheFileName",
+     "{ map other type wolfmp longname x }",
+     {{1, W, "differs", "AR211"}}},
     {"MapInOtherLetterCase", "{ map BEACH type wolfmp longname x }", {}},
-    {"LongnameMissing", "{ map beach type wolfmp }", {{1, W, "empty name"}}},
+    {"LongnameMissing", "{ map beach type wolfmp }", {{1, W, "empty name", "AR206"}}},
     {"NumbersWithNonDigits",
      kHead + "timelimit 1o\naxisRespawnTime -5\n}",
-     {{5, W, "the game reads 1"}, {6, W, "the game reads -5"}}},
+     {{5, W, "the game reads 1", "AR214"}, {6, W, "the game reads -5", "AR214"}}},
     {"KeyGivenTwiceInOtherCase",
      "{\nmap beach\nMAP beach\ntype wolfmp longname x }",
-     {{3, W, "first on line 2"}}},
-    {"ByteOrderMark", "\xEF\xBB\xBF" + kBrief, {{1, W, "byte-order mark"}}},
-    {"ArenaNotClosed", "{ map beach type wolfmp longname x", {{1, W, "no closing"}}},
-    {"NulByte", kBrief + "\0{ garbage"s, {{2, W, "NUL"}}},
+     {{3, W, "first on line 2", "AR202"}}},
+    {"ByteOrderMark", "\xEF\xBB\xBF" + kBrief, {{1, W, "byte-order mark", "AR102"}}},
+    {"ArenaNotClosed", "{ map beach type wolfmp longname x", {{1, W, "no closing", "AR111"}}},
+    {"NulByte", kBrief + "\0{ garbage"s, {{2, W, "NUL", "AR103"}}},
     {"MapBesideItsBsp", kBrief, {}, "beach.arena", std::vector<std::string>{"Beach"}},
     {"MapWithoutItsBsp",
      kBrief,
-     {{1, E, "maps/beach.bsp"}},
+     {{1, E, "maps/beach.bsp", "AR210"}},
      "beach.arena",
      std::vector<std::string>{"other"}},
 };
@@ -117,8 +133,8 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
 std::string describe(const std::vector<arena::Diagnostic>& found) {
     std::string text;
     for (const auto& d : found) {
-        text += std::to_string(d.line) + (d.level == E ? ": error: " : ": warning: ") + d.message +
-                "\n";
+        text += std::to_string(d.line) + ":" + std::to_string(d.column) +
+                (d.level == E ? ": error: " : ": warning: ") + d.message + " [" + d.code + "]\n";
     }
     return text;
 }
@@ -136,11 +152,61 @@ TEST_P(ArenaCheckRules, ReportsTheLineAndLevelOfEachFinding) {
         EXPECT_NE(found[i].message.find(c.expected[i].fragment), std::string::npos)
             << "no \"" << c.expected[i].fragment << "\" in\n"
             << describe(found);
+        EXPECT_EQ(found[i].code, c.expected[i].code) << describe(found);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnePerRule, ArenaCheckRules, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct ColumnCase {
+    const char* text;
+    std::string code;
+    int line, column; // the byte each counts from 1, a tab counting as one
+};
+
+TEST(ArenaChecker, PointsAtTheColumnOfWhatItFinds) {
+    const ColumnCase cases[] = {
+        {"{\n\tmap\t\"my beach\"\ntype wolfmp longname x }", "AR209", 2, 7}, // inside the quote
+        {"{ map beach type \"wolfmp  ffa\" longname x }", "AR213", 1, 27},   // the word itself
+        {"{ map beach type wolfmp longname x\n  longname y }", "AR202", 2, 3},
+        {"{ map beach type wolfmp longname x timelimit\n}", "AR208", 1, 36},
+        {"{ map beach type wolfmp longname x }\n  stray", "AR108", 2, 3},
+        {"{ map beach type wolfmp longname \"a\"b }", "AR106", 1, 34},
+        {"{ map beach type wolfmp longname x }\n\t\0", "AR103", 2, 2},
+        {"\xEF\xBB\xBF{ map beach type wolfmp longname x }", "AR102", 1, 1},
+        {"// no arena here", "AR109", 0, 0},
+    };
+    for (const auto& c : cases) {
+        arena::ArenaChecker checker;
+        const auto found =
+            checker.check(std::string(c.text, std::strlen(c.text) + (c.code == "AR103")),
+                          {"beach.arena", std::nullopt});
+        const auto hit = std::find_if(found.begin(), found.end(),
+                                      [&](const auto& d) { return d.code == c.code; });
+        ASSERT_NE(hit, found.end()) << c.text << "\n" << describe(found);
+        EXPECT_EQ(std::pair(hit->line, hit->column), std::pair(c.line, c.column))
+            << c.text << "\n"
+            << describe(found);
+    }
+}
+
+TEST(RuleCodes, AreUniqueInOrderAndEachGivesItsOwnLevel) {
+    std::string previous;
+    for (const auto& rule : arena::kRuleCodes) {
+        EXPECT_EQ(rule.code.size(), 5u) << rule.code;
+        EXPECT_TRUE(rule.code.starts_with("AR")) << rule.code;
+        EXPECT_LT(previous, rule.code) << "out of order or given twice";
+        EXPECT_FALSE(rule.summary.empty()) << rule.code;
+        previous = rule.code;
+        EXPECT_EQ(arena::findRule(rule.code), &rule);
+        const auto made = arena::finding(rule, 3, "text");
+        EXPECT_EQ(made.level, rule.level);
+        EXPECT_EQ(made.code, rule.code);
+    }
+    EXPECT_EQ(arena::findRule("AR999"), nullptr);
+    EXPECT_EQ(arena::findRule("ar101"), nullptr);
+}
 
 TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
     const auto golden =

@@ -52,15 +52,15 @@ TEST_F(CheckCommand, ReportsCompilerStyleAndExits1OnErrors) {
     const auto file = put("beach.arena", "{\nmap beach\nlongname \"Beach\"\ntype ffa\n}\n");
     const auto run = runCli({"check", file});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, file + ":4: error: type \"ffa\" holds none of wolfmp, wolfsw, wolfcp; "
-                              "the map is listed under no game type\n"
+    EXPECT_EQ(run.out, file + ":4:6: error: type \"ffa\" holds none of wolfmp, wolfsw, wolfcp; "
+                              "the map is listed under no game type [AR212]\n"
                               "1 arena file checked: 1 error, 0 warnings\n");
 }
 
 TEST_F(CheckCommand, WarningsAloneKeepStatus0) {
     const auto run = runCli({"check", put("beach.arena", kOther)});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find(":2: warning: map \"other\" differs"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(":2:5: warning: map \"other\" differs"), std::string::npos) << run.out;
 }
 
 TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
@@ -72,9 +72,9 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
     const auto run = runCli({"check", pk3});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, pk3 +
-                           ":scripts/other.arena:2: error: map \"other\" has no "
+                           ":scripts/other.arena:2:5: error: map \"other\" has no "
                            "\"maps/other.bsp\" beside it in this archive; the game cannot load "
-                           "it\n" +
+                           "it [AR210]\n" +
                            "2 arena files checked: 1 error, 0 warnings\n");
 }
 
@@ -87,11 +87,11 @@ TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               bad +
-                  ":1: error: the file must start with \"{\", not \"map\"; the game ignores the "
-                  "whole file\n" +
+                  ":1:1: error: the file must start with \"{\", not \"map\"; the game ignores "
+                  "the whole file [AR107]\n" +
                   pk3 +
-                  ":Scripts/Other.Arena:2: error: map \"other\" has no \"maps/other.bsp\" "
-                  "beside it in this archive; the game cannot load it\n" +
+                  ":Scripts/Other.Arena:2:5: error: map \"other\" has no \"maps/other.bsp\" "
+                  "beside it in this archive; the game cannot load it [AR210]\n" +
                   "3 arena files checked: 2 errors, 0 warnings\n");
 }
 
@@ -116,7 +116,7 @@ TEST_F(CheckCommand, CountsTheArenaLimitAcrossAllPaths) {
     const auto second = put("two/beach.arena", many);
     const auto run = runCli({"check", put("one/beach.arena", many), second});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find(second + ":25: warning: the game keeps 64 arenas"), std::string::npos)
+    EXPECT_NE(run.out.find(second + ":25:1: warning: the game keeps 64 arenas"), std::string::npos)
         << run.out;
 }
 
@@ -194,7 +194,7 @@ TEST_F(HostileInput, EntryNamesLeadingOutOfTheArchiveAreNotRead) {
             << run.out;
     }
     // The entry with a terminal escape in its name is checked, and the escape never printed.
-    EXPECT_NE(run.out.find(".arena:2: error: map \"other\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(".arena:2:5: error: map \"other\""), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
 }
 

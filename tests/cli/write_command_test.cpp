@@ -74,8 +74,8 @@ TEST_F(WriteCommand, ReportsTheCheckersFindingsButKeepsTheFile) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(fs::exists(target("other.arena")));
     EXPECT_EQ(run.err, target("other.arena") +
-                           ":3: warning: longname holds a backslash; the game drops it, so the "
-                           "menu shows an empty name\n");
+                           ":3:1: warning: longname holds a backslash; the game drops it, so the "
+                           "menu shows an empty name [AR204]\n");
 }
 
 TEST_F(WriteCommand, UnwritablePathGivesItsReasonAndStatus1) {

@@ -1,0 +1,67 @@
+#pragma once
+// Every rule the checks report, each under a code of its own. Scripts and editors key on the
+// codes (`--ignore`, problem lists), so a code, once given, names its rule for good: a new rule
+// takes the next free number of its group and a code that is retired is never handed out again.
+// The manual page's table of codes is checked against this one.
+
+#include <cstddef>
+#include <string_view>
+
+namespace arena {
+
+enum class DiagnosticLevel { warning, error };
+
+/// One rule: its code, the level of its findings and what it reports, in one line.
+struct RuleCode {
+    std::string_view code;
+    DiagnosticLevel level;
+    std::string_view summary;
+};
+
+/// The rules in the order of their codes: AR1xx how the file reads as text, AR2xx the keys of an
+/// arena, AR3xx what a pk3 holds.
+inline constexpr RuleCode kRuleCodes[] = {
+    // clang-format off
+    {"AR101", DiagnosticLevel::error,   "the file is too large; the game refuses it whole"},
+    {"AR102", DiagnosticLevel::warning, "the file starts with a UTF-8 byte-order mark"},
+    {"AR103", DiagnosticLevel::warning, "a NUL byte ends the text for the game"},
+    {"AR104", DiagnosticLevel::error,   "quoted text is never closed"},
+    {"AR105", DiagnosticLevel::error,   "quoted text runs across lines"},
+    {"AR106", DiagnosticLevel::error,   "a double quote inside a value ends it early"},
+    {"AR107", DiagnosticLevel::error,   "the file does not start with \"{\""},
+    {"AR108", DiagnosticLevel::error,   "text where the next arena's \"{\" should be"},
+    {"AR109", DiagnosticLevel::error,   "the file holds no arena"},
+    {"AR110", DiagnosticLevel::warning, "past the game's limit of arenas across its files"},
+    {"AR111", DiagnosticLevel::warning, "an arena has no closing \"}\""},
+    {"AR201", DiagnosticLevel::error,   "an arena's keys and values exceed the room the game keeps"},
+    {"AR202", DiagnosticLevel::warning, "a key is given twice in one arena"},
+    {"AR203", DiagnosticLevel::error,   "map or type holds a backslash, semicolon or double quote"},
+    {"AR204", DiagnosticLevel::warning, "longname or a round setting holds a backslash, semicolon or double quote"},
+    {"AR205", DiagnosticLevel::error,   "an arena has no map or no type"},
+    {"AR206", DiagnosticLevel::warning, "an arena has no longname"},
+    {"AR207", DiagnosticLevel::error,   "map, longname or type has no value on its line"},
+    {"AR208", DiagnosticLevel::warning, "a round setting has no value on its line"},
+    {"AR209", DiagnosticLevel::error,   "map holds a blank"},
+    {"AR210", DiagnosticLevel::error,   "map has no maps/*.bsp beside it in the archive"},
+    {"AR211", DiagnosticLevel::warning, "map differs from the file's own name"},
+    {"AR212", DiagnosticLevel::error,   "type holds none of wolfmp, wolfsw, wolfcp"},
+    {"AR213", DiagnosticLevel::warning, "a word of type is not a game type"},
+    {"AR214", DiagnosticLevel::warning, "a round setting is not a whole number"},
+    // clang-format on
+};
+
+/// The rule of `code`. Used with a literal, it is worked out while compiling: a code missing
+/// from kRuleCodes does not build.
+consteval const RuleCode& rule(std::string_view code) {
+    for (const auto& known : kRuleCodes) {
+        if (known.code == code) {
+            return known;
+        }
+    }
+    throw "no such rule code"; // not a constant expression: the build stops here
+}
+
+/// The rule of `code` for a code read at run time (a command line's --ignore); null if none.
+const RuleCode* findRule(std::string_view code);
+
+} // namespace arena
