@@ -54,10 +54,6 @@ bool climbsOut(std::string_view name) {
     return false;
 }
 
-Diagnostic wholeEntryError(std::string message) {
-    return {0, DiagnosticLevel::error, std::move(message)};
-}
-
 } // namespace
 
 ArchiveFindings checkArchive(const ArchiveListing& listing, ArenaChecker& checker) {
@@ -70,8 +66,9 @@ ArchiveFindings checkArchive(const ArchiveListing& listing, ArenaChecker& checke
             found.entries.push_back({i,
                                      false,
                                      {},
-                                     {wholeEntryError("the entry's name leads out of the archive "
-                                                      "(\"..\" or a root); it is not read")}});
+                                     {finding(rule("AR301"), 0,
+                                              "the entry's name leads out of the archive "
+                                              "(\"..\" or a root); it is not read")}});
         } else if (const auto map = fileDirectlyIn(name, "maps/", ".bsp"); !map.empty()) {
             maps.emplace_back(map.substr(0, map.size() - 4));
         } else if (!fileDirectlyIn(name, "scripts/", ".arena").empty()) {
@@ -95,10 +92,11 @@ ArchiveFindings checkArchive(const ArchiveListing& listing, ArenaChecker& checke
             bytes = std::move(read.bytes);
         }
         if (tooLarge) {
-            entryFound.diagnostics.push_back(wholeEntryError(
+            entryFound.diagnostics.push_back(finding(
+                rule("AR302"), 0,
                 "the entry is " + std::to_string(kMaxArenaFileBytes) +
-                " bytes or more (the archive states " +
-                std::to_string(entry.statedSize.value_or(0)) + "); the game refuses it whole"));
+                    " bytes or more (the archive states " +
+                    std::to_string(entry.statedSize.value_or(0)) + "); the game refuses it whole"));
         } else {
             const auto fileName = fileDirectlyIn(entry.name, "scripts/", ".arena");
             entryFound.diagnostics = checker.check(bytes, {std::string(fileName), maps});
@@ -106,10 +104,10 @@ ArchiveFindings checkArchive(const ArchiveListing& listing, ArenaChecker& checke
         found.entries.push_back(std::move(entryFound));
     }
     if (arenaEntries.empty() && !maps.empty()) {
-        found.archive.push_back({0, DiagnosticLevel::warning,
-                                 "maps/" + maps.front() +
-                                     ".bsp has no scripts/*.arena beside it; the menus do not "
-                                     "list it"});
+        found.archive.push_back(finding(rule("AR303"), 0,
+                                        "maps/" + maps.front() +
+                                            ".bsp has no scripts/*.arena beside it; the menus do "
+                                            "not list it"));
     }
     return found;
 }

@@ -47,6 +47,9 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR212", DiagnosticLevel::error,   "type holds none of wolfmp, wolfsw, wolfcp"},
     {"AR213", DiagnosticLevel::warning, "a word of type is not a game type"},
     {"AR214", DiagnosticLevel::warning, "a round setting is not a whole number"},
+    {"AR301", DiagnosticLevel::error,   "an entry's name leads out of the archive"},
+    {"AR302", DiagnosticLevel::error,   "a scripts/*.arena entry is too large; the game refuses it whole"},
+    {"AR303", DiagnosticLevel::warning, "a maps/*.bsp has no scripts/*.arena beside it"},
     // clang-format on
 };
 

@@ -45,6 +45,7 @@ TEST(ArchiveCheck, RefusesArenasOfTheGameLimitOrMoreAndReadsNoneStatedSo) {
               "it whole");
     EXPECT_NE(found.entries[1].diagnostics.at(0).message.find("(the archive states 10)"),
               std::string::npos);
+    EXPECT_EQ(found.entries[0].diagnostics.at(0).code, "AR302");
     EXPECT_TRUE(found.entries[2].diagnostics.empty());
     for (const auto& entry : found.entries) {
         EXPECT_TRUE(entry.arenaFile);
@@ -71,7 +72,8 @@ TEST(ArchiveCheck, MapsWithoutAnyArenaAreNotListed) {
     EXPECT_EQ(found.archive[0],
               (arena::Diagnostic{0, arena::DiagnosticLevel::warning,
                                  "maps/beach.bsp has no scripts/*.arena beside it; the menus do "
-                                 "not list it"}));
+                                 "not list it",
+                                 "AR303"}));
 
     FakeArchive withArena;
     withArena.add("Maps/Beach.BSP", "IBSP");

@@ -189,7 +189,9 @@ TEST_F(HostileInput, EntryNamesLeadingOutOfTheArchiveAreNotRead) {
     EXPECT_EQ(run.status, 1);
     for (const auto* name :
          {"../escape.arena", "scripts/../../escape.arena", "/etc/escape.arena"}) {
-        EXPECT_NE(run.out.find(pk3 + ":" + name + ": error: the entry's name leads out"),
+        EXPECT_NE(run.out.find(pk3 + ":" + name +
+                               ": error: the entry's name leads out of the archive (\"..\" or a "
+                               "root); it is not read [AR301]"),
                   std::string::npos)
             << run.out;
     }
