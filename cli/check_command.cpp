@@ -50,33 +50,52 @@ void CheckRun::unreadable(const std::string& message) {
 
 void CheckRun::checkPath(const fs::path& path) {
     std::error_code ignored;
-    try {
-        if (fs::is_directory(path, ignored)) {
-            for (const auto& found : findArenaSources(path)) {
-                if (isPk3(found)) {
-                    checkPk3(found);
-                } else {
-                    checkArenaFile(found);
-                }
-            }
-        } else if (isPk3(path)) {
-            checkPk3(path);
-        } else {
-            checkArenaFile(path);
-        }
-    } catch (const ReadError& error) {
-        unreadable(error.what());
+    if (fs::is_directory(path, ignored)) {
+        checkFolder(path);
+    } else if (isPk3(displayPath(path))) {
+        checkPk3(path);
+    } else {
+        checkArenaFile(path);
     }
 }
 
+void CheckRun::checkFolder(const fs::path& folder) {
+    walkFolder(
+        folder,
+        [this](const WalkedFolder& found) {
+            for (const auto& name : found.files()) {
+                const auto where = displayPath(found.pathOf(name));
+                try {
+                    if (isPk3(name)) {
+                        checkPk3Archive(where, Pk3Archive(found.open(name), where));
+                    } else {
+                        checkArenaBytes(
+                            where, name,
+                            readAtMost(found.open(name), arena::kMaxArenaFileBytes, where));
+                    }
+                } catch (const ReadError& error) {
+                    unreadable(error.what());
+                }
+            }
+        },
+        [this](const ReadError& error) { unreadable(error.what()); });
+}
+
 void CheckRun::checkArenaFile(const fs::path& path) {
+    std::string bytes;
     try {
-        const auto bytes = readAtMost(path, arena::kMaxArenaFileBytes);
-        ++files_;
-        report(displayPath(path), checker_.check(bytes, {fileNameOf(path), std::nullopt}));
+        bytes = readAtMost(path, arena::kMaxArenaFileBytes);
     } catch (const ReadError& error) {
         unreadable(error.what());
+        return;
     }
+    checkArenaBytes(displayPath(path), fileNameOf(path), bytes);
+}
+
+void CheckRun::checkArenaBytes(const std::string& where, const std::string& fileName,
+                               std::string_view bytes) {
+    ++files_;
+    report(where, checker_.check(bytes, {fileName, std::nullopt}));
 }
 
 void CheckRun::checkPk3(const fs::path& path) {
@@ -87,9 +106,12 @@ void CheckRun::checkPk3(const fs::path& path) {
         unreadable(error.what());
         return;
     }
-    const auto& listing = pk3->listing();
+    checkPk3Archive(displayPath(path), *pk3);
+}
+
+void CheckRun::checkPk3Archive(const std::string& archive, const Pk3Archive& pk3) {
+    const auto& listing = pk3.listing();
     const auto found = arena::checkArchive(listing, checker_);
-    const auto archive = displayPath(path);
     for (const auto& entry : found.entries) {
         const auto where = archive + ":" + printable(listing.entries[entry.index].name);
         if (!entry.readProblem.empty()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arena/arena_check.hpp"
+#include "cli/pk3_reader.hpp"
 
 namespace cli {
 
@@ -25,6 +26,9 @@ class CheckRun {
     void checkArenaFile(const std::filesystem::path& path);
     /// Checks every `scripts/*.arena` of a pk3 against the `maps/*.bsp` beside it.
     void checkPk3(const std::filesystem::path& path);
+    /// Checks every arena file and pk3 below a folder, folder by folder; an unreadable folder
+    /// or file is reported and the rest is still checked.
+    void checkFolder(const std::filesystem::path& folder);
 
     /// "N arena files checked: E errors, W warnings", and the unreadable paths if any.
     void printSummary();
@@ -34,6 +38,9 @@ class CheckRun {
   private:
     void report(std::string_view where, const std::vector<arena::Diagnostic>& found);
     void unreadable(const std::string& message);
+    void checkArenaBytes(const std::string& where, const std::string& fileName,
+                         std::string_view bytes);
+    void checkPk3Archive(const std::string& archive, const Pk3Archive& pk3);
 
     std::ostream& report_;
     std::ostream& problems_;

@@ -3,47 +3,132 @@
 #include <algorithm>
 
 #include "arena/arena_reader.hpp"
-#include "cli/file_bytes.hpp"
+#include "cli/folder_handle.hpp"
 
 namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool hasExtension(const fs::path& path, std::string_view extension) {
-    const auto utf8 = path.extension().u8string();
-    return arena::equalsIgnoringCase(std::string(utf8.begin(), utf8.end()), extension);
+/// Folders held open at once on the way down; the ones above are let go and taken back on the
+/// way up, so a tree of thousands of levels stays within the process's open files.
+constexpr std::size_t kHeldFolders = 64;
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() &&
+           arena::equalsIgnoringCase(text.substr(text.size() - end.size()), end);
 }
 
-void addArenaSourcesBelow(const fs::path& folder, std::vector<fs::path>& found) {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const auto& entry = *entries;
-        std::error_code ignored; // an entry that vanished meanwhile is simply not there
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-            addArenaSourcesBelow(entry.path(), found);
-        } else if (entry.is_regular_file(ignored) &&
-                   (hasExtension(entry.path(), ".arena") || hasExtension(entry.path(), ".pk3"))) {
-            found.push_back(entry.path());
+/// A folder on the way down, with the subfolders still to walk.
+struct Frame {
+    FolderHandle folder;
+    std::vector<std::string> subfolders;
+    std::size_t next = 0;
+    fs::path::string_type::size_type pathLength = 0; // of the walk's path while in this folder
+};
+
+class Walk {
+  public:
+    Walk(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem)
+        : path_(root), visit_(visit), problem_(problem) {}
+
+    void run() {
+        try {
+            enter(FolderHandle::open(path_));
+        } catch (const ReadError& error) {
+            problem_(error);
+            return;
+        }
+        while (!frames_.empty()) {
+            auto& top = frames_.back();
+            if (top.next == top.subfolders.size()) {
+                leave();
+                continue;
+            }
+            const auto& name = top.subfolders[top.next++];
+            path_ /= FolderHandle::nameAsPath(name);
+            try {
+                enter(top.folder.openChild(name, path_));
+            } catch (const ReadError& error) {
+                problem_(error);
+                path_ = truncated(frames_.back().pathLength);
+            }
         }
     }
-    if (error) {
-        throw ReadError(displayPath(folder), error.message());
+
+  private:
+    void enter(FolderHandle folder) {
+        auto listing = folder.list(path_);
+        std::sort(listing.files.begin(), listing.files.end());
+        visit_(WalkedFolder(folder, path_, std::move(listing.files)));
+        if (listing.folders.empty()) {
+            path_ = truncated(frames_.empty() ? 0 : frames_.back().pathLength);
+            return;
+        }
+        std::sort(listing.folders.begin(), listing.folders.end());
+        if (frames_.size() >= kHeldFolders) {
+            frames_[frames_.size() - kHeldFolders].folder.letGo();
+        }
+        frames_.push_back(
+            {std::move(folder), std::move(listing.folders), 0, path_.native().size()});
     }
-}
+
+    void leave() {
+        auto done = std::move(frames_.back());
+        frames_.pop_back();
+        while (!frames_.empty()) {
+            auto& parent = frames_.back();
+            path_ = truncated(parent.pathLength);
+            if (parent.folder.held()) {
+                return;
+            }
+            try {
+                parent.folder.regainFrom(done.folder, path_);
+                return;
+            } catch (const ReadError& error) {
+                // Without this folder, the ones above it cannot be reached either.
+                problem_(error);
+                while (!frames_.empty() && !frames_.back().folder.held()) {
+                    frames_.pop_back();
+                }
+                if (!frames_.empty()) {
+                    path_ = truncated(frames_.back().pathLength);
+                }
+                return;
+            }
+        }
+    }
+
+    fs::path truncated(fs::path::string_type::size_type length) const {
+        return fs::path(path_.native().substr(0, length));
+    }
+
+    fs::path path_;
+    const FolderVisitor& visit_;
+    const WalkProblem& problem_;
+    std::vector<Frame> frames_;
+};
 
 } // namespace
 
-bool isPk3(const fs::path& path) {
-    return hasExtension(path, ".pk3");
+fs::path WalkedFolder::pathOf(std::string_view name) const {
+    return path_ / FolderHandle::nameAsPath(name);
 }
 
-std::vector<fs::path> findArenaSources(const fs::path& folder) {
-    std::vector<fs::path> found;
-    addArenaSourcesBelow(folder, found);
-    std::sort(found.begin(), found.end());
-    return found;
+OpenedFile WalkedFolder::open(std::string_view name) const {
+    return handle_.openFile(name, pathOf(name));
+}
+
+void walkFolder(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem) {
+    Walk(root, visit, problem).run();
+}
+
+bool isPk3(std::string_view name) {
+    return endsWithIgnoringCase(name, ".pk3");
+}
+
+bool isArenaSource(std::string_view name) {
+    return endsWithIgnoringCase(name, ".arena") || endsWithIgnoringCase(name, ".pk3");
 }
 
 } // namespace cli

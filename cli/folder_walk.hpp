@@ -1,18 +1,62 @@
 #pragma once
-// Finding the arena files and pk3 archives below a folder.
+// Walking a folder tree for the arena files and pk3 archives in it, one folder at a time: only
+// the folders on the way down are held, never a list of the whole tree, and files are opened
+// relative to their folder, so a tree of any depth and size is walked in the same little memory.
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/file_bytes.hpp"
+#include "cli/opened_file.hpp"
 
 namespace cli {
 
-/// Every regular `.arena` and `.pk3` file below `folder` (letter case of the extension ignored),
-/// sorted so that a run reports in the same order every time. Symbolic links to folders are not
-/// followed, so a loop of links cannot make the walk endless. Throws ReadError when a folder
-/// cannot be listed.
-std::vector<std::filesystem::path> findArenaSources(const std::filesystem::path& folder);
+class FolderHandle;
 
-/// True for a path whose extension is ".pk3", in any letter case.
-bool isPk3(const std::filesystem::path& path);
+/// One folder reached by the walk, with its own regular `.arena` and `.pk3` files.
+class WalkedFolder {
+  public:
+    WalkedFolder(const FolderHandle& handle, std::filesystem::path path,
+                 std::vector<std::string> files)
+        : handle_(handle), path_(std::move(path)), files_(std::move(files)) {}
+
+    /// The folder as the walk reached it: the path it was given with the names below it.
+    const std::filesystem::path& path() const { return path_; }
+    /// The names of the folder's `.arena` and `.pk3` files (letter case of the extension
+    /// ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files count.
+    const std::vector<std::string>& files() const { return files_; }
+    /// path() with one of files() below it, for messages.
+    std::filesystem::path pathOf(std::string_view name) const;
+    /// Opens one of files() for reading relative to the folder, so no path longer than the name
+    /// reaches the system. Throws ReadError when it cannot be opened or is no longer a regular
+    /// file.
+    OpenedFile open(std::string_view name) const;
+
+  private:
+    const FolderHandle& handle_;
+    std::filesystem::path path_;
+    std::vector<std::string> files_;
+};
+
+/// Called once for every folder of the walk, before any folder below it.
+using FolderVisitor = std::function<void(const WalkedFolder&)>;
+/// Called for a folder that cannot be read ("cannot read DIR: Permission denied"); the walk goes
+/// on without it.
+using WalkProblem = std::function<void(const ReadError&)>;
+
+/// Visits `root` and every folder below it, depth first: a folder's files are handed over
+/// first, then its subfolders are walked in the byte order of their names, so a run reports in
+/// the same order every time. Symbolic links to folders are not followed, so a loop of links
+/// cannot make the walk endless.
+void walkFolder(const std::filesystem::path& root, const FolderVisitor& visit,
+                const WalkProblem& problem);
+
+/// True for a name ending in ".pk3", in any letter case.
+bool isPk3(std::string_view name);
+/// True for a name ending in ".arena" or ".pk3", in any letter case.
+bool isArenaSource(std::string_view name);
 
 } // namespace cli

@@ -31,13 +31,27 @@ Pk3Archive::Pk3Archive(const std::filesystem::path& path) {
     if (!archive_) {
         throw ReadError(displayPath(path), openProblem(code));
     }
+    list(displayPath(path));
+}
+
+Pk3Archive::Pk3Archive(OpenedFile file, const std::string& where) {
+    int code = 0;
+    archive_.reset(zip_fdopen(file.descriptor(), ZIP_RDONLY, &code));
+    if (!archive_) {
+        throw ReadError(where, openProblem(code));
+    }
+    file.release(); // the archive closes it now
+    list(where);
+}
+
+void Pk3Archive::list(const std::string& where) {
     const auto count = zip_get_num_entries(archive_.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
             !(stat.valid & ZIP_STAT_NAME)) {
-            throw ReadError(displayPath(path), zip_strerror(archive_.get()));
+            throw ReadError(where, zip_strerror(archive_.get()));
         }
         arena::ArchiveEntry entry;
         entry.name = stat.name;

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "arena/archive_check.hpp"
+#include "cli/opened_file.hpp"
 
 struct zip;
 
@@ -17,12 +19,15 @@ class Pk3Archive {
     /// Opens the archive at `path` and lists its directory. Throws ReadError when it cannot be
     /// opened (missing, not a zip, truncated).
     explicit Pk3Archive(const std::filesystem::path& path);
+    /// The same for an archive already open; `where` names it in errors.
+    Pk3Archive(OpenedFile file, const std::string& where);
     Pk3Archive(const Pk3Archive&) = delete;
     Pk3Archive& operator=(const Pk3Archive&) = delete;
 
     const arena::ArchiveListing& listing() const { return listing_; }
 
   private:
+    void list(const std::string& where);
     arena::EntryBytes read(std::size_t index, std::size_t limit) const;
 
     struct Closer {

@@ -1,0 +1,54 @@
+#pragma once
+// The system's side of the folder walk: one folder held open, listed, and its files and
+// subfolders opened by their names. One implementation per system.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/opened_file.hpp"
+
+namespace cli {
+
+/// What one folder holds for the walk, in the order the system lists it.
+struct FolderListing {
+    std::vector<std::string> files;   // regular `.arena` and `.pk3` files
+    std::vector<std::string> folders; // subfolders, symbolic links not included
+};
+
+class FolderHandle {
+  public:
+    /// Opens the folder at `path` as the user gave it. Throws ReadError.
+    static FolderHandle open(const std::filesystem::path& path);
+    /// Opens the subfolder `name` of this folder; `shown` names it in errors. Throws ReadError.
+    FolderHandle openChild(std::string_view name, const std::filesystem::path& shown) const;
+    /// Lists the folder; `shown` names it in errors. Throws ReadError.
+    FolderListing list(const std::filesystem::path& shown) const;
+    /// Opens the regular file `name` of this folder for reading. Throws ReadError.
+    OpenedFile openFile(std::string_view name, const std::filesystem::path& shown) const;
+    /// The name as a path below this folder.
+    static std::filesystem::path nameAsPath(std::string_view name);
+
+    /// Whether the system's handle of the folder is held.
+    bool held() const;
+    /// Lets go of the system's handle while folders far below are walked, so a deep tree does
+    /// not use up the process's open files.
+    void letGo();
+    /// Takes the handle back through `child`, one of this folder's subfolders, and makes sure
+    /// it is still the same folder. Throws ReadError when it is not.
+    void regainFrom(const FolderHandle& child, const std::filesystem::path& shown);
+
+  private:
+#ifdef _WIN32
+    explicit FolderHandle(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_; // Windows opens by path: its own handles cannot open by name
+#else
+    FolderHandle(OpenedFile folder, unsigned long long device, unsigned long long inode)
+        : folder_(std::move(folder)), device_(device), inode_(inode) {}
+    OpenedFile folder_;
+    unsigned long long device_ = 0, inode_ = 0; // to know the folder again once let go
+#endif
+};
+
+} // namespace cli

@@ -1,0 +1,163 @@
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/file_bytes.hpp"
+#include "cli/folder_handle.hpp"
+#include "cli/folder_walk.hpp"
+
+namespace cli {
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+[[noreturn]] void fail(const std::filesystem::path& shown, int error) {
+    throw ReadError(displayPath(shown), std::strerror(error));
+}
+
+struct stat statusOf(int descriptor, const std::filesystem::path& shown) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        fail(shown, errno);
+    }
+    return status;
+}
+
+enum class Kind { folder, arenaSource, other };
+
+/// What an entry is for the walk. The listing's own type saves a stat() for most entries;
+/// a link to a file counts as the file, a link to a folder is never followed.
+Kind kindOf(int folder, const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    if (name == "." || name == "..") {
+        return Kind::other;
+    }
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return Kind::other; // gone meanwhile: simply not there
+        }
+        type = S_ISDIR(status.st_mode)   ? DT_DIR
+               : S_ISLNK(status.st_mode) ? DT_LNK
+               : S_ISREG(status.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+        return Kind::folder;
+    }
+    if (!isArenaSource(name)) {
+        return Kind::other;
+    }
+    if (type == DT_LNK) {
+        struct stat status {};
+        const bool regular =
+            ::fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+        return regular ? Kind::arenaSource : Kind::other;
+    }
+    return type == DT_REG ? Kind::arenaSource : Kind::other;
+}
+
+} // namespace
+
+FolderHandle FolderHandle::open(const std::filesystem::path& path) {
+    OpenedFile folder(::open(path.c_str(), kFolderFlags));
+    if (folder.descriptor() < 0) {
+        fail(path, errno);
+    }
+    const auto status = statusOf(folder.descriptor(), path);
+    return {std::move(folder), status.st_dev, status.st_ino};
+}
+
+FolderHandle FolderHandle::openChild(std::string_view name,
+                                     const std::filesystem::path& shown) const {
+    const std::string own(name);
+    OpenedFile folder(::openat(folder_.descriptor(), own.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (folder.descriptor() < 0) {
+        fail(shown, errno);
+    }
+    const auto status = statusOf(folder.descriptor(), shown);
+    return {std::move(folder), status.st_dev, status.st_ino};
+}
+
+FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
+    // The listing gets its own descriptor: closedir() closes it, the folder stays held.
+    const int listed = ::fcntl(folder_.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (listed < 0) {
+        fail(shown, errno);
+    }
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        const int error = errno;
+        ::close(listed);
+        fail(shown, error);
+    }
+    ::rewinddir(entries); // the duplicate shares its position with the folder's descriptor
+    FolderListing listing;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            break;
+        }
+        switch (kindOf(folder_.descriptor(), *entry)) {
+        case Kind::folder:
+            listing.folders.emplace_back(entry->d_name);
+            break;
+        case Kind::arenaSource:
+            listing.files.emplace_back(entry->d_name);
+            break;
+        case Kind::other:
+            break;
+        }
+    }
+    const int error = errno;
+    ::closedir(entries);
+    if (error != 0) {
+        fail(shown, error);
+    }
+    return listing;
+}
+
+OpenedFile FolderHandle::openFile(std::string_view name, const std::filesystem::path& shown) const {
+    const std::string own(name);
+    // Not blocking: a file swapped for a FIFO since the listing must not hang the walk.
+    OpenedFile file(::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.descriptor() < 0) {
+        fail(shown, errno);
+    }
+    if (!S_ISREG(statusOf(file.descriptor(), shown).st_mode)) {
+        throw ReadError(displayPath(shown), "not a regular file");
+    }
+    return file;
+}
+
+std::filesystem::path FolderHandle::nameAsPath(std::string_view name) {
+    return std::string(name);
+}
+
+bool FolderHandle::held() const {
+    return folder_.descriptor() >= 0;
+}
+
+void FolderHandle::letGo() {
+    folder_ = OpenedFile(-1);
+}
+
+void FolderHandle::regainFrom(const FolderHandle& child, const std::filesystem::path& shown) {
+    OpenedFile folder(::openat(child.folder_.descriptor(), "..", kFolderFlags));
+    if (folder.descriptor() < 0) {
+        fail(shown, errno);
+    }
+    const auto status = statusOf(folder.descriptor(), shown);
+    if (status.st_dev != device_ || status.st_ino != inode_) {
+        throw ReadError(displayPath(shown), "the folder was moved while it was walked");
+    }
+    folder_ = std::move(folder);
+}
+
+} // namespace cli

@@ -1,0 +1,85 @@
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include "cli/file_bytes.hpp"
+#include "cli/folder_handle.hpp"
+#include "cli/folder_walk.hpp"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const fs::path& shown, const std::error_code& error) {
+    throw ReadError(displayPath(shown), error.message());
+}
+
+std::string utf8Name(const fs::path& path) {
+    const auto utf8 = path.filename().u8string();
+    return {utf8.begin(), utf8.end()};
+}
+
+} // namespace
+
+FolderHandle FolderHandle::open(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+        fail(path, error ? error : std::make_error_code(std::errc::not_a_directory));
+    }
+    return FolderHandle(path);
+}
+
+FolderHandle FolderHandle::openChild(std::string_view name, const fs::path&) const {
+    return FolderHandle(path_ / nameAsPath(name));
+}
+
+FolderListing FolderHandle::list(const fs::path& shown) const {
+    FolderListing listing;
+    std::error_code error;
+    fs::directory_iterator entries(path_, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const auto& entry = *entries;
+        std::error_code ignored; // an entry that vanished meanwhile is simply not there
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+            listing.folders.push_back(utf8Name(entry.path()));
+        } else if (entry.is_regular_file(ignored) && isArenaSource(utf8Name(entry.path()))) {
+            listing.files.push_back(utf8Name(entry.path()));
+        }
+    }
+    if (error) {
+        fail(shown, error);
+    }
+    return listing;
+}
+
+OpenedFile FolderHandle::openFile(std::string_view name, const fs::path& shown) const {
+    const auto path = path_ / nameAsPath(name);
+    OpenedFile file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    if (file.descriptor() < 0) {
+        throw ReadError(displayPath(shown), std::strerror(errno));
+    }
+    struct _stat64 status {};
+    if (_fstat64(file.descriptor(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        throw ReadError(displayPath(shown), "not a regular file");
+    }
+    return file;
+}
+
+fs::path FolderHandle::nameAsPath(std::string_view name) {
+    return std::u8string(name.begin(), name.end());
+}
+
+bool FolderHandle::held() const {
+    return true;
+}
+
+void FolderHandle::letGo() {}
+
+void FolderHandle::regainFrom(const FolderHandle&, const fs::path&) {}
+
+} // namespace cli
