@@ -115,10 +115,4 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
     return out;
 }
 
-int countErrors(const std::vector<Diagnostic>& diagnostics) {
-    return static_cast<int>(
-        std::count_if(diagnostics.begin(), diagnostics.end(),
-                      [](const Diagnostic& d) { return d.level == DiagnosticLevel::error; }));
-}
-
 } // namespace arena

@@ -52,7 +52,4 @@ class ArenaChecker {
     int arenasRead_ = 0;
 };
 
-/// The number of errors among `diagnostics`.
-int countErrors(const std::vector<Diagnostic>& diagnostics);
-
 } // namespace arena

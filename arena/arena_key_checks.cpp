@@ -14,10 +14,6 @@ using Findings = std::vector<Diagnostic>;
 constexpr std::size_t kShownLength = 60;
 constexpr std::string_view kGameTypes[] = {"wolfmp", "wolfsw", "wolfcp"};
 
-bool isSeparator(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 void add(Findings& out, const RuleCode& rule, int line, int column, std::string message) {
     out.push_back(finding(rule, line, std::move(message), column));
 }

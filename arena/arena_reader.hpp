@@ -27,6 +27,11 @@ inline constexpr int kMaxArenas = 64;
 /// What the game stores for a key that has no value on its line (UI_ParseInfos).
 inline constexpr std::string_view kNullValue = "<NULL>";
 
+/// True for the bytes that separate the game's tokens: every byte up to and including the blank.
+inline bool isSeparator(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
 /// One token as the game's parser returns it. Lines count from 1 and advance at each LF only.
 struct ArenaToken {
     std::string text;    // at most kMaxTokenLength characters

@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace arena {
-namespace {
-
-bool isSeparator(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-} // namespace
 
 bool ArenaTokenizer::skipSeparators(bool& crossedLine) {
     while (pos_ < text_.size() && isSeparator(text_[pos_])) {

@@ -5,13 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include "arena/utf8_path.hpp"
+
 namespace arena {
 namespace {
-
-std::string displayPath(const std::filesystem::path& path) {
-    const auto utf8 = path.u8string();
-    return {utf8.begin(), utf8.end()};
-}
 
 std::string systemReason(int error) {
     return error != 0 ? std::strerror(error) : "unknown error";

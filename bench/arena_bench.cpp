@@ -5,13 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/support/beach_request.hpp"
+#include "tests/support/read_bytes.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -45,18 +44,13 @@ void composeAndWriteDefault(benchmark::State& state) {
 }
 BENCHMARK(composeAndWriteDefault);
 
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The floor of a Create: the bytes composeAndWriteDefault writes, to the same path, by one
 // write() between open() and close(), with nothing composed or encoded.
 void writeSameBytesOnce(benchmark::State& state) {
     const auto target = std::filesystem::temp_directory_path() / "brenlow-bench-beach.arena";
     const auto request = testsupport::beachRequest(target);
     arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
-    const std::string bytes = fileBytes(target);
+    const std::string bytes = testsupport::readBytes(target);
     for (auto _ : state) {
         const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (file < 0 || ::write(file, bytes.data(), bytes.size()) != std::ssize(bytes) ||

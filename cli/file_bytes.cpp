@@ -6,15 +6,6 @@
 
 namespace cli {
 
-std::string displayPath(const std::filesystem::path& path) {
-    const auto utf8 = path.u8string();
-    return {utf8.begin(), utf8.end()};
-}
-
-std::filesystem::path pathFromUtf8(std::string_view utf8) {
-    return std::u8string(utf8.begin(), utf8.end());
-}
-
 std::string readAtMost(const std::filesystem::path& path, std::size_t limit) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "arena/utf8_path.hpp"
+
 namespace cli {
 
 /// A path that cannot be read; what() reads "cannot read PATH: REASON".
@@ -16,12 +18,8 @@ class ReadError : public std::runtime_error {
         : std::runtime_error("cannot read " + where + ": " + reason) {}
 };
 
-/// The path as the user wrote it, in UTF-8, for messages and the map name.
-std::string displayPath(const std::filesystem::path& path);
-
-/// The path named by UTF-8 text, as the command line gives it. Windows reads a plain std::string
-/// otherwise than as UTF-8, which would garble every name outside ASCII.
-std::filesystem::path pathFromUtf8(std::string_view utf8);
+using arena::displayPath;
+using arena::pathFromUtf8;
 
 /// At most `limit` bytes from the start of the file; fewer when the file is shorter. Throws
 /// ReadError with the system's reason.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
@@ -29,8 +30,10 @@ bool typeableInAField(char c) {
            Module1::isNumericKey(static_cast<std::int16_t>(static_cast<unsigned char>(c)));
 }
 
-} // namespace
-
+/// What is wrong with the values, held against the window's fields: digits only, at most
+/// kTimeLimitDigits for the time limit and kRespawnTimeDigits for each respawn time, empty
+/// allowed; and a name that `check` (the window's pre-checks on these values) accepted. Nothing
+/// when they may be written.
 std::optional<std::string> findUsageProblem(const WriteOptions& options,
                                             const arena::CreateCheck& check) {
     for (const auto& field : kNumericFields) {
@@ -46,6 +49,8 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options,
     }
     return std::nullopt;
 }
+
+} // namespace
 
 int runWrite(const WriteOptions& options, std::ostream& err) {
     const auto check = arena::prepareCreate(options.gameTypes, options.longName);

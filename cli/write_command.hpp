@@ -1,7 +1,6 @@
 #pragma once
 // `rtcw-arena write`: the window's Create for build scripts, with the same defaults and rules.
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,12 +17,6 @@ struct WriteOptions {
     std::string axisRespawnTime{arena::kStartAxisRespawnTime};
     std::string alliedRespawnTime{arena::kStartAlliedRespawnTime};
 };
-
-/// What is wrong with the values, held against the window's fields: digits only, at most 2 for
-/// the time limit and 3 for each respawn time, empty allowed; and a name that `check` (the
-/// window's pre-checks on these values) accepted. Nothing when they may be written.
-std::optional<std::string> findUsageProblem(const WriteOptions& options,
-                                            const arena::CreateCheck& check);
 
 /// Writes the file as the window's Create does, then reports on `err` what the checker finds in
 /// it. Returns kExitSuccess, kExitFailure (not written) or kExitBadUsage.

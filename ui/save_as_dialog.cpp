@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace {
+
+/// Turns "description|pattern|description|pattern" into Qt's "description (pattern)" entries.
 QStringList nameFiltersFromBarList(const QString& filter) {
     const QStringList parts = filter.split('|');
     QStringList nameFilters;
@@ -17,6 +20,8 @@ QStringList nameFiltersFromBarList(const QString& filter) {
     }
     return nameFilters;
 }
+
+} // namespace
 
 bool CommonDialog::ShowSave() {
     SaveDialogRequest request;

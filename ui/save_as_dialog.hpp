@@ -59,6 +59,3 @@ class CommonDialog {
     QString fileName_;
     QString fileTitle_;
 };
-
-/// Turns "description|pattern|description|pattern" into Qt's "description (pattern)" entries.
-QStringList nameFiltersFromBarList(const QString& filter);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/cli/zip_builder.hpp"
 #include "tests/support/byte_compare.hpp"
@@ -97,7 +98,7 @@ TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
 
 TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
     using testsupport::kNameOutsideCodePage;
-    const auto maps = folder.path() / testsupport::pathFromUtf8(kNameOutsideCodePage);
+    const auto maps = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);
     fs::create_directory(maps);
     std::ofstream(maps / "beach.arena", std::ios::binary) << kBeach;
     testsupport::writeZip(maps / "beach.pk3",

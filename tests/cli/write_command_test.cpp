@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/arena.hpp"
+#include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/byte_compare.hpp"
 #include "tests/support/name_outside_code_page.hpp"
@@ -31,7 +32,7 @@ TEST_F(WriteCommand, DefaultsGiveTheGoldenFile) {
 
 TEST_F(WriteCommand, TakesTheFileNameInUtf8) {
     using testsupport::kNameOutsideCodePage;
-    const auto mapFolder = folder.path() / testsupport::pathFromUtf8(kNameOutsideCodePage);
+    const auto mapFolder = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);
     fs::create_directory(mapFolder);
     const auto run = runCli({"write", folder.path().string() + "/" +
                                           std::string(kNameOutsideCodePage) + "/beach.arena"});

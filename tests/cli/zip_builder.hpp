@@ -10,6 +10,8 @@
 
 #include <zip.h>
 
+#include "arena/utf8_path.hpp"
+
 namespace testsupport {
 
 using ZipEntries = std::vector<std::pair<std::string, std::string>>; // name, content
@@ -17,9 +19,7 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>; // name, co
 inline void writeZip(const std::filesystem::path& path, const ZipEntries& entries) {
     int error = 0;
     // libzip takes the name in UTF-8 on every system.
-    const auto utf8 = path.u8string();
-    const auto* name = reinterpret_cast<const char*>(utf8.c_str());
-    zip_t* archive = zip_open(name, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(arena::displayPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         throw std::runtime_error("zip_open failed: " + std::to_string(error));
     }

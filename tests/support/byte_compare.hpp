@@ -2,20 +2,14 @@
 // Byte-for-byte comparison of file contents with a failure message a person can read: control
 // characters are spelt out and every line end starts a new line, so GoogleTest's diff lines up.
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+#include "tests/support/read_bytes.hpp"
 
-inline std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace testsupport {
 
 inline std::string visibleBytes(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -3,17 +3,10 @@
 // the é and none of the CJK characters, so on Windows only the wide-character file functions
 // reach such a folder, and only UTF-8 carries its name through the command line.
 
-#include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace testsupport {
 
 inline constexpr std::string_view kNameOutsideCodePage = "Carte \xC3\xA9 \xE5\x9C\xB0\xE5\x9B\xBE";
-
-/// The path named by UTF-8 text, on every system.
-inline std::filesystem::path pathFromUtf8(std::string_view utf8) {
-    return std::u8string(utf8.begin(), utf8.end());
-}
 
 } // namespace testsupport

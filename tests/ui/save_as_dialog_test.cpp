@@ -6,12 +6,21 @@
 
 namespace {
 
-TEST(NameFiltersFromBarList, TurnsEachPairIntoOneEntry) {
-    EXPECT_EQ(nameFiltersFromBarList("Arena Map Files (*.arena)|*.arena"),
+/// The name filters the dialog asks for when its Filter is `filter`.
+QStringList nameFiltersShownFor(const QString& filter) {
+    ScriptedSaveFileChooser chooser;
+    CommonDialog dialog(chooser, nullptr);
+    dialog.Filter = filter;
+    dialog.ShowSave();
+    return chooser.requests.at(0).nameFilters;
+}
+
+TEST(CommonDialogFilter, TurnsEachPairIntoOneEntry) {
+    EXPECT_EQ(nameFiltersShownFor("Arena Map Files (*.arena)|*.arena"),
               QStringList{"Arena Map Files (*.arena)"});
-    EXPECT_EQ(nameFiltersFromBarList("Arena|*.arena|Scripts|*.arena;*.txt"),
+    EXPECT_EQ(nameFiltersShownFor("Arena|*.arena|Scripts|*.arena;*.txt"),
               (QStringList{"Arena (*.arena)", "Scripts (*.arena *.txt)"}));
-    EXPECT_EQ(nameFiltersFromBarList(""), QStringList{});
+    EXPECT_EQ(nameFiltersShownFor(""), QStringList{});
 }
 
 TEST(CommonDialogShowSave, KeepsTheChoiceUntilTheNextOneAndTheOldOneOnCancel) {
