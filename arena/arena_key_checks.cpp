@@ -5,6 +5,7 @@
 #include <map>
 
 #include "arena/arena.hpp"
+#include "arena/display_text.hpp"
 
 namespace arena::key_checks {
 namespace {
@@ -177,8 +178,8 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         const auto [earlier, first] = firstLine.emplace(toLowerAscii(read.key), read.line);
         if (!first) {
             add(out, rule("AR202"), read.line, read.column,
-                read.key + " is given again (first on line " + std::to_string(earlier->second) +
-                    "); only the last one counts");
+                displayText(read.key) + " is given again (first on line " +
+                    std::to_string(earlier->second) + "); only the last one counts");
         }
     }
 }
@@ -188,7 +189,7 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
     const KeyRead* first = nullptr;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedOverBudget) {
-            lost += (lost.empty() ? "" : ", ") + read.key;
+            lost += (lost.empty() ? "" : ", ") + displayText(read.key);
             first = first ? first : &read;
         }
     }
@@ -202,26 +203,15 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
 } // namespace
 
 std::string shown(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShownLength; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (text[i] == '\t') {
-            out += "\\t";
-        } else if (text[i] == '\r') {
-            out += "\\r";
-        } else if (text[i] == '\n') {
-            out += "\\n";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += text[i];
-        }
+    if (text.size() <= kShownLength) {
+        return "\"" + displayText(text) + "\"";
     }
-    out += text.size() > kShownLength ? "...\"" : "\"";
-    return out;
+    // Cut before a character's continuation bytes, so that no half of one shows as stray bytes.
+    auto cut = kShownLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return "\"" + displayText(text.substr(0, cut)) + "...\"";
 }
 
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings& out) {

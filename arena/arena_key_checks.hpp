@@ -9,8 +9,8 @@
 
 namespace arena::key_checks {
 
-/// `text` in double quotes for a message: control bytes spelt out, long texts shortened, so that
-/// whatever a file holds prints as one readable line.
+/// `text` in double quotes for a message, shown by displayText() and shortened when long, so
+/// that whatever a file holds prints as one readable line.
 std::string shown(std::string_view text);
 
 /// Adds the findings about the keys of `arena` to `out`.

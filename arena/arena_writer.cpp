@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "arena/display_text.hpp"
 #include "arena/utf8_path.hpp"
 
 namespace arena {
@@ -30,8 +31,8 @@ std::FILE* openForBinaryOutput(const std::filesystem::path& path) {
 } // namespace
 
 WriteError::WriteError(const std::filesystem::path& path, const std::string& reason)
-    : std::runtime_error("cannot write " + displayPath(path) + ": " + reason), path_(path),
-      reason_(reason) {}
+    : std::runtime_error("cannot write " + displayText(displayPath(path)) + ": " + reason),
+      path_(path), reason_(reason) {}
 
 void writeArenaFile(const std::filesystem::path& targetPath, std::string_view arenaText) {
     // Binary mode: the CR LF pairs are already in the text and must not be translated again.

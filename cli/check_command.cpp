@@ -1,9 +1,9 @@
 #include "cli/check_command.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "arena/archive_check.hpp"
+#include "arena/display_text.hpp"
 #include "cli/diagnostic_format.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/file_bytes.hpp"
@@ -21,15 +21,6 @@ std::string counted(int count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-/// An entry's name with control bytes replaced, so a hostile name cannot steer the terminal.
-std::string printable(std::string_view name) {
-    std::string shown(name);
-    std::replace_if(
-        shown.begin(), shown.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return shown;
-}
-
 std::string fileNameOf(const fs::path& path) {
     return displayPath(path.filename());
 }
@@ -38,13 +29,14 @@ std::string fileNameOf(const fs::path& path) {
 
 void CheckRun::report(std::string_view where, const std::vector<Diagnostic>& found) {
     for (const auto& diagnostic : found) {
-        report_ << formatDiagnostic(where, diagnostic) << '\n';
+        // Paths and entry names come from outside: shown escaped, they cannot forge a line.
+        report_ << formatDiagnostic(arena::displayText(where), diagnostic) << '\n';
         ++(diagnostic.level == DiagnosticLevel::error ? errors_ : warnings_);
     }
 }
 
 void CheckRun::unreadable(const std::string& message) {
-    problems_ << "rtcw-arena: " << message << '\n';
+    problems_ << "rtcw-arena: " << arena::displayText(message) << '\n';
     ++unreadable_;
 }
 
@@ -113,7 +105,7 @@ void CheckRun::checkPk3Archive(const std::string& archive, const Pk3Archive& pk3
     const auto& listing = pk3.listing();
     const auto found = arena::checkArchive(listing, checker_);
     for (const auto& entry : found.entries) {
-        const auto where = archive + ":" + printable(listing.entries[entry.index].name);
+        const auto where = archive + ":" + arena::displayText(listing.entries[entry.index].name);
         if (!entry.readProblem.empty()) {
             unreadable("cannot read " + where + ": " + entry.readProblem);
             continue;

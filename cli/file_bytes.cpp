@@ -4,7 +4,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "arena/display_text.hpp"
+
 namespace cli {
+
+ReadError::ReadError(const std::string& where, const std::string& reason)
+    : std::runtime_error("cannot read " + arena::displayText(where) + ": " +
+                         arena::displayText(reason)) {}
 
 std::string readAtMost(const std::filesystem::path& path, std::size_t limit) {
     std::error_code error;

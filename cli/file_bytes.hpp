@@ -11,11 +11,11 @@
 
 namespace cli {
 
-/// A path that cannot be read; what() reads "cannot read PATH: REASON".
+/// A path that cannot be read; what() reads "cannot read PATH: REASON", both shown by
+/// arena::displayText().
 class ReadError : public std::runtime_error {
   public:
-    ReadError(const std::string& where, const std::string& reason)
-        : std::runtime_error("cannot read " + where + ": " + reason) {}
+    ReadError(const std::string& where, const std::string& reason);
 };
 
 using arena::displayPath;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "arena/display_text.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/file_bytes.hpp"
@@ -41,7 +42,7 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options,
         if (value.size() > field.maxDigits ||
             !std::all_of(value.begin(), value.end(), typeableInAField)) {
             return std::string(field.option) + " takes at most " + std::to_string(field.maxDigits) +
-                   " digits and nothing else, not \"" + value + "\"";
+                   " digits and nothing else, not \"" + arena::displayText(value) + "\"";
         }
     }
     if (!check.accepted) {

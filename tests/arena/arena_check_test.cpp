@@ -262,11 +262,15 @@ TEST(ArenaChecker, CountsTheArenaLimitAcrossFiles) {
     EXPECT_EQ(checker.arenasRead(), 64);
 }
 
-TEST(ArenaChecker, ShowsControlBytesOfAValueSpeltOut) {
+TEST(ArenaChecker, ShowsControlCharactersOfKeysAndValuesEscaped) {
     arena::ArenaChecker checker;
-    const auto found = checker.check("{ map beach type \"ffa\x1b[2J\" longname x }", {});
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_NE(found[0].message.find("\"ffa\\x1b[2J\""), std::string::npos) << found[0].message;
+    const auto found = checker.check(
+        "{ map beach type \"ffa\x1b[2J\" longname x \"\x1b[2J\xc2\x9b\" 1 \"\x1b[2J\xc2\x9b\" 2 }",
+        {});
+    ASSERT_EQ(found.size(), 2u) << describe(found);
+    EXPECT_NE(found[0].message.find("\"ffa\\e[2J\""), std::string::npos) << found[0].message;
+    EXPECT_NE(found[1].message.find("\\e[2J\\x9b is given again"), std::string::npos)
+        << found[1].message;
 }
 
 } // namespace

@@ -201,6 +201,30 @@ TEST_F(HostileInput, EntryNamesLeadingOutOfTheArchiveAreNotRead) {
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
 }
 
+TEST_F(HostileInput, KeysAndFileNamesCannotSteerTheTerminalOrForgeALine) {
+    // A key that clears the screen, given twice so that a finding names it.
+    const std::string clear = "\x1b[2J\x1b[H";
+    const auto arena =
+        "{ map beach type wolfmp longname x \"" + clear + "\" 1 \"" + clear + "\" 2 }";
+    std::vector<std::string> paths{
+        put("beach.arena", arena),
+        putZip("beach.pk3", {{"maps/beach.bsp", "IBSP"}, {"scripts/beach.arena", arena}})};
+#ifndef _WIN32
+    // A file name holding a line end, meant to add a line of its own to the report.
+    paths.push_back(put("x.arena\nforged.arena:1: error: forged", "{ map x }"));
+#endif
+    snapshot();
+    const auto run = runCli({"check", paths[0], paths[1], paths.back()});
+    for (const auto& text : {run.out, run.err}) {
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+        EXPECT_EQ(text.find("\nforged"), std::string::npos) << text;
+    }
+    EXPECT_NE(run.out.find("\\e[2J\\e[H is given again"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("beach.pk3:scripts/beach.arena:1:48: warning: \\e[2J\\e[H is given"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(HostileInput, BinaryGarbageGetsFindingsNotACrash) {
     std::string garbage;
     for (int i = 0; i < 8000; ++i) {

@@ -1,0 +1,55 @@
+#include "arena/display_text.hpp"
+
+#include "arena/utf8.hpp"
+
+namespace arena {
+namespace {
+
+bool isControl(char32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
+void appendEscape(std::string& out, char32_t value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (value) {
+    case '\t':
+        out += "\\t";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case 0x1B:
+        out += "\\e";
+        return;
+    default:
+        out += "\\x";
+        out += kHex[(value >> 4) & 0xF];
+        out += kHex[value & 0xF];
+    }
+}
+
+} // namespace
+
+std::string displayText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto start = pos;
+        const auto codePoint = utf8::nextCodePoint(text, pos);
+        if (!codePoint) {
+            for (auto i = start; i < pos; ++i) {
+                appendEscape(out, static_cast<unsigned char>(text[i]));
+            }
+        } else if (isControl(*codePoint)) {
+            appendEscape(out, *codePoint);
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+} // namespace arena
