@@ -11,7 +11,8 @@ std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     }
     switch (key) {
     case Qt::Key_Backspace:
-        return 8;
+        // Windows types DEL for Ctrl+Backspace, not a backspace.
+        return static_cast<std::int16_t>(control ? 127 : 8);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return 13;

@@ -10,6 +10,7 @@
 #include "arena/arena.hpp"
 #include "ui/file_path.hpp"
 #include "ui/key_codes.hpp"
+#include "ui/label_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_font.hpp"
@@ -81,8 +82,8 @@ void Form1::Command1_Click() {
     CommonDialog1.FilterIndex = kSaveAsFilterIndex;
     if (CommonDialog1.ShowSave()) {
         Command3->setEnabled(true);
-        Label1->setText(CommonDialog1.FileName() +
-                        " will be created after you press the [Create] button!");
+        setTextWithTipWhenCut(*Label1, CommonDialog1.FileName() +
+                                           " will be created after you press the [Create] button!");
         return;
     }
     backToSaveAs();
@@ -121,14 +122,14 @@ void Form1::Command3_Click() {
         return;
     }
     backToSaveAs();
-    Label1->setText(CommonDialog1.FileName() + " has been succesfully created!");
+    setTextWithTipWhenCut(*Label1, CommonDialog1.FileName() + " has been succesfully created!");
 }
 
 void Form1::reportWriteFailure(const QString& reason) {
     // Back to choosing a file: the chosen one cannot be written, another may be.
     backToSaveAs();
     const QString failure = CommonDialog1.FileName() + " could not be created!";
-    Label1->setText(failure);
+    setTextWithTipWhenCut(*Label1, failure);
     messages_.show(this, failure + "\n\n" + reason, QString::fromUtf8(arena::kErrorTitle));
 }
 

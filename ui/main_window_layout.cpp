@@ -40,7 +40,8 @@ QLineEdit* numericField(QGroupBox* frame, const char* name, std::string_view tex
                         std::size_t maxLength) {
     auto* edit = field(frame, name, QString::fromUtf8(text), 120, 240, width, 285);
     edit->setMaxLength(static_cast<int>(maxLength));
-    // Composed input would bypass the key filter; the fields only ever hold digits anyway.
+    // Composed input would bypass the key filter. Typing gives digits only; a paste still puts in
+    // whatever text it holds, which the window takes as it is.
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     return edit;
 }
@@ -49,7 +50,9 @@ QPushButton* button(QWidget* window, const char* name, const QString& caption, i
                     int width, int height) {
     auto* push = place<QPushButton>(window, name, left, top, width, height);
     push->setText(caption);
-    push->setAutoDefault(false);
+    // Enter presses the button that has the focus, as on Windows; the window as a whole has no
+    // default button, so Enter elsewhere does nothing.
+    push->setAutoDefault(true);
     return push;
 }
 

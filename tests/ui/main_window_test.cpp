@@ -3,10 +3,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <fstream>
 
@@ -117,6 +122,7 @@ TEST_F(MainWindow, NumericFieldsTakeDigitsAndEditingKeysOnly) {
         {"Ctrl+V pastes nothing", Qt::Key_V, Qt::ControlModifier, "1"},
         {"digit", Qt::Key_7, Qt::NoModifier, "17"},
         {"Backspace", Qt::Key_Backspace, Qt::NoModifier, ""},
+        {"Ctrl+Backspace types DEL", Qt::Key_Backspace, Qt::ControlModifier, "1"},
         {"Home then a digit", Qt::Key_Home, Qt::NoModifier, "1"},
     };
     for (const char* name : {"Text2", "Text3", "Text4"}) {
@@ -132,6 +138,71 @@ TEST_F(MainWindow, NumericFieldsTakeDigitsAndEditingKeysOnly) {
             EXPECT_EQ(field(name)->text(), k.after) << name << ": " << k.name;
         }
     }
+}
+
+TEST_F(MainWindow, EnterPressesTheFocusedButtonAndNothingElse) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The window has no default button: Enter in a field or on a check box does nothing.
+    for (const char* name : {"Text1", "Text2", "Check1"}) {
+        auto* focus = control<QWidget>(name);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    EXPECT_TRUE(chooser.requests.empty());
+    EXPECT_TRUE(box("Check1")->isChecked());
+
+    const auto target = folder.path() / "beach.arena";
+    chooser.answers.push_back(QString::fromStdString(target.string()));
+    saveAs()->setFocus();
+    QTest::keyClick(saveAs(), Qt::Key_Return);
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    create()->setFocus();
+    QTest::keyClick(create(), Qt::Key_Enter);
+    EXPECT_TRUE(fs::exists(target));
+
+    QSignalSpy leaving(&window, &Form1::leaving);
+    auto* exit = control<QPushButton>("Command2");
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(leaving.count(), 1);
+}
+
+TEST_F(MainWindow, AMessageTooLongForTheLabelIsItsTooltip) {
+    auto* status = control<QLabel>("Label1");
+    const QSize box = status->size();
+    const auto tipReads = [&] {
+        return QTextDocumentFragment::fromHtml(status->toolTip()).toPlainText().toStdString();
+    };
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    // A path that cannot be written, so both of its messages are seen; its tags are text.
+    const QString longPath = QString::fromStdString(
+        (folder.path() / ("<h1>" + std::string(120, 'm')) / "beach.arena").string());
+    chooser.answers.push_back(longPath);
+    click(saveAs());
+    EXPECT_EQ(tipReads(), label().toStdString());
+    click(create());
+    EXPECT_EQ(label(), longPath + " could not be created!");
+    EXPECT_EQ(tipReads(), label().toStdString());
+    EXPECT_EQ(status->size(), box);
+
+    QHelpEvent hover(QEvent::ToolTip, status->rect().center(),
+                     status->mapToGlobal(status->rect().center()));
+    QApplication::sendEvent(status, &hover);
+    EXPECT_EQ(QToolTip::text(), status->toolTip());
+    for (const QWidget* tip : QApplication::topLevelWidgets()) {
+        if (tip->inherits("QTipLabel")) {
+            EXPECT_LT(tip->height(), window.screen()->availableGeometry().height() / 4);
+        }
+    }
+    QToolTip::hideText();
+
+    // A message that fits leaves no tooltip behind.
+    chooser.answers.push_back("b.arena");
+    click(saveAs());
+    EXPECT_TRUE(status->toolTip().isEmpty());
 }
 
 TEST_F(MainWindow, NumericFieldsStopAtTheirLength) {
