@@ -150,21 +150,22 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
     // A label has no click of its own: a left press over it and the release over it is one. The
     // second press of a double click comes as a double click, which starts no click, so a
     // double click opens the link once.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        linkPressed_ = mouse->button() == Qt::LeftButton;
+        linkPressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         break;
     case QEvent::MouseButtonDblClick:
         linkPressed_ = false;
         break;
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && std::exchange(linkPressed_, false) &&
             Label1->rect().contains(mouse->position().toPoint())) {
             Label1_Click();
             return true;
         }
         break;
+    }
     default:
         break;
     }
