@@ -8,11 +8,14 @@
 #include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
+#include "cli/output_guard.hpp"
 #include "cli/write_command.hpp"
 
 namespace cli {
 
-int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+namespace {
+
+int parseAndRun(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
                  "the game reads them.",
                  "rtcw-arena"};
@@ -65,6 +68,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return runWrite(write, err);
     }
     return runCheck(paths, out, err);
+}
+
+} // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    return runGuarded(out, err, [&] { return parseAndRun(argc, argv, out, err); });
 }
 
 } // namespace cli

@@ -10,5 +10,8 @@ inline constexpr int kExitFailure = 1;
 /// Bad usage, or (`check`) a path that cannot be read.
 inline constexpr int kExitBadUsage = 2;
 inline constexpr int kExitUnreadable = 2;
+/// Output that could not be written (a full disk, a closed pipe), or a failure that stopped the
+/// run, such as running out of memory.
+inline constexpr int kExitTrouble = 2;
 
 } // namespace cli

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A report that cannot be written ends the program with status 2 and, where standard error still
+# works, a message: the program's standard output and error on /dev/full, a device that is always
+# full. Usage: output_errors.sh PROGRAM
+set -uo pipefail
+program=$1
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '{\nmap beach\nlongname "Beach"\ntype wolfmp\n}\n' >"$work/beach.arena"
+
+# expect STATUS STDERR-PATTERN COMMAND...: runs COMMAND and holds its status and standard error.
+expect() {
+    local status=$1 pattern=$2
+    shift 2
+    local got
+    got=$("$@" 2>&1 >/dev/null)
+    local code=$?
+    [ "$code" -eq "$status" ] || fail "$* gave status $code, not $status"
+    grep -qE -- "$pattern" <<<"$got" || fail "$* said '$got', nothing like '$pattern'"
+}
+
+full() { "$@" >/dev/full; }
+expect 2 '^rtcw-arena: cannot write standard output: No space left on device$' \
+    full "$program" check "$work/beach.arena"
+expect 2 'cannot write standard output' full "$program" --help
+
+# Standard error full as well: nothing can be said, the status alone tells.
+"$program" check "$work/beach.arena" >/dev/full 2>/dev/full
+[ $? -eq 2 ] || fail "check with both outputs full did not give status 2"
+# write reports what the check finds on standard error.
+"$program" write --name 'a\b' "$work/other.arena" 2>/dev/full
+[ $? -eq 2 ] || fail "write with standard error full did not give status 2"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: output that cannot be written gives status 2"
