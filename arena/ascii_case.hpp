@@ -1,16 +1,20 @@
 #pragma once
-// Letter case as the game and the window compare it: ASCII letters only, whatever the locale.
+// Letter case as the game and the window compare it: A to Z only, whatever the locale. The game
+// folds by hand (Q_stricmpn); the C library's tolower() follows the locale the window program
+// runs under, and under a Turkish one lowers "I" to a dotless i.
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 namespace arena {
 
+inline char toLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 inline bool equalsIgnoringCase(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
+    return toLowerAscii(a) == toLowerAscii(b);
 }
 
 /// True when the two texts are equal without regard to ASCII letter case.
@@ -22,7 +26,7 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 inline std::string toLowerAscii(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](char c) { return toLowerAscii(c); });
     return lower;
 }
 

@@ -1,0 +1,42 @@
+#include "arena/ascii_case.hpp"
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Switches the C library's character classes to a locale for one test and back.
+class CharacterLocale {
+  public:
+    explicit CharacterLocale(const char* name) : before_(std::setlocale(LC_CTYPE, nullptr)) {
+        active_ = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~CharacterLocale() { std::setlocale(LC_CTYPE, before_.c_str()); }
+    bool active() const { return active_; }
+
+  private:
+    std::string before_;
+    bool active_ = false;
+};
+
+// The window program runs under the user's locale. Under a Turkish single-byte one the C library
+// lowers "I" to a dotless i, "İ" (0xDD) to "i" and "Ç" to "ç"; the game folds A to Z only
+// (Q_stricmpn), and so must the checker and the window.
+TEST(AsciiCase, FoldsAToZAloneUnderATurkishLocale) {
+#ifdef BRENLOW_LOCALE_DIR
+    setenv("LOCPATH", BRENLOW_LOCALE_DIR, 1);
+#endif
+    const CharacterLocale turkish("tr_TR.ISO-8859-9");
+    if (!turkish.active()) {
+        GTEST_SKIP() << "no tr_TR.ISO-8859-9 locale to run under";
+    }
+    EXPECT_TRUE(arena::equalsIgnoringCase("TIMELIMIT", "timelimit"));
+    EXPECT_EQ(arena::toLowerAscii("AXIS Respawn TIME"), "axis respawn time");
+    EXPECT_FALSE(arena::equalsIgnoringCase("\xDD", "i"));
+    EXPECT_FALSE(arena::equalsIgnoringCase("\xC7", "\xE7"));
+}
+
+} // namespace
