@@ -1,5 +1,7 @@
 #include "ui/save_as_dialog.hpp"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/window_fakes.hpp"
@@ -30,15 +32,17 @@ TEST(CommonDialogShowSave, KeepsTheChoiceUntilTheNextOneAndTheOldOneOnCancel) {
     dialog.FilterIndex = 2;
     chooser.answers.push_back("/maps/beach.arena");
     ASSERT_TRUE(dialog.ShowSave());
+    // The path comes back in the system's own spelling, as the program shows and opens it.
+    const QString chosen = QDir::toNativeSeparators("/maps/beach.arena");
     EXPECT_EQ(chooser.requests[0].selectedFilter, "Text (*.txt)");
-    EXPECT_EQ(dialog.FileName(), "/maps/beach.arena");
+    EXPECT_EQ(dialog.FileName(), chosen);
     EXPECT_EQ(dialog.FileTitle(), "beach.arena");
 
     dialog.FilterIndex = 3; // past the list: the first entry
     EXPECT_FALSE(dialog.ShowSave());
     EXPECT_EQ(chooser.requests[1].selectedFilter, "Arena (*.arena)");
-    EXPECT_EQ(chooser.requests[1].initialFile, "/maps/beach.arena");
-    EXPECT_EQ(dialog.FileName(), "/maps/beach.arena");
+    EXPECT_EQ(chooser.requests[1].initialFile, chosen);
+    EXPECT_EQ(dialog.FileName(), chosen);
     EXPECT_EQ(dialog.FileTitle(), "beach.arena");
 }
 
