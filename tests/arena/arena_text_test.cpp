@@ -4,6 +4,7 @@
 
 #include "tests/support/beach_request.hpp"
 #include "tests/support/byte_compare.hpp"
+#include "tests/support/case_names.hpp"
 
 namespace {
 
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MapNameCase{"my.arena.arena", "my.arena"},
                       MapNameCase{"x.arena.bak", "x.bak"}, MapNameCase{"beach", "beach"},
                       MapNameCase{"beach.txt", "beach.txt"}, MapNameCase{".arena", ""},
-                      MapNameCase{"strand\xC3\xA9.arena", "strand\xC3\xA9"}));
+                      MapNameCase{"strand\xC3\xA9.arena", "strand\xC3\xA9"}),
+    testsupport::NameFromPrintedCase());
 
 struct GameTypeCase {
     arena::GameTypeSet set;
@@ -88,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(AllEightCombinations, GameTypeList,
                                            GameTypeCase{{true, false, true}, "wolfmp  wolfcp"},
                                            GameTypeCase{{false, true, true}, "wolfsw wolfcp"},
                                            GameTypeCase{{true, true, true},
-                                                        "wolfmp wolfsw wolfcp"}));
+                                                        "wolfmp wolfsw wolfcp"}),
+                         testsupport::NameFromPrintedCase());
 
 } // namespace

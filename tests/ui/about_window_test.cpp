@@ -1,5 +1,6 @@
 #include "ui/about_window.hpp"
 
+#include "tests/support/case_names.hpp"
 #include "tests/ui/recording_shell.hpp"
 #include "ui/twips.hpp"
 
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryWay, AboutWindowOkTest,
     ::testing::Values(OkPress{"cmdOK", Qt::Key_unknown}, OkPress{"cmdOK", Qt::Key_Return},
                       OkPress{"cmdOK", Qt::Key_Enter}, OkPress{"Picture1", Qt::Key_Return},
-                      OkPress{"cmdOK", Qt::Key_Escape}, OkPress{"Picture1", Qt::Key_Escape}));
+                      OkPress{"cmdOK", Qt::Key_Escape}, OkPress{"Picture1", Qt::Key_Escape}),
+    testsupport::NameFromPrintedCase());
 
 TEST_F(AboutWindowTest, TheLinkOpensTheMakersAddressAndTheWindowStays) {
     about = std::make_unique<frmAbout>(shell, nullptr, QStringLiteral("https://maker.test/page"));
