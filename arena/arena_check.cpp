@@ -4,17 +4,25 @@
 #include <tuple>
 
 #include "arena/arena_key_checks.hpp"
+#include "arena/file_name_checks.hpp"
 
 namespace arena {
 namespace {
 
+using Findings = std::vector<Diagnostic>;
 using key_checks::shown;
 
-void checkStrayQuote(const ArenaToken& token, std::vector<Diagnostic>& out) {
+void checkStrayQuote(const ArenaToken& token, Findings& out) {
     if (token.unterminated) {
         out.push_back(finding(rule("AR104"), token.line,
-                              "quoted text opened here is never closed; it swallows the rest of "
-                              "the file (a double quote inside a value?)",
+                              "quoted text opened here is never closed: the game's parser steps "
+                              "past the end of the file's text and reads on in whatever memory "
+                              "follows it (a double quote inside a value?)",
+                              token.column));
+    } else if (token.endedAtNul) {
+        out.push_back(finding(rule("AR112"), token.line,
+                              "a NUL byte inside quoted text ends the value there; the game "
+                              "reads on after it and takes the rest for further keys",
                               token.column));
     } else if (token.endLine != token.line) {
         out.push_back(finding(rule("AR105"), token.line,
@@ -31,8 +39,17 @@ void checkStrayQuote(const ArenaToken& token, std::vector<Diagnostic>& out) {
     }
 }
 
-void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore,
-                              std::vector<Diagnostic>& out) {
+void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore, Findings& out) {
+    if (read.fatalErrorLine != 0) {
+        out.push_back(finding(rule("AR215"), read.fatalErrorLine,
+                              "this arena's keys fill all " + std::to_string(kMaxInfoString) +
+                                  " characters of its store (MAX_INFO_STRING) and another key "
+                                  "follows: the retail build stops with a fatal error here "
+                                  "(Info_SetValueForKey), loads no arena file at all and the "
+                                  "map list stays empty",
+                              read.fatalErrorColumn));
+        return;
+    }
     if (read.strayToken) {
         const auto& token = *read.strayToken;
         if (read.arenas.empty()) {
@@ -46,7 +63,7 @@ void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore,
                                       shown(token.text) + "; the game reads nothing from here on",
                                   token.column));
         }
-    } else if (read.arenas.empty() && read.refusedArenaLine == 0) {
+    } else if (read.arenas.empty() && read.refusedArenaLine == 0 && read.pastTheEndLine == 0) {
         out.push_back(
             finding(rule("AR109"), 0, "no arena in this file; the game lists no map from it"));
     }
@@ -58,6 +75,112 @@ void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore,
                 " before this one); it reads no more from this file",
             read.refusedArenaColumn));
     }
+}
+
+/// Everything one build's reading of the file gives cause to report.
+Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSource& source) {
+    Findings out;
+    if (read.nulLine != 0) {
+        out.push_back(finding(rule("AR103"), read.nulLine,
+                              "a NUL byte ends the text here for the game; nothing after it is "
+                              "read",
+                              read.nulColumn));
+    }
+    int lastQuoteLine = 0;
+    for (const auto& token : read.strayQuotes) {
+        // One quote in the wrong place leaves several marks on its line; one finding is enough.
+        if (token.line != lastQuoteLine) {
+            checkStrayQuote(token, out);
+            lastQuoteLine = token.line;
+        }
+    }
+    checkWhereReadingStopped(read, arenasBefore, out);
+    for (const auto& arena : read.arenas) {
+        key_checks::checkArenaKeys(arena, source, out);
+    }
+    return out;
+}
+
+/// The findings of the retail build and of iortcw in one list: a finding both make stands as it
+/// is, one that only a build makes says which. Where they differ, the stricter verdict (an error
+/// in either build) is kept that way.
+Findings mergeBuilds(const Findings& retail, const Findings& iortcw) {
+    Findings merged;
+    std::vector<bool> matched(iortcw.size(), false);
+    for (const auto& finding : retail) {
+        bool shared = false;
+        for (std::size_t i = 0; i < iortcw.size() && !shared; ++i) {
+            if (!matched[i] && iortcw[i] == finding) {
+                matched[i] = shared = true;
+            }
+        }
+        merged.push_back(finding);
+        if (!shared) {
+            merged.back().message += " (retail build only)";
+        }
+    }
+    for (std::size_t i = 0; i < iortcw.size(); ++i) {
+        if (!matched[i]) {
+            merged.push_back(iortcw[i]);
+            merged.back().message += " (iortcw only)";
+        }
+    }
+    return merged;
+}
+
+/// The keys the menu takes from an arena (UI_LoadArenas), as a build's store gives them.
+constexpr std::string_view kMenuKeys[] = {"map",       "longname",        "type",
+                                          "timelimit", "axisRespawnTime", "alliedRespawnTime"};
+
+/// What the unsigned-char build makes of the file otherwise than iortcw on x86, in words; empty
+/// when the menu gets the same from both.
+std::string menuDifference(const ArenaFileRead& signedRead, const ArenaFileRead& unsignedRead) {
+    const auto& here = signedRead.arenas;
+    const auto& there = unsignedRead.arenas;
+    for (std::size_t i = 0; i < here.size() && i < there.size(); ++i) {
+        for (const auto key : kMenuKeys) {
+            const auto* mine = here[i].stored(key);
+            const auto* theirs = there[i].stored(key);
+            const std::string mineText = mine ? shown(mine->value) : "none";
+            const std::string theirText = theirs ? shown(theirs->value) : "none";
+            if (mineText != theirText) {
+                return "the arena on line " + std::to_string(here[i].line) + " has " +
+                       std::string(key) + " " + theirText + " there, " + mineText + " here";
+            }
+        }
+    }
+    if (here.size() != there.size()) {
+        return there.empty() ? "it lists no map from this file"
+                             : "it reads " + std::to_string(there.size()) +
+                                   " arenas from this "
+                                   "file, not " +
+                                   std::to_string(here.size());
+    }
+    return {};
+}
+
+/// Where char is unsigned, bytes of 0x80 or more outside quotes are letters, not blanks.
+void checkUnsignedChar(const ArenaFileRead& signedRead, const ArenaFileRead& unsignedRead,
+                       Findings& out) {
+    const auto difference = menuDifference(signedRead, unsignedRead);
+    if (difference.empty()) {
+        return;
+    }
+    const std::string build(buildName(GameBuild::iortcwUnsignedChar));
+    if (signedRead.byteOrderMark) {
+        out.push_back(finding(rule("AR102"), 1,
+                              "the file starts with a UTF-8 byte-order mark: the Windows and x86 "
+                              "builds read its bytes as blanks, but " +
+                                  build + " reads them as the start of the first word, and there " +
+                                  difference,
+                              1));
+        return;
+    }
+    out.push_back(finding(rule("AR113"), signedRead.highByteLine,
+                          "bytes of 0x80 or more outside double quotes are blanks to the Windows "
+                          "and x86 builds (signed char) but letters to " +
+                              build + ": " + difference + "; put such text in double quotes",
+                          signedRead.highByteColumn));
 }
 
 } // namespace
@@ -76,39 +199,23 @@ const RuleCode* findRule(std::string_view code) {
 }
 
 std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source) {
-    const auto read = readArenaFile(bytes, kMaxArenas - arenasRead_);
     std::vector<Diagnostic> out;
-    if (read.tooLarge) {
+    if (bytes.size() >= kMaxArenaFileBytes) {
         out.push_back(finding(rule("AR101"), 0,
                               "the file is " + std::to_string(kMaxArenaFileBytes) +
-                                  " bytes or more; the game refuses it whole"));
-        return out;
+                                  " bytes or more (MAX_ARENAS_TEXT); the game refuses it whole"));
+    } else {
+        const auto retail = readArenaFile(bytes, kMaxArenas - retailArenasRead_, GameBuild::retail);
+        const auto iortcw = readArenaFile(bytes, kMaxArenas - arenasRead_, GameBuild::iortcw);
+        const auto unsignedChar =
+            readArenaFile(bytes, kMaxArenas - arenasRead_, GameBuild::iortcwUnsignedChar);
+        out = mergeBuilds(findingsOf(retail, retailArenasRead_, source),
+                          findingsOf(iortcw, arenasRead_, source));
+        checkUnsignedChar(iortcw, unsignedChar, out);
+        retailArenasRead_ += static_cast<int>(retail.arenas.size());
+        arenasRead_ += static_cast<int>(iortcw.arenas.size());
     }
-    if (read.byteOrderMark) {
-        out.push_back(finding(rule("AR102"), 1,
-                              "the file starts with a UTF-8 byte-order mark; some builds of the "
-                              "game then read no arena from it",
-                              1));
-    }
-    if (read.nulLine != 0) {
-        out.push_back(finding(rule("AR103"), read.nulLine,
-                              "a NUL byte ends the text here for the game; nothing after it is "
-                              "read",
-                              read.nulColumn));
-    }
-    int lastQuoteLine = 0;
-    for (const auto& token : read.strayQuotes) {
-        // One quote in the wrong place leaves several marks on its line; one finding is enough.
-        if (token.line != lastQuoteLine) {
-            checkStrayQuote(token, out);
-            lastQuoteLine = token.line;
-        }
-    }
-    checkWhereReadingStopped(read, arenasRead_, out);
-    for (const auto& arena : read.arenas) {
-        key_checks::checkArenaKeys(arena, source, out);
-    }
-    arenasRead_ += static_cast<int>(read.arenas.size());
+    checkFileName(source, out);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return std::tie(a.line, a.column) < std::tie(b.line, b.column);
     });

@@ -38,18 +38,21 @@ struct ArenaSource {
 };
 
 /// Checks arena files one after the other as the game loads them in one run: the limit of
-/// kMaxArenas arenas counts across every file the same checker has seen.
+/// kMaxArenas arenas counts across every file the same checker has seen. Each file is read as
+/// the retail build, iortcw and iortcw's unsigned-char build read it; a finding that concerns
+/// one build only says which.
 class ArenaChecker {
   public:
     /// The findings for one file's bytes, ordered by line. The bytes are not trusted: anything,
     /// of any length, yields findings and nothing else.
     std::vector<Diagnostic> check(std::string_view bytes, const ArenaSource& source);
 
-    /// How many arenas the game has kept from the files checked so far.
+    /// How many arenas iortcw has kept from the files checked so far.
     int arenasRead() const { return arenasRead_; }
 
   private:
-    int arenasRead_ = 0;
+    int arenasRead_ = 0;       // iortcw, on either kind of char
+    int retailArenasRead_ = 0; // fewer after a fatal error
 };
 
 } // namespace arena

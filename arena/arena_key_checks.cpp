@@ -6,6 +6,7 @@
 
 #include "arena/arena.hpp"
 #include "arena/display_text.hpp"
+#include "arena/map_command.hpp"
 
 namespace arena::key_checks {
 namespace {
@@ -47,11 +48,46 @@ long long readAsInteger(std::string_view value) {
     return negative ? -number : number;
 }
 
+std::string mapCutMessage(const std::string& map, const map_command::MapArgument& argument) {
+    using map_command::Cut;
+    std::string why;
+    switch (argument.cut) {
+    case Cut::highByte:
+        why = " holds a byte of 0x80 or more, a blank to the map command where char is signed";
+        break;
+    case Cut::comment:
+        why = " holds \"//\" or \"/*\", where the map command's word ends";
+        break;
+    default:
+        why = " holds a blank";
+        break;
+    }
+    return "map " + shown(map) + why + ": the map command reads the name as " +
+           shown(argument.name) + "; the menu lists it but cannot start it";
+}
+
+/// The name of the file without its folder and its ".arena", in the code page the file's text
+/// is written in, which is how the map's name compares with it.
+std::string ownMapName(std::string_view fileName) {
+    const auto slash = fileName.find_last_of("/\\");
+    const auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    return toAnsiCodePage(mapNameFromFileTitle(title));
+}
+
 void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     const auto& map = read.value;
-    if (std::any_of(map.begin(), map.end(), isSeparator)) {
-        add(out, rule("AR209"), read.line, read.valueColumn,
-            "map " + shown(map) + " holds a blank; the game's map command cannot load it");
+    // The menu starts the map with the command `map <name>`.
+    const auto argument = map_command::mapArgument(map);
+    if (argument.name != map) {
+        add(out, argument.cut == map_command::Cut::blank ? rule("AR209") : rule("AR216"), read.line,
+            read.valueColumn, mapCutMessage(map, argument));
+    } else if (map.size() > map_command::kLongestMapName) {
+        add(out, rule("AR217"), read.line, read.valueColumn,
+            "map " + shown(map) + " is " + std::to_string(map.size()) +
+                " characters: the server builds \"maps/<name>.bsp\" in " +
+                std::to_string(map_command::kMaxQPath) + " (MAX_QPATH), which holds a name of " +
+                std::to_string(map_command::kLongestMapName) +
+                " at most; the menu lists it but cannot start it");
     }
     if (source.archiveMaps) {
         const auto& maps = *source.archiveMaps;
@@ -66,7 +102,7 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     }
     if (!source.fileName.empty()) {
         // The game's file system ignores letter case, so only a real difference is reported.
-        const auto ownName = mapNameFromFileTitle(source.fileName);
+        const auto ownName = ownMapName(source.fileName);
         if (!equalsIgnoringCase(ownName, map)) {
             add(out, rule("AR211"), read.line, read.valueColumn,
                 "map " + shown(map) + " differs from the file's own name " + shown(ownName));
@@ -170,17 +206,40 @@ void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSou
 }
 
 void checkRepeats(const ArenaRead& arena, Findings& out) {
-    std::map<std::string, int> firstLine; // by key in lower case
+    std::map<std::string, std::vector<const KeyRead*>> byName; // by key in lower case
+    std::vector<std::string> order;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedBadByte) {
             continue; // refused outright, it replaces nothing
         }
-        const auto [earlier, first] = firstLine.emplace(toLowerAscii(read.key), read.line);
-        if (!first) {
-            add(out, rule("AR202"), read.line, read.column,
-                displayText(read.key) + " is given again (first on line " +
-                    std::to_string(earlier->second) + "); only the last one counts");
+        auto& group = byName[toLowerAscii(read.key)];
+        if (group.empty()) {
+            order.push_back(toLowerAscii(read.key));
         }
+        group.push_back(&read);
+    }
+    for (const auto& name : order) {
+        const auto& group = byName[name];
+        if (group.size() < 2) {
+            continue;
+        }
+        std::string lines;
+        bool otherCase = false;
+        for (const auto* read : group) {
+            lines += (lines.empty() ? "" : ", ") + std::to_string(read->line);
+            otherCase = otherCase || read->key != group.front()->key;
+        }
+        // Info_SetValueForKey replaces a key of the same letter case only; Info_ValueForKey then
+        // finds the first of the others in the store, which the retail build keeps in the order
+        // of the file and iortcw in the reverse order. So which one counts can differ by build.
+        const auto* kept = arena.stored(name);
+        const auto* again = group[1];
+        add(out, rule("AR202"), again->line, again->column,
+            displayText(group.front()->key) + " is given " + std::to_string(group.size()) +
+                " times" + (otherCase ? " in different letter case" : "") + " (lines " + lines +
+                "); " +
+                (kept ? "the game keeps the one on line " + std::to_string(kept->line)
+                      : "the game keeps none of them"));
     }
 }
 
@@ -195,8 +254,44 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
     }
     if (first) {
         add(out, rule("AR201"), first->line, first->column,
-            "this arena's keys and values exceed the " + std::to_string(kMaxInfoLength) +
-                " characters the game keeps for them; it loses " + lost);
+            "this arena's keys and values exceed the " + std::to_string(kMaxInfoString) +
+                " characters the game keeps for them (MAX_INFO_STRING; " +
+                std::to_string(kMaxInfoLength) + " in iortcw); it loses " + lost);
+    }
+}
+
+bool isKnownKey(std::string_view key) {
+    return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys),
+                       [&](const KnownKey& known) { return equalsIgnoringCase(known.name, key); });
+}
+
+/// An unquoted value ends at its first blank: the words after it on its line become keys.
+void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
+    const auto& keys = arena.keys;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto& read = keys[i];
+        if (read.valueMissing || read.valueQuoted) {
+            continue;
+        }
+        std::string words;
+        for (auto j = i + 1;
+             j < keys.size() && keys[j].onLineOfPreviousValue && !isKnownKey(keys[j].key); ++j) {
+            words += (words.empty() ? "" : " ") + keys[j].key;
+            if (!keys[j].valueMissing) {
+                words += " " + keys[j].value;
+            }
+        }
+        if (words.empty()) {
+            continue;
+        }
+        auto message = displayText(read.key) + " " + shown(read.value) +
+                       " is followed on its line by " + shown(words) +
+                       ": without double quotes the game keeps only " + shown(read.value) +
+                       " and reads the rest as keys of their own";
+        if (equalsIgnoringCase(read.key, "longname")) {
+            message += "; the menu shows the name as " + shown(read.value);
+        }
+        add(out, rule("AR218"), read.line, read.valueColumn, std::move(message));
     }
 }
 
@@ -215,12 +310,13 @@ std::string shown(std::string_view text) {
 }
 
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings& out) {
-    if (!arena.closed) {
+    if (!arena.closed && !arena.endsPastTheText) {
         add(out, rule("AR111"), arena.line, arena.column,
             "this arena has no closing \"}\"; the game keeps it all the same");
     }
     checkBudget(arena, out);
     checkRepeats(arena, out);
+    checkWordsAfterValue(arena, out);
     for (const auto& known : kKnownKeys) {
         checkKnownKey(arena, known, source, out);
     }

@@ -1,14 +1,12 @@
 #include "arena/arena_reader.hpp"
 
 #include <algorithm>
-#include <tuple>
-#include <utility>
 
 namespace arena {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// The game refuses keys and values holding any of these rather than store them.
+// Info_SetValueForKey refuses keys and values holding any of these rather than store them.
 constexpr std::string_view kBadBytes = "\\;\"";
 
 std::size_t storeCost(const KeyRead& read) {
@@ -25,78 +23,103 @@ char firstBadByte(const KeyRead& read) {
     return 0;
 }
 
-/// One arena's store as the game keeps it: a repeated key replaces the earlier one, and a key
-/// that does not fit into what is left of the budget is lost.
+/// One arena's store as the build's Info_SetValueForKey keeps it: a key given again in the same
+/// letter case replaces the earlier one (the removal compares exactly), a key that does not fit
+/// into what is left of the store is lost, and the retail build stops with a fatal error when a
+/// key comes to a store already full to its last character.
 class ArenaStore {
   public:
-    explicit ArenaStore(ArenaRead& arena) : arena_(arena) {}
+    ArenaStore(ArenaRead& arena, GameBuild build) : arena_(arena), build_(build) {}
 
-    void add(KeyRead read) {
+    /// Stores `read`; false when the game stopped with a fatal error.
+    bool add(KeyRead read) {
+        const bool retail = build_ == GameBuild::retail;
+        // The length check on the store comes before anything else in Info_SetValueForKey.
+        if (retail && length_ >= kMaxInfoString) {
+            read.fate = KeyFate::fatalError;
+            arena_.keys.push_back(std::move(read));
+            return false;
+        }
         read.badByte = firstBadByte(read);
         if (read.badByte != 0) {
             // Refused before anything else happens, so an earlier value of the key survives.
             read.fate = KeyFate::droppedBadByte;
+            arena_.keys.push_back(std::move(read));
+            return true;
+        }
+        removeEarlier(read.key);
+        // Retail lets the store grow to all of MAX_INFO_STRING, iortcw to one character less.
+        const auto room = retail ? kMaxInfoString : kMaxInfoLength;
+        if (length_ + storeCost(read) > room || storeCost(read) > kMaxInfoLength) {
+            read.fate = KeyFate::droppedOverBudget;
         } else {
-            removeEarlier(read.key);
-            if (length_ + storeCost(read) > kMaxInfoLength) {
-                read.fate = KeyFate::droppedOverBudget;
-            } else {
-                read.kept = true;
-                length_ += storeCost(read);
-            }
+            read.kept = true;
+            length_ += storeCost(read);
+            const auto index = arena_.keys.size();
+            auto& order = arena_.storeOrder;
+            order.insert(retail ? order.end() : order.begin(), index);
         }
         arena_.keys.push_back(std::move(read));
+        return true;
     }
 
   private:
     void removeEarlier(std::string_view key) {
-        for (auto& earlier : arena_.keys) {
-            if (earlier.kept && equalsIgnoringCase(earlier.key, key)) {
-                earlier.kept = false;
-                length_ -= storeCost(earlier);
-            }
+        auto& order = arena_.storeOrder;
+        const auto found = std::find_if(order.begin(), order.end(),
+                                        [&](std::size_t i) { return arena_.keys[i].key == key; });
+        if (found != order.end()) {
+            auto& earlier = arena_.keys[*found];
+            earlier.kept = false;
+            length_ -= storeCost(earlier);
+            order.erase(found);
         }
     }
 
     ArenaRead& arena_;
+    GameBuild build_;
     std::size_t length_ = 0;
 };
 
 /// A double quote meant to stand inside a value leaves one of these marks: quoted text closed
-/// in the middle of a word, quoted text that goes on past its line, or a word holding a quote.
+/// in the middle of a word, quoted text that goes on past its line or ends at a NUL byte, or a
+/// word holding a quote.
 bool showsStrayQuote(const ArenaToken& token) {
     if (token.quoted) {
-        return token.gluedToText || token.unterminated || token.endLine != token.line;
+        return token.gluedToText || token.unterminated || token.endedAtNul ||
+               token.endLine != token.line;
     }
     return token.text.find('"') != std::string::npos;
 }
 
-/// The line and column, both counting from 1, of the byte at `offset`.
-std::pair<int, int> placeOfOffset(std::string_view text, std::size_t offset) {
-    const auto before = text.substr(0, offset);
-    const auto lineStart = before.rfind('\n') + 1; // npos + 1 is 0: the first line
-    return {1 + static_cast<int>(std::count(before.begin(), before.end(), '\n')),
-            static_cast<int>(offset - lineStart) + 1};
-}
-
+/// Reads the arenas of one file as UI_ParseInfos does.
 class FileReader {
   public:
-    FileReader(std::string_view text, ArenaFileRead& result) : tokens_(text), result_(result) {}
+    FileReader(std::string_view text, ArenaFileRead& result)
+        : tokens_(text, result.build), result_(result) {}
 
     void readArenas(int slotsLeft) {
         while (auto open = nextToken(true)) {
             if (open->text != "{") {
-                // An empty quoted token lands here too: the game stops at it just the same.
+                // An empty token lands here too: the game stops at it just the same.
                 result_.strayToken = std::move(*open);
-                return;
+                break;
             }
             if (slotsLeft-- <= 0) {
                 result_.refusedArenaLine = open->line;
                 result_.refusedArenaColumn = open->column;
-                return;
+                break;
             }
-            result_.arenas.push_back(readArena(*open));
+            auto arena = readArena(*open);
+            if (result_.fatalErrorLine != 0) {
+                break; // nothing of this arena, nor of any other file, reaches the menu
+            }
+            result_.arenas.push_back(std::move(arena));
         }
+        result_.nulLine = tokens_.nulLine();
+        result_.nulColumn = tokens_.nulColumn();
+        result_.highByteLine = tokens_.highByteLine();
+        result_.highByteColumn = tokens_.highByteColumn();
     }
 
   private:
@@ -105,6 +128,10 @@ class FileReader {
         if (token && showsStrayQuote(*token)) {
             result_.strayQuotes.push_back(*token);
         }
+        if (token && token->unterminated) {
+            result_.pastTheEndLine = token->line;
+            result_.pastTheEndColumn = token->column;
+        }
         return token;
     }
 
@@ -112,9 +139,11 @@ class FileReader {
         ArenaRead arena;
         arena.line = open.line;
         arena.column = open.column;
-        ArenaStore store(arena);
+        ArenaStore store(arena, result_.build);
+        int previousValueEnd = open.line;
         while (true) {
             auto key = nextToken(true);
+            arena.endsPastTheText = result_.pastTheEndLine != 0;
             if (!key || key->text.empty()) {
                 return arena;
             }
@@ -126,15 +155,25 @@ class FileReader {
             read.key = std::move(key->text);
             read.line = key->line;
             read.column = key->column;
+            read.onLineOfPreviousValue = !arena.keys.empty() && key->line == previousValueEnd;
             auto value = nextToken(false);
             if (value && !value->text.empty()) {
                 read.value = std::move(value->text);
                 read.valueColumn = value->column + (value->quoted ? 1 : 0);
+                read.valueEndLine = value->endLine;
+                read.valueQuoted = value->quoted;
             } else {
                 read.value = kNullValue;
                 read.valueMissing = true;
+                read.valueEndLine = read.line;
             }
-            store.add(std::move(read));
+            previousValueEnd = read.valueEndLine;
+            const int line = read.line, column = read.column;
+            if (!store.add(std::move(read))) {
+                result_.fatalErrorLine = line;
+                result_.fatalErrorColumn = column;
+                return arena;
+            }
         }
     }
 
@@ -144,10 +183,21 @@ class FileReader {
 
 } // namespace
 
+std::string_view buildName(GameBuild build) {
+    switch (build) {
+    case GameBuild::retail:
+        return "the retail build";
+    case GameBuild::iortcw:
+        return "iortcw";
+    default:
+        return "the unsigned-char build (iortcw on ARM)";
+    }
+}
+
 const KeyRead* ArenaRead::stored(std::string_view key) const {
-    for (const auto& read : keys) {
-        if (read.kept && equalsIgnoringCase(read.key, key)) {
-            return &read;
+    for (const auto index : storeOrder) {
+        if (equalsIgnoringCase(keys[index].key, key)) {
+            return &keys[index];
         }
     }
     return nullptr;
@@ -163,24 +213,17 @@ std::vector<const KeyRead*> ArenaRead::all(std::string_view key) const {
     return found;
 }
 
-ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft) {
+ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft, GameBuild build) {
     ArenaFileRead result;
+    result.build = build;
     if (bytes.size() >= kMaxArenaFileBytes) {
         result.tooLarge = true;
         return result;
     }
-    auto text = bytes;
-    if (text.starts_with(kByteOrderMark)) {
-        // Read as the builds that skip the mark do; the checker warns about the others.
-        result.byteOrderMark = true;
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    // The game holds the file as a C string, so its text ends at the first NUL byte.
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        std::tie(result.nulLine, result.nulColumn) = placeOfOffset(text, nul);
-        text = text.substr(0, nul);
-    }
-    FileReader(text, result).readArenas(arenaSlotsLeft);
+    // No build skips a byte-order mark as such: where char is signed its bytes are blanks, and
+    // elsewhere they start the first word.
+    result.byteOrderMark = bytes.starts_with(kByteOrderMark);
+    FileReader(bytes, result).readArenas(arenaSlotsLeft);
     return result;
 }
 

@@ -1,24 +1,64 @@
-#include "arena/arena_reader.hpp"
-
 #include <algorithm>
 
+#include "arena/arena_reader.hpp"
+
 namespace arena {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isHighByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+} // namespace
+
+bool ArenaTokenizer::separates(char c) const {
+    // COM_ParseExt compares a plain char with the blank: where char is signed, a byte of 0x80 or
+    // more is negative and so a blank as well.
+    if (build_ != GameBuild::iortcwUnsignedChar && isHighByte(c)) {
+        return true;
+    }
+    return isSeparator(c);
+}
+
+bool ArenaTokenizer::atTextEnd() {
+    // The file's text is a C string: outside quotes, a NUL byte ends it wherever it stands.
+    if (pos_ >= text_.size()) {
+        return true;
+    }
+    if (text_[pos_] == '\0') {
+        if (nulLine_ == 0) {
+            nulLine_ = line_;
+            nulColumn_ = column();
+        }
+        return true;
+    }
+    return false;
+}
 
 bool ArenaTokenizer::skipSeparators(bool& crossedLine) {
-    while (pos_ < text_.size() && isSeparator(text_[pos_])) {
+    while (!atTextEnd() && separates(text_[pos_])) {
         if (text_[pos_] == '\n') {
             startLine();
             crossedLine = true;
+        } else if (isHighByte(text_[pos_]) && highByteLine_ == 0 &&
+                   !(pos_ < kByteOrderMark.size() && text_.starts_with(kByteOrderMark))) {
+            // A leading byte-order mark is reported on its own.
+            if (highByteLine_ == 0) {
+                highByteLine_ = line_;
+                highByteColumn_ = column();
+            }
         }
         ++pos_;
     }
-    return pos_ < text_.size();
+    return !atTextEnd();
 }
 
 bool ArenaTokenizer::skipComment() {
     if (text_.substr(pos_, 2) == "//") {
         // The line end stays: it is what tells a missing value from one on the key's line.
-        while (pos_ < text_.size() && text_[pos_] != '\n') {
+        while (!atTextEnd() && text_[pos_] != '\n') {
             ++pos_;
         }
         return true;
@@ -26,19 +66,24 @@ bool ArenaTokenizer::skipComment() {
     if (text_.substr(pos_, 2) == "/*") {
         // Line ends inside a block comment do not count as line ends between tokens.
         pos_ += 2;
-        while (pos_ < text_.size() && text_.substr(pos_, 2) != "*/") {
+        while (!atTextEnd() && text_.substr(pos_, 2) != "*/") {
             if (text_[pos_] == '\n') {
                 startLine();
             }
             ++pos_;
         }
-        pos_ = std::min(pos_ + 2, text_.size());
+        if (!atTextEnd()) {
+            pos_ += 2;
+        }
         return true;
     }
     return false;
 }
 
 std::optional<ArenaToken> ArenaTokenizer::next(bool crossLines) {
+    if (pastTheEnd_) {
+        return std::nullopt;
+    }
     bool crossedLine = false;
     do {
         if (!skipSeparators(crossedLine)) {
@@ -51,32 +96,46 @@ std::optional<ArenaToken> ArenaTokenizer::next(bool crossLines) {
     return text_[pos_] == '"' ? readQuoted() : readWord();
 }
 
+void ArenaTokenizer::keep(ArenaToken& token, char c, std::size_t limit) const {
+    if (token.text.size() < limit) {
+        token.text += c;
+    } else {
+        token.cut = true;
+    }
+}
+
 ArenaToken ArenaTokenizer::readQuoted() {
     ArenaToken token;
     token.quoted = true;
     token.line = line_;
     token.column = column();
+    // The retail build keeps a quoted token up to the whole of its buffer; iortcw leaves room for
+    // the closing NUL.
+    const auto limit = build_ == GameBuild::retail ? kMaxTokenChars : kMaxTokenLength;
     ++pos_;
     while (true) {
         if (pos_ >= text_.size()) {
+            // The parser takes the text's own closing NUL for the end of the token and steps
+            // past it: the next token is read from beyond the file's text.
             token.unterminated = true;
+            pastTheEnd_ = true;
             break;
         }
         if (text_[pos_] == '\n') {
             startLine();
         }
         const char c = text_[pos_++];
+        if (c == '\0') {
+            token.endedAtNul = true; // and reading goes on after the NUL
+            break;
+        }
         if (c == '"') {
             const auto rest = text_.substr(pos_, 2);
             token.gluedToText =
-                !rest.empty() && !isSeparator(rest[0]) && rest != "//" && rest != "/*";
+                !rest.empty() && !separates(rest[0]) && rest != "//" && rest != "/*";
             break;
         }
-        if (token.text.size() < kMaxTokenLength) {
-            token.text += c;
-        } else {
-            token.cut = true;
-        }
+        keep(token, c, limit);
     }
     token.endLine = line_;
     return token;
@@ -87,13 +146,14 @@ ArenaToken ArenaTokenizer::readWord() {
     ArenaToken token;
     token.line = line_;
     token.column = column();
-    while (pos_ < text_.size() && !isSeparator(text_[pos_])) {
-        if (token.text.size() < kMaxTokenLength) {
-            token.text += text_[pos_];
-        } else {
-            token.cut = true;
-        }
+    while (pos_ < text_.size() && !separates(text_[pos_])) {
+        keep(token, text_[pos_], kMaxTokenLength);
         ++pos_;
+    }
+    if (build_ == GameBuild::retail && token.text.size() + (token.cut ? 1 : 0) >= kMaxTokenChars) {
+        // The retail build throws a word that fills its buffer away and returns an empty token.
+        token.text.clear();
+        token.cut = true;
     }
     token.endLine = line_;
     return token;

@@ -82,8 +82,7 @@ const CheckCase kCases[] = {
      {{3, E, "double quote inside a value", "AR106"}}},
     {"QuoteSwallowsTheLinesAfterIt",
      "{\nmap beach\nlongname \"Say \"hi\" \"yo\ntype \"wolfmp \"\ntimelimit 10\n}\n",
-     {{1, W, "no closing", "AR111"},
-      {1, E, "no type", "AR205"},
+     {{1, E, "no type", "AR205"},
       {3, E, "double quote", "AR106"},
       {4, E, "never closed", "AR104"}}},
     {"LongNamePastTheBudget",
@@ -114,10 +113,74 @@ const CheckCase kCases[] = {
      {{5, W, "the game reads 1", "AR214"}, {6, W, "the game reads -5", "AR214"}}},
     {"KeyGivenTwiceInOtherCase",
      "{\nmap beach\nMAP beach\ntype wolfmp longname x }",
-     {{3, W, "first on line 2", "AR202"}}},
+     {{3, W, "in different letter case (lines 2, 3); the game keeps the one on line 2 (retail",
+       "AR202"},
+      {3, W, "keeps the one on line 3 (iortcw only)", "AR202"}}},
+    {"KeyGivenThreeTimes",
+     "{\nmap a\nmap b\nmap beach\ntype wolfmp longname x }",
+     {{3, W, "map is given 3 times (lines 2, 3, 4); the game keeps the one on line 4", "AR202"}}},
     {"ByteOrderMark", "\xEF\xBB\xBF" + kBrief, {{1, W, "byte-order mark", "AR102"}}},
     {"ArenaNotClosed", "{ map beach type wolfmp longname x", {{1, W, "no closing", "AR111"}}},
     {"NulByte", kBrief + "\0{ garbage"s, {{2, W, "NUL", "AR103"}}},
+    {"NulInsideQuotesEndsOnlyTheValue",
+     "{ map beach type wolfmp longname \"Beach\0 Landing\" }"s,
+     {{1, W, "no closing", "AR111"}, {1, W, "NUL byte inside quoted text", "AR112"}}},
+    {"QuoteOpenAtTheEndReadsPastTheText",
+     "{ map beach type wolfmp longname \"Beach",
+     {{1, E, "steps past the end of the file's text", "AR104"}}},
+    {"HighByteInAnUnquotedValue",
+     "{ map beach type wolfmp\nlongname Caf\xE9 }",
+     {{2, W, "longname \"Caf\\xe9\" there, \"Caf\" here", "AR113"}}},
+    {"NoBreakSpaceAfterTheBrace",
+     "{\xA0\nmap beach type wolfmp longname x }",
+     {{1, W, "(iortcw on ARM): it lists no map from this file", "AR113"}}},
+    {"HighBytesInsideQuotesReadTheSameEverywhere",
+     "{ map beach type wolfmp longname \"Caf\xE9\" }",
+     {}},
+    {"MapCutAtAHighByte",
+     "{ map \"caf\xE9\" type wolfmp longname x }",
+     {{1, E, "reads the name as \"caf\"; the menu lists it but cannot start it", "AR216"}},
+     "caf\xC3\xA9.arena"}, // its own name in the code page: no other finding
+    {"MapCutAtALineComment",
+     "{ map \"a//b\" type wolfmp longname x }",
+     {{1, E, "reads the name as \"a\"", "AR216"}},
+     ""},
+    {"MapCutAtABlockComment",
+     "{ map \"/*x*/beach\" type wolfmp longname x }",
+     {{1, E, "reads the name as \"beach\"", "AR216"}},
+     ""},
+    {"MapOf54Characters", "{ map " + std::string(54, 'm') + " type wolfmp longname x }", {}, ""},
+    {"MapOf55Characters",
+     "{ map " + std::string(55, 'm') + " type wolfmp longname x }",
+     {{1, E, "64 (MAX_QPATH)", "AR217"}},
+     ""},
+    {"KeyInOtherCaseWithAValueOfItsOwn",
+     "{\nmap beach\nMAP \"my beach\"\ntype wolfmp longname x }",
+     {{3, W,
+       "map is given 2 times in different letter case (lines 2, 3); the game keeps the one "
+       "on line 2 (retail build only)",
+       "AR202"},
+      {3, W, "keeps the one on line 3 (iortcw only)", "AR202"},
+      {3, E, "holds a blank: the map command reads the name as \"my\"", "AR209"},
+      {3, W, "differs from the file's own name \"beach\" (iortcw only)", "AR211"}}},
+    {"KeyInOtherCaseThreeTimes",
+     "{\nmap \"my beach\"\nMAP beach\nmap beach\ntype wolfmp longname x }",
+     {{3, W, "(lines 2, 3, 4); the game keeps the one on line 3 (retail build only)", "AR202"},
+      {3, W, "keeps the one on line 4 (iortcw only)", "AR202"}}},
+    {"StoreFullToItsLastCharacter",
+     "{\nmap beach\ntype wolfmp\nlongname \"" + std::string(1024 - 10 - 12 - 10, 'x') +
+         "\"\ntimelimit 10\n}",
+     {{4, E, "it loses longname (iortcw only)", "AR201"},
+      {5, E,
+       "fatal error here (Info_SetValueForKey), loads no arena file at all and the map "
+       "list stays empty (retail build only)",
+       "AR215"}}},
+    {"UnquotedLongnameWithBlanks",
+     "{\nmap beach\nlongname Beach Landing Zone\ntype wolfmp\n}",
+     {{3, W, "by \"Landing Zone\": without double quotes the game keeps only \"Beach\"", "AR218"}}},
+    {"UnquotedTypeWithBlanks",
+     "{ map beach longname x\ntype wolfmp wolfsw\n}",
+     {{2, W, "keeps only \"wolfmp\"", "AR218"}}},
     {"MapBesideItsBsp", kBrief, {}, "beach.arena", std::vector<std::string>{"Beach"}},
     {"MapWithoutItsBsp",
      kBrief,
@@ -208,6 +271,34 @@ TEST(RuleCodes, AreUniqueInOrderAndEachGivesItsOwnLevel) {
     EXPECT_EQ(arena::findRule("ar101"), nullptr);
 }
 
+TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
+    struct Case {
+        std::string fileName;
+        std::vector<std::string> codes; // of the findings about the whole file
+    };
+    const auto title = [](std::size_t length) { return std::string(length - 6, 'n') + ".arena"; };
+    const Case cases[] = {
+        {"beach.arena", {}},
+        {"BEACH.ARENA", {}}, // the game's file list ignores letter case
+        {".arena", {}},
+        {"beach.arena.bak", {"AR114"}},
+        {"beach", {"AR114"}},
+        {title(119), {}},
+        {title(120), {"AR115"}},
+        {std::string(113, 'n') + "\xC3\xA9.arena", {"AR115"}}, // 119 characters, 120 bytes
+    };
+    for (const auto& c : cases) {
+        arena::ArenaChecker checker;
+        std::vector<std::string> codes;
+        for (const auto& d : checker.check(kBrief, {c.fileName, std::nullopt})) {
+            if (d.line == 0) {
+                codes.push_back(d.code);
+            }
+        }
+        EXPECT_EQ(codes, c.codes) << c.fileName;
+    }
+}
+
 TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
     const auto golden =
         testsupport::readBytes(std::filesystem::path(BRENLOW_GOLDEN_DIR) / "beach.arena");
@@ -243,10 +334,17 @@ TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ArenaCheckFixtures,
     ::testing::Values(FixtureCase{"hand_written.arena", {}}, FixtureCase{"two_maps.arena", {}},
-                      FixtureCase{"quote_in_name.arena", {{1, W}, {1, E}, {3, E}, {4, E}}},
+                      FixtureCase{"quote_in_name.arena", {{1, E}, {3, E}, {4, E}}},
                       FixtureCase{"long_name.arena", {{4, E}}},
                       FixtureCase{"byte_order_mark.arena", {{1, W}}},
-                      FixtureCase{"value_on_next_line.arena", {{4, E}, {6, W}}}),
+                      FixtureCase{"value_on_next_line.arena", {{4, E}, {6, W}}},
+                      FixtureCase{"high_byte_blank.arena", {{1, W}}},
+                      FixtureCase{"nul_in_quotes.arena", {{3, W}}},
+                      FixtureCase{"unclosed_quote_at_end.arena", {{4, E}}},
+                      FixtureCase{"map_command.arena", {{2, E}, {2, W}, {7, E}, {7, W}}},
+                      FixtureCase{"key_in_other_case.arena", {{3, W}, {3, W}, {3, E}, {3, W}}},
+                      FixtureCase{"unquoted_blanks.arena", {{3, W}, {4, W}}},
+                      FixtureCase{"store_full.arena", {{4, E}, {5, E}}}),
     [](const auto& info) {
         std::string name = info.param.fileName;
         return name.substr(0, name.find('.'));

@@ -5,10 +5,11 @@
 namespace {
 
 using arena::ArenaTokenizer;
+using arena::GameBuild;
 using namespace std::string_literals;
 
-std::vector<std::string> allTokens(std::string_view text) {
-    ArenaTokenizer tokens(text);
+std::vector<std::string> allTokens(std::string_view text, GameBuild build = GameBuild::retail) {
+    ArenaTokenizer tokens(text, build);
     std::vector<std::string> found;
     while (auto token = tokens.next(true)) {
         found.push_back(token->text + "@" + std::to_string(token->line));
@@ -51,15 +52,67 @@ TEST(ArenaTokenizer, ClosingQuoteBeforeACommentIsNotGlued) {
     EXPECT_FALSE(tokens.next(true)->gluedToText);
 }
 
-TEST(ArenaTokenizer, CutsTokensAt1023CharactersAndSkipsTheRest) {
-    const std::string longWord(2000, 'x');
-    for (const auto& text : {longWord + " next", "\"" + longWord + "\" next"}) {
-        ArenaTokenizer tokens(text);
-        const auto token = tokens.next(true);
-        EXPECT_EQ(token->text, std::string(arena::kMaxTokenLength, 'x'));
-        EXPECT_TRUE(token->cut);
+TEST(ArenaTokenizer, KeepsAsMuchOfALongTokenAsEachBuildDoes) {
+    struct Case {
+        std::size_t length;
+        bool quoted;
+        GameBuild build;
+        std::size_t kept; // 0: the retail build throws the word away
+    };
+    const Case cases[] = {
+        {1023, false, GameBuild::retail, 1023}, {1024, false, GameBuild::retail, 0},
+        {2000, false, GameBuild::retail, 0},    {2000, true, GameBuild::retail, 1024},
+        {1024, false, GameBuild::iortcw, 1023}, {2000, true, GameBuild::iortcw, 1023},
+    };
+    for (const auto& c : cases) {
+        const std::string token(c.length, 'x');
+        const auto text = c.quoted ? "\"" + token + "\" next" : token + " next";
+        ArenaTokenizer tokens(text, c.build);
+        const auto read = tokens.next(true);
+        EXPECT_EQ(read->text, std::string(c.kept, 'x')) << c.length << (c.quoted ? " quoted" : "");
+        EXPECT_EQ(read->cut, c.kept != c.length);
         EXPECT_EQ(tokens.next(true)->text, "next");
     }
+}
+
+TEST(ArenaTokenizer, BytesFrom0x80AreBlanksOnlyWhereCharIsSigned) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> signedChar, unsignedChar;
+    };
+    const Case cases[] = {
+        {"{\xA0map", {"{@1", "map@1"}, {"{\xA0map@1"}},
+        {"type\xE9 x", {"type@1", "x@1"}, {"type\xE9@1", "x@1"}},
+        {"\xEF\xBB\xBF{", {"{@1"}, {"\xEF\xBB\xBF{@1"}},
+        {"\"caf\xE9 x\"", {"caf\xE9 x@1"}, {"caf\xE9 x@1"}}, // quoted: kept by both
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(allTokens(c.text, GameBuild::retail), c.signedChar) << c.text;
+        EXPECT_EQ(allTokens(c.text, GameBuild::iortcw), c.signedChar) << c.text;
+        EXPECT_EQ(allTokens(c.text, GameBuild::iortcwUnsignedChar), c.unsignedChar) << c.text;
+    }
+    ArenaTokenizer tokens("\xEF\xBB\xBF{\nlongname Caf\xE9");
+    while (tokens.next(true)) {
+    }
+    EXPECT_EQ(std::pair(tokens.highByteLine(), tokens.highByteColumn()), std::pair(2, 13));
+}
+
+TEST(ArenaTokenizer, NulEndsTheTextOutsideQuotesAndOnlyTheTokenInsideThem) {
+    EXPECT_EQ(allTokens("a \"b\0c\" d"s), (std::vector<std::string>{"a@1", "b@1", "c\"@1", "d@1"}));
+    const auto text = "a\nb\0c"s;
+    EXPECT_EQ(allTokens(text), (std::vector<std::string>{"a@1", "b@2"}));
+    ArenaTokenizer tokens(text);
+    while (tokens.next(true)) {
+    }
+    EXPECT_EQ(std::pair(tokens.nulLine(), tokens.nulColumn()), std::pair(2, 2));
+}
+
+TEST(ArenaTokenizer, AQuoteOpenAtTheEndReadsPastTheTextAndEndsReading) {
+    ArenaTokenizer tokens("\"abc");
+    const auto token = tokens.next(true);
+    EXPECT_EQ(token->text, "abc");
+    EXPECT_TRUE(token->unterminated);
+    EXPECT_FALSE(tokens.next(true));
 }
 
 TEST(ArenaTokenizer, StopsAtALineEndWhenAskedToStayOnTheLine) {
@@ -78,11 +131,40 @@ TEST(ArenaTokenizer, EmptyQuotesGiveAnEmptyToken) {
     EXPECT_TRUE(token->quoted);
 }
 
-TEST(ReadArenaFile, KeepsTheLastOfARepeatedKeyWithoutRegardToCase) {
-    const auto read = arena::readArenaFile("{ map a MAP b }");
-    ASSERT_EQ(read.arenas.size(), 1u);
-    EXPECT_EQ(read.arenas[0].stored("Map")->value, "b");
-    EXPECT_EQ(read.arenas[0].all("map").size(), 2u);
+TEST(ReadArenaFile, ARepeatInOtherLetterCaseKeepsTheFirstInRetailAndTheLastInIortcw) {
+    struct Case {
+        const char* text;
+        const char* retail;
+        const char* iortcw;
+    };
+    const Case cases[] = {
+        {"{ map a map b }", "b", "b"}, // the same letter case replaces in both
+        {"{ map a MAP b }", "a", "b"},
+        {"{ map a MAP b map c }", "b", "c"},
+    };
+    for (const auto& c : cases) {
+        for (const auto [build, expected] :
+             {std::pair(GameBuild::retail, c.retail), std::pair(GameBuild::iortcw, c.iortcw)}) {
+            const auto read = arena::readArenaFile(c.text, arena::kMaxArenas, build);
+            EXPECT_EQ(read.arenas.at(0).stored("Map")->value, expected) << c.text;
+        }
+    }
+    EXPECT_EQ(arena::readArenaFile("{ map a MAP b }").arenas.at(0).all("map").size(), 2u);
+}
+
+TEST(ReadArenaFile, AStoreFullTo1024IsAFatalErrorInRetailWhereIortcwDropsTheKey) {
+    // "a" costs 2 + 1 + 500 and "b" 2 + 1 + 518: 1,024 together, all of the retail store.
+    const std::string text =
+        "{ a " + std::string(500, 'v') + " b " + std::string(518, 'w') + " x y }\n{ map next }";
+    const auto retail = arena::readArenaFile(text, arena::kMaxArenas, GameBuild::retail);
+    EXPECT_EQ(retail.fatalErrorLine, 1);
+    EXPECT_TRUE(retail.arenas.empty()); // nothing more is read, not even the next arena
+
+    const auto iortcw = arena::readArenaFile(text, arena::kMaxArenas, GameBuild::iortcw);
+    EXPECT_EQ(iortcw.fatalErrorLine, 0);
+    ASSERT_EQ(iortcw.arenas.size(), 2u);
+    EXPECT_EQ(iortcw.arenas[0].all("b")[0]->fate, arena::KeyFate::droppedOverBudget);
+    EXPECT_EQ(iortcw.arenas[0].stored("x")->value, "y");
 }
 
 TEST(ReadArenaFile, DropsOnlyTheKeyWithABadByteAndKeepsAnEarlierValue) {
@@ -151,12 +233,46 @@ TEST(ReadArenaFile, KeepsAnUnclosedArena) {
     EXPECT_EQ(read.arenas[0].stored("map")->value, "a");
 }
 
-TEST(ReadArenaFile, SkipsAByteOrderMarkAndEndsAtANulByte) {
-    const auto read = arena::readArenaFile("\xEF\xBB\xBF{ map a }\n\0{ map b }"s);
-    EXPECT_TRUE(read.byteOrderMark);
-    EXPECT_EQ(read.nulLine, 2);
-    EXPECT_EQ(read.arenas.size(), 1u);
-    EXPECT_FALSE(read.strayToken);
+TEST(ReadArenaFile, AByteOrderMarkIsBlanksWhereCharIsSignedAndAWordElsewhere) {
+    const auto text = "\xEF\xBB\xBF{ map a }"s;
+    const auto signedRead = arena::readArenaFile(text, arena::kMaxArenas, GameBuild::iortcw);
+    EXPECT_TRUE(signedRead.byteOrderMark);
+    EXPECT_EQ(signedRead.arenas.size(), 1u);
+    const auto unsignedRead =
+        arena::readArenaFile(text, arena::kMaxArenas, GameBuild::iortcwUnsignedChar);
+    EXPECT_TRUE(unsignedRead.arenas.empty());
+    EXPECT_EQ(unsignedRead.strayToken->text, "\xEF\xBB\xBF{");
+}
+
+TEST(ReadArenaFile, ReadsOnAfterANulInsideQuotesAndStopsAtOneOutside) {
+    const auto inside = arena::readArenaFile("{ map \"a\0\" type \"wolfmp\" }\n{ map b }"s);
+    ASSERT_EQ(inside.arenas.size(), 2u);
+    EXPECT_EQ(inside.arenas[0].stored("map")->value, "a");
+    EXPECT_TRUE(inside.strayQuotes.at(0).endedAtNul);
+    EXPECT_EQ(inside.nulLine, 0);
+
+    const auto outside = arena::readArenaFile("{ map a }\n\0{ map b }"s);
+    EXPECT_EQ(outside.nulLine, 2);
+    EXPECT_EQ(outside.arenas.size(), 1u);
+    EXPECT_FALSE(outside.strayToken);
+}
+
+TEST(ReadArenaFile, MarksWhereAnUnclosedQuoteRanPastTheText) {
+    const auto read = arena::readArenaFile("{\nmap a\nlongname \"x");
+    EXPECT_EQ(std::pair(read.pastTheEndLine, read.pastTheEndColumn), std::pair(3, 10));
+    ASSERT_EQ(read.arenas.size(), 1u);
+    EXPECT_TRUE(read.arenas[0].endsPastTheText);
+}
+
+TEST(ReadArenaFile, NotesAKeyOnTheLineOfTheValueBeforeIt) {
+    const auto read = arena::readArenaFile("{ longname Beach Landing\ntype \"a b\" x\nmap m }");
+    const auto& keys = read.arenas.at(0).keys;
+    std::vector<std::string> sameLine;
+    for (const auto& key : keys) {
+        sameLine.push_back(key.key + (key.onLineOfPreviousValue ? "+" : ""));
+    }
+    EXPECT_EQ(sameLine, (std::vector<std::string>{"longname", "Landing+", "type", "x+", "map"}));
+    EXPECT_TRUE(keys[2].valueQuoted);
 }
 
 } // namespace

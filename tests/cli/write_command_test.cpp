@@ -79,6 +79,32 @@ TEST_F(WriteCommand, ReportsTheCheckersFindingsButKeepsTheFile) {
                            "menu shows an empty name [AR204]\n");
 }
 
+TEST_F(WriteCommand, WritesAnyNameAsAskedAndReportsWhatTheGameMakesOfIt) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> codes; // each reported once, in this order
+    };
+    const Case cases[] = {
+        {"beach.arena.bak", {"AR114"}}, // the menu lists *.arena only
+        {"beach", {"AR114"}},
+        {std::string(114, 'n') + ".arena", {"AR115", "AR217"}}, // name and map both too long
+        // The map is written in the code page and compared with the file's name there: only the
+        // map command's cut at the byte of 0x80 or more remains.
+        {"caf\xC3\xA9.arena", {"AR216"}},
+    };
+    for (const auto& c : cases) {
+        const auto run = runCli({"write", target(c.name)});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        EXPECT_TRUE(fs::exists(folder.path() / testsupport::pathFromUtf8(c.name))) << c.name;
+        std::vector<std::string> codes;
+        for (std::size_t at = run.err.find("[AR"); at != std::string::npos;
+             at = run.err.find("[AR", at + 1)) {
+            codes.push_back(run.err.substr(at + 1, 5));
+        }
+        EXPECT_EQ(codes, c.codes) << c.name << "\n" << run.err;
+    }
+}
+
 TEST_F(WriteCommand, UnwritablePathGivesItsReasonAndStatus1) {
     const auto path = target("no such folder/beach.arena");
     const auto run = runCli({"write", path});

@@ -1,0 +1,44 @@
+#include "arena/file_name_checks.hpp"
+
+#include <algorithm>
+
+#include "arena/arena.hpp"
+
+namespace arena {
+namespace {
+
+constexpr std::string_view kListedExtension = ".arena";
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() &&
+           equalsIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
+} // namespace
+
+void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
+    const auto& name = source.fileName;
+    if (name.empty()) {
+        return;
+    }
+    // The game's file list takes the extension in any letter case (FS_GetFileList).
+    if (!endsWithIgnoringCase(name, kListedExtension)) {
+        out.push_back(finding(rule("AR114"), 0,
+                              "the file's name does not end in \".arena\": the game's menu "
+                              "lists scripts/*.arena only and never reads this file"));
+    }
+    // The Windows builds get the name in the ANSI code page, the others as the system spells it
+    // (UTF-8 here); the longer of the two counts.
+    const auto bytes = std::max(name.size(), toAnsiCodePage(name).size());
+    if (bytes > kLongestArenaFileName) {
+        out.push_back(finding(rule("AR115"), 0,
+                              "the file's name is " + std::to_string(bytes) +
+                                  " bytes: the menu copies \"scripts/\" and the name into " +
+                                  std::to_string(kArenaPathBuffer) +
+                                  " bytes, which hold a name of " +
+                                  std::to_string(kLongestArenaFileName) +
+                                  " at most; a longer one overflows that buffer"));
+    }
+}
+
+} // namespace arena
