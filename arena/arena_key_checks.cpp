@@ -265,7 +265,8 @@ bool isKnownKey(std::string_view key) {
                        [&](const KnownKey& known) { return equalsIgnoringCase(known.name, key); });
 }
 
-/// An unquoted value ends at its first blank: the words after it on its line become keys.
+/// An unquoted value ends at its first blank: the unquoted words after it on its line, other than
+/// the keys the menu reads, become keys of their own.
 void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
     const auto& keys = arena.keys;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -274,8 +275,9 @@ void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
             continue;
         }
         std::string words;
-        for (auto j = i + 1;
-             j < keys.size() && keys[j].onLineOfPreviousValue && !isKnownKey(keys[j].key); ++j) {
+        for (auto j = i + 1; j < keys.size() && keys[j].onLineOfPreviousValue &&
+                             !keys[j].keyQuoted && !isKnownKey(keys[j].key);
+             ++j) {
             words += (words.empty() ? "" : " ") + keys[j].key;
             if (!keys[j].valueMissing) {
                 words += " " + keys[j].value;

@@ -155,6 +155,7 @@ class FileReader {
             read.key = std::move(key->text);
             read.line = key->line;
             read.column = key->column;
+            read.keyQuoted = key->quoted;
             read.onLineOfPreviousValue = !arena.keys.empty() && key->line == previousValueEnd;
             auto value = nextToken(false);
             if (value && !value->text.empty()) {

@@ -131,6 +131,7 @@ struct KeyRead {
     int valueColumn = 0;       // where its value's first character stands, inside any quote
     int valueEndLine = 0;      // the line its value ends on (the key's line when it has none)
     bool valueMissing = false; // no value on the key's line
+    bool keyQuoted = false;
     bool valueQuoted = false;
     /// The key starts on the line where the value of the key before it ended.
     bool onLineOfPreviousValue = false;

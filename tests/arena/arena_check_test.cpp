@@ -367,7 +367,7 @@ TEST(ArenaChecker, ShowsControlCharactersOfKeysAndValuesEscaped) {
         {});
     ASSERT_EQ(found.size(), 2u) << describe(found);
     EXPECT_NE(found[0].message.find("\"ffa\\e[2J\""), std::string::npos) << found[0].message;
-    EXPECT_NE(found[1].message.find("\\e[2J\\x9b is given again"), std::string::npos)
+    EXPECT_NE(found[1].message.find("\\e[2J\\x9b is given 2 times"), std::string::npos)
         << found[1].message;
 }
 

@@ -143,7 +143,7 @@ TEST(ReadArenaFile, ARepeatInOtherLetterCaseKeepsTheFirstInRetailAndTheLastInIor
         {"{ map a MAP b map c }", "b", "c"},
     };
     for (const auto& c : cases) {
-        for (const auto [build, expected] :
+        for (const auto& [build, expected] :
              {std::pair(GameBuild::retail, c.retail), std::pair(GameBuild::iortcw, c.iortcw)}) {
             const auto read = arena::readArenaFile(c.text, arena::kMaxArenas, build);
             EXPECT_EQ(read.arenas.at(0).stored("Map")->value, expected) << c.text;

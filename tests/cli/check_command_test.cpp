@@ -219,7 +219,7 @@ TEST_F(HostileInput, KeysAndFileNamesCannotSteerTheTerminalOrForgeALine) {
         EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
         EXPECT_EQ(text.find("\nforged"), std::string::npos) << text;
     }
-    EXPECT_NE(run.out.find("\\e[2J\\e[H is given again"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\\e[2J\\e[H is given 2 times"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("beach.pk3:scripts/beach.arena:1:48: warning: \\e[2J\\e[H is given"),
               std::string::npos)
         << run.out;

@@ -95,7 +95,7 @@ TEST_F(WriteCommand, WritesAnyNameAsAskedAndReportsWhatTheGameMakesOfIt) {
     for (const auto& c : cases) {
         const auto run = runCli({"write", target(c.name)});
         EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
-        EXPECT_TRUE(fs::exists(folder.path() / testsupport::pathFromUtf8(c.name))) << c.name;
+        EXPECT_TRUE(fs::exists(folder.path() / arena::pathFromUtf8(c.name))) << c.name;
         std::vector<std::string> codes;
         for (std::size_t at = run.err.find("[AR"); at != std::string::npos;
              at = run.err.find("[AR", at + 1)) {
