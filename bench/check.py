@@ -1,57 +1,45 @@
-#!/usr/bin/env python3
-"""rtcw-arena check over a generated corpus (make_check_corpus.py), against the plainest reading
-of the same files:
-    - the folder of 300 pk3 archives against `unzip -l` of them (unzip's own wildcard, one
-      process): the checker reads each archive's directory and its small arena entries, never
-      the big ones, so it should stay within 1.5x of a listing;
-    - the folder of 1,000 arena files against `cat` of the same files.
-Both sides of a pair run in turns, A B A B, after one unmeasured run of each, so both find the
-files in the page cache.
+"""`rtcw-arena check` over the generated corpus (corpus.py), against the plainest tools doing the
+same reading:
+    - N map archives against `unzip -p` of their scripts/*.arena entries, unzip's own wildcard
+      over the archives in one process: both read each archive's directory and inflate its arena
+      entry, nothing else;
+    - N arena files against `head -q -c 8192` of them, the game's limit on an arena file's size.
+Both sides run in the set's own folder, so the paths they name are the same length. Past the
+game's 64 arenas the checker warns about every further arena, so it prints a line for most of
+them; that is part of its work here.
 """
 
-import argparse
-import glob
 import os
-import shutil
-import sys
 
-import make_check_corpus
-import paired_runs
+import corpus
+import rounds
 
-ARCHIVE_TARGET = 1.5
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build/dev", help="build folder (default build/dev)")
-    parser.add_argument("--corpus", help="corpus folder (default BUILD/../bench-corpus)")
-    parser.add_argument("--runs", type=int, default=20, help="rounds measured (default 20)")
-    args = parser.parse_args()
-    checker = os.path.join(args.build, "cli", "rtcw-arena")
-    if not os.access(checker, os.X_OK):
-        sys.exit(f"{checker} is missing: build it with cmake --build --preset dev")
-    for tool in ("unzip", "cat"):
-        if shutil.which(tool) is None:
-            sys.exit(f"{tool} is missing: scripts/setup bench/packages.txt installs it")
-    corpus = args.corpus or os.path.join(os.path.dirname(os.path.normpath(args.build)),
-                                         "bench-corpus")
-    pk3_folder, arena_folder = make_check_corpus.make_corpus(corpus)
-
-    check = paired_runs.Side("check", [checker, "check", pk3_folder])
-    listing = paired_runs.Side("unzip -l", ["unzip", "-l", os.path.join(pk3_folder, "*.pk3")])
-    paired_runs.run_in_turns(check, listing, args.runs)
-    print(f"rtcw-arena check of {make_check_corpus.ARCHIVES} pk3 archives "
-          f"({make_check_corpus.TEXTURE_BYTES >> 20} MiB each and more) "
-          "against unzip -l of them\n")
-    paired_runs.print_time(check, listing, ARCHIVE_TARGET)
-
-    arena_files = sorted(glob.glob(os.path.join(arena_folder, "*.arena")))
-    check = paired_runs.Side("check", [checker, "check", arena_folder])
-    concatenation = paired_runs.Side("cat", ["cat", *arena_files])
-    paired_runs.run_in_turns(check, concatenation, args.runs)
-    print(f"rtcw-arena check of a folder of {len(arena_files)} arena files against cat of them\n")
-    paired_runs.print_time(check, concatenation)
+ARCHIVE_TARGET = 1.2
+ARENA_TARGET = 1.5
+PEAK_MB = 16
 
 
-if __name__ == "__main__":
-    main()
+def measure(launcher, build, folder, runs):
+    program = os.path.join(build, "cli", "rtcw-arena")
+    rows = []
+    for count in corpus.ARCHIVE_SETS:
+        where = corpus.archive_set(folder, count)
+        check = rounds.Side("check", [program, "check", "."], cwd=where)
+        unzip = rounds.Side("unzip -p", ["unzip", "-p", "*.pk3", "scripts/*.arena"], cwd=where)
+        rounds.run_in_turns(launcher, [check, unzip], runs)
+        rows.append(rounds.time_row(f"check of {count:,} pk3", check, unzip, ARCHIVE_TARGET))
+    arena_sides = {}
+    for count in corpus.ARENA_SETS:
+        where = corpus.arena_set(folder, count)
+        check = rounds.Side("check", [program, "check", "."], cwd=where)
+        head = rounds.Side("head -q -c 8192", ["head", "-q", "-c", "8192",
+                                               *corpus.arena_names(count)], cwd=where)
+        rounds.run_in_turns(launcher, [check, head], max(3, runs if count < 100_000 else runs // 2))
+        rows.append(rounds.time_row(f"check of {count:,} arena files", check, head,
+                                    ARENA_TARGET))
+        arena_sides[count] = check
+    smallest, largest = min(corpus.ARENA_SETS), max(corpus.ARENA_SETS)
+    arena_sides[smallest].name = f"check of {smallest:,} arena files"
+    rows.append(rounds.memory_row(f"check of {largest:,} arena files, peak memory",
+                                  arena_sides[largest], arena_sides[smallest], PEAK_MB, 1.10))
+    return rows
