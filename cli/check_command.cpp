@@ -56,14 +56,13 @@ void CheckRun::checkFolder(const fs::path& folder) {
         folder,
         [this](const WalkedFolder& found) {
             for (const auto& name : found.files()) {
-                const auto where = displayPath(found.pathOf(name));
+                const auto where = found.shownPathOf(name);
                 try {
                     if (isPk3(name)) {
                         checkPk3Archive(where, Pk3Archive(found.open(name), where));
                     } else {
-                        checkArenaBytes(
-                            where, name,
-                            readAtMost(found.open(name), arena::kMaxArenaFileBytes, where));
+                        readAtMost(found.open(name), arena::kMaxArenaFileBytes, where, buffer_);
+                        checkArenaBytes(where, name, buffer_);
                     }
                 } catch (const ReadError& error) {
                     unreadable(error.what());

@@ -45,6 +45,7 @@ class CheckRun {
     std::ostream& report_;
     std::ostream& problems_;
     arena::ArenaChecker checker_;
+    std::string buffer_; // an arena file's bytes, its room reused from file to file
     int files_ = 0, errors_ = 0, warnings_ = 0, unreadable_ = 0;
 };
 

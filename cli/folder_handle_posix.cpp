@@ -130,10 +130,11 @@ OpenedFile FolderHandle::openFile(std::string_view name, const std::filesystem::
     if (file.descriptor() < 0) {
         fail(shown, errno);
     }
-    if (!S_ISREG(statusOf(file.descriptor(), shown).st_mode)) {
+    const auto status = statusOf(file.descriptor(), shown);
+    if (!S_ISREG(status.st_mode)) {
         throw ReadError(displayPath(shown), "not a regular file");
     }
-    return file;
+    return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
 std::filesystem::path FolderHandle::nameAsPath(std::string_view name) {

@@ -67,7 +67,7 @@ OpenedFile FolderHandle::openFile(std::string_view name, const fs::path& shown) 
     if (_fstat64(file.descriptor(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
         throw ReadError(displayPath(shown), "not a regular file");
     }
-    return file;
+    return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
 fs::path FolderHandle::nameAsPath(std::string_view name) {

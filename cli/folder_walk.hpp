@@ -21,15 +21,20 @@ class WalkedFolder {
   public:
     WalkedFolder(const FolderHandle& handle, std::filesystem::path path,
                  std::vector<std::string> files)
-        : handle_(handle), path_(std::move(path)), files_(std::move(files)) {}
+        : handle_(handle), path_(std::move(path)), files_(std::move(files)),
+          shownPrefix_(displayPath(path_ / "")) {}
 
     /// The folder as the walk reached it: the path it was given with the names below it.
     const std::filesystem::path& path() const { return path_; }
     /// The names of the folder's `.arena` and `.pk3` files (letter case of the extension
     /// ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files count.
     const std::vector<std::string>& files() const { return files_; }
-    /// path() with one of files() below it, for messages.
+    /// path() with one of files() below it.
     std::filesystem::path pathOf(std::string_view name) const;
+    /// pathOf() in UTF-8, for messages.
+    std::string shownPathOf(std::string_view name) const {
+        return shownPrefix_ + std::string(name);
+    }
     /// Opens one of files() for reading relative to the folder, so no path longer than the name
     /// reaches the system. Throws ReadError when it cannot be opened or is no longer a regular
     /// file.
@@ -39,6 +44,7 @@ class WalkedFolder {
     const FolderHandle& handle_;
     std::filesystem::path path_;
     std::vector<std::string> files_;
+    std::string shownPrefix_; // the folder with a separator after it
 };
 
 /// Called once for every folder of the walk, before any folder below it.

@@ -38,6 +38,7 @@ long readSome(int descriptor, char* into, std::size_t size) {
 OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
     if (this != &other) {
         closeDescriptor(descriptor_);
+        regularSize_ = other.regularSize_;
         descriptor_ = other.release();
     }
     return *this;
@@ -47,8 +48,9 @@ OpenedFile::~OpenedFile() {
     closeDescriptor(descriptor_);
 }
 
-std::string readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where) {
-    std::string bytes(limit, '\0');
+void readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
+                std::string& bytes) {
+    bytes.resize(limit);
     std::size_t total = 0;
     while (total < limit) {
         const long got = readSome(file.descriptor(), bytes.data() + total, limit - total);
@@ -62,9 +64,11 @@ std::string readAtMost(const OpenedFile& file, std::size_t limit, const std::str
             break;
         }
         total += static_cast<std::size_t>(got);
+        if (file.regularSize() && total >= *file.regularSize()) {
+            break; // the whole file is read: spare the read that would only say so
+        }
     }
     bytes.resize(total);
-    return bytes;
 }
 
 } // namespace cli

@@ -2,6 +2,8 @@
 // A file opened for reading by its descriptor, so a caller can read it without naming it again.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -9,14 +11,20 @@ namespace cli {
 /// An open file descriptor (a C runtime one on Windows), closed when the object goes.
 class OpenedFile {
   public:
-    explicit OpenedFile(int descriptor) : descriptor_(descriptor) {}
-    OpenedFile(OpenedFile&& other) noexcept : descriptor_(other.release()) {}
+    /// `regularSize`: the size of the regular file the opener found, so reading can stop there
+    /// without a last read that only tells of the end.
+    explicit OpenedFile(int descriptor, std::optional<std::uint64_t> regularSize = std::nullopt)
+        : descriptor_(descriptor), regularSize_(regularSize) {}
+    OpenedFile(OpenedFile&& other) noexcept : regularSize_(other.regularSize_) {
+        descriptor_ = other.release();
+    }
     OpenedFile& operator=(OpenedFile&& other) noexcept;
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
     ~OpenedFile();
 
     int descriptor() const { return descriptor_; }
+    std::optional<std::uint64_t> regularSize() const { return regularSize_; }
     /// Hands the descriptor over to a caller that closes it.
     int release() {
         const int descriptor = descriptor_;
@@ -26,10 +34,12 @@ class OpenedFile {
 
   private:
     int descriptor_ = -1;
+    std::optional<std::uint64_t> regularSize_;
 };
 
-/// At most `limit` bytes from the file's current position; fewer when it ends before. Throws
-/// ReadError naming `where` with the system's reason.
-std::string readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where);
+/// At most `limit` bytes from the file's current position into `bytes` (whose room is reused);
+/// fewer when it ends before. Throws ReadError naming `where` with the system's reason.
+void readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
+                std::string& bytes);
 
 } // namespace cli
