@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/temp_folder.hpp"
 #include "cli/folder_walk.hpp"
-#include "cli_run.hpp"
+#include "tests/cli/cli_run.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #ifndef _WIN32
 #include <cerrno>
