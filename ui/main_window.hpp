@@ -50,21 +50,22 @@ class Form1 : public QWidget {
 
     MessageBox& messages_;
 
-    QGroupBox* Frame5;
-    QLineEdit* Text4;
-    QGroupBox* Frame4;
-    QLineEdit* Text3;
-    QGroupBox* Frame3;
-    QLineEdit* Text2;
-    QPushButton* Command1;
-    QGroupBox* Frame2;
-    QCheckBox* Check3;
-    QCheckBox* Check2;
-    QCheckBox* Check1;
-    CommonDialog CommonDialog1;
-    QPushButton* Command3;
-    QPushButton* Command2;
-    QLineEdit* Text1;
-    QGroupBox* Frame1;
-    QLabel* Label1;
+    // The controls keep the names and the order they have on the form this window reproduces.
+    QGroupBox* Frame5;          // "ALLIED Respawn Time", around Text4
+    QLineEdit* Text4;           // the Allied respawn time, digits only
+    QGroupBox* Frame4;          // "AXIS Respawn Time", around Text3
+    QLineEdit* Text3;           // the Axis respawn time, digits only
+    QGroupBox* Frame3;          // "Round Timelimit", around Text2
+    QLineEdit* Text2;           // the round time limit, digits only
+    QPushButton* Command1;      // "Save As": chooses the file
+    QGroupBox* Frame2;          // "Map gametype", around the three check boxes
+    QCheckBox* Check3;          // "Checkpoint"
+    QCheckBox* Check2;          // "Stopwatch"
+    QCheckBox* Check1;          // "Multiplayer"
+    CommonDialog CommonDialog1; // the Save As dialog behind Command1
+    QPushButton* Command3;      // "Create": writes the file, once Save As has chosen one
+    QPushButton* Command2;      // "Exit"
+    QLineEdit* Text1;           // the map's display name
+    QGroupBox* Frame1;          // "Name of map", behind Text1
+    QLabel* Label1;             // the message under the fields: what to do, what became of it
 };
