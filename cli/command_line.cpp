@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -14,6 +15,10 @@
 namespace cli {
 
 namespace {
+
+std::string upToDigits(std::string_view what, std::size_t digits) {
+    return std::string(what) + ", up to " + std::to_string(digits) + " digits";
+}
 
 int parseAndRun(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
@@ -31,16 +36,19 @@ int parseAndRun(int argc, const char* const* argv, std::ostream& out, std::ostre
                            "Offer Multiplayer (the default when no game type is given)");
     writeCommand->add_flag("--stopwatch", write.gameTypes.stopwatch, "Offer Stopwatch");
     writeCommand->add_flag("--checkpoint", write.gameTypes.checkpoint, "Offer Checkpoint");
-    writeCommand->add_option("--timelimit", write.timeLimit, "Round time limit, up to 2 digits")
+    writeCommand
+        ->add_option("--timelimit", write.timeLimit,
+                     upToDigits("Round time limit", arena::kTimeLimitDigits))
         ->type_name("N")
         ->capture_default_str();
     writeCommand
-        ->add_option("--axis-respawn", write.axisRespawnTime, "Axis respawn time, up to 3 digits")
+        ->add_option("--axis-respawn", write.axisRespawnTime,
+                     upToDigits("Axis respawn time", arena::kRespawnTimeDigits))
         ->type_name("N")
         ->capture_default_str();
     writeCommand
         ->add_option("--allied-respawn", write.alliedRespawnTime,
-                     "Allied respawn time, up to 3 digits")
+                     upToDigits("Allied respawn time", arena::kRespawnTimeDigits))
         ->type_name("N")
         ->capture_default_str();
     writeCommand
