@@ -39,8 +39,9 @@ std::string gameTypeList(const GameTypeSet& gameTypes);
 std::string composeArenaText(const ArenaRequest& request);
 
 /// Writes `arenaText` in the ANSI code page plus one closing CR LF, creating or replacing the
-/// file. Returns only when the whole file was written and closed; otherwise throws WriteError.
-/// Nothing is retried, deleted or created besides the file itself.
+/// file in place. Returns only when the whole file was written and closed; otherwise throws
+/// WriteError. Nothing is retried, deleted or created besides the file itself. Only a regular
+/// file is written: a FIFO, a socket or a device is refused at once and left untouched.
 void writeArenaFile(const std::filesystem::path& targetPath, std::string_view arenaText);
 
 /// The bytes that go into the file for UTF-8 text: the system's ANSI code page on Windows,

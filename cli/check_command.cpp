@@ -8,6 +8,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/file_bytes.hpp"
 #include "cli/folder_walk.hpp"
+#include "cli/opened_file.hpp"
 #include "cli/pk3_reader.hpp"
 
 namespace cli {
@@ -92,7 +93,7 @@ void CheckRun::checkArenaBytes(const std::string& where, const std::string& file
 void CheckRun::checkPk3(const fs::path& path) {
     std::optional<Pk3Archive> pk3;
     try {
-        pk3.emplace(path);
+        pk3.emplace(openRegularFile(path), displayPath(path));
     } catch (const ReadError& error) {
         unreadable(error.what());
         return;

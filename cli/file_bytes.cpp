@@ -1,10 +1,7 @@
 #include "cli/file_bytes.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "arena/display_text.hpp"
+#include "cli/opened_file.hpp"
 
 namespace cli {
 
@@ -13,21 +10,11 @@ ReadError::ReadError(const std::string& where, const std::string& reason)
                          arena::displayText(reason)) {}
 
 std::string readAtMost(const std::filesystem::path& path, std::size_t limit) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        throw ReadError(displayPath(path), std::strerror(EISDIR));
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ReadError(displayPath(path), errno != 0 ? std::strerror(errno) : "cannot open");
-    }
-    std::string bytes(limit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) {
-        throw ReadError(displayPath(path), errno != 0 ? std::strerror(errno) : "read failed");
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // The one path that names standard input, which may well be a pipe, is taken as asked.
+    const bool standardInput = path == "/dev/stdin";
+    std::string bytes;
+    readAtMost(standardInput ? openStandardInput() : openRegularFile(path), limit,
+               displayPath(path), bytes);
     return bytes;
 }
 

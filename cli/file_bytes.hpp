@@ -21,8 +21,9 @@ class ReadError : public std::runtime_error {
 using arena::displayPath;
 using arena::pathFromUtf8;
 
-/// At most `limit` bytes from the start of the file; fewer when the file is shorter. Throws
-/// ReadError with the system's reason.
+/// At most `limit` bytes from the start of the file; fewer when the file is shorter. Only a
+/// regular file is read, or standard input when named /dev/stdin; anything else (a FIFO, a
+/// socket, a device, a folder) is refused at once. Throws ReadError with the system's reason.
 std::string readAtMost(const std::filesystem::path& path, std::size_t limit);
 
 } // namespace cli

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,13 @@ class OpenedFile {
     int descriptor_ = -1;
     std::optional<std::uint64_t> regularSize_;
 };
+
+/// Opens the file at `path` for reading, without waiting: a FIFO, a socket or a device is refused
+/// at once with ReadError, as is a folder, before a byte of it is read.
+OpenedFile openRegularFile(const std::filesystem::path& path);
+
+/// Standard input, to be read as a file whatever it is (a pipe, a terminal).
+OpenedFile openStandardInput();
 
 /// At most `limit` bytes from the file's current position into `bytes` (whose room is reused);
 /// fewer when it ends before. Throws ReadError naming `where` with the system's reason.

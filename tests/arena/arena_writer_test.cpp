@@ -1,6 +1,14 @@
 #include "arena/arena.hpp"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -95,14 +103,69 @@ const FailureCase kFailureCases[] = {
     {"MissingFolder", [](const fs::path& f) { return f / "no such folder" / "beach.arena"; },
      false},
     {"TargetIsAFolder", [](const fs::path& f) { return f; }, true},
-    {"DiskFull", [](const fs::path&) { return fs::path("/dev/full"); }, true, kNoFullDevice},
+    {"Device", [](const fs::path&) { return fs::path("/dev/full"); }, true, kNoFullDevice},
 #ifdef _WIN32
     {"NameWindowsForbids", [](const fs::path& f) { return f / "beach?.arena"; }, false},
+    {"NullDevice", [](const fs::path&) { return fs::path("NUL"); }, true},
 #endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WriteArenaFileFailure, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+TEST_F(WriteArenaFile, ATypeOtherThanARegularFileIsNamedAndLeftAsItWas) {
+    const auto fifo = folder.path() / "beach.arena";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        arena::writeArenaFile(fifo, "{\r\n}\r\n");
+        FAIL() << "a FIFO was written";
+    } catch (const arena::WriteError& error) {
+        EXPECT_EQ(error.reason(), "not a regular file (a FIFO, a socket or a device)");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(WriteArenaFile, ReplacesAFileInPlaceThroughItsOtherNames) {
+    const auto target = folder.path() / "old.arena";
+    std::ofstream(target, std::ios::binary) << std::string(5000, 'x');
+    fs::create_hard_link(target, folder.path() / "link.arena");
+    arena::writeArenaFile(target, "{\r\n}\r\n");
+    EXPECT_TRUE(sameBytes(readBytes(folder.path() / "link.arena"), "{\r\n}\r\n\r\n"));
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+}
+
+/// Lets a file grow to `bytes` at most while it lives, as a full disk would.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN); // a short write instead of the end
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+};
+
+TEST_F(WriteArenaFile, AWriteCutShortThrowsWithTheSystemsReason) {
+    const auto target = folder.path() / "beach.arena";
+    try {
+        const FileSizeLimit limit(4);
+        arena::writeArenaFile(target, "{\r\n}\r\n");
+        FAIL() << "no WriteError";
+    } catch (const arena::WriteError& error) {
+        EXPECT_EQ(error.reason(), std::strerror(EFBIG));
+    }
+}
+#endif
 
 TEST(WriteError, NamesThePathAndTheReason) {
     const arena::WriteError error("/maps/beach.arena", "No space left on device");

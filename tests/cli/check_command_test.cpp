@@ -2,6 +2,10 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "arena/utf8_path.hpp"
@@ -239,3 +243,50 @@ TEST_F(HostileInput, BinaryGarbageGetsFindingsNotACrash) {
 }
 
 } // namespace
+
+#ifndef _WIN32
+namespace {
+
+/// Only regular files are read or written: anything else is turned away at once, never waited on.
+class OtherFileTypes : public CheckCommand {
+  protected:
+    std::string fifo(const std::string& name) const {
+        EXPECT_EQ(::mkfifo(path(name).c_str(), 0600), 0) << name;
+        return path(name);
+    }
+    static constexpr const char* kRefused = ": not a regular file (a FIFO, a socket or a device)";
+};
+
+TEST_F(OtherFileTypes, CheckRefusesThemByNameAndGoesOn) {
+    const auto arenaFifo = fifo("beach.arena");
+    const auto pk3Fifo = fifo("beach.pk3");
+    const auto run =
+        runCli({"check", arenaFifo, pk3Fifo, "/dev/null", put("ok/beach.arena", kBeach)});
+    EXPECT_EQ(run.status, 2);
+    for (const auto& refused : {arenaFifo, pk3Fifo, std::string("/dev/null")}) {
+        EXPECT_NE(run.err.find("rtcw-arena: cannot read " + refused + kRefused), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(run.out, "1 arena file checked: 0 errors, 0 warnings, 3 unreadable\n");
+}
+
+TEST_F(OtherFileTypes, AFolderPassesOverThem) {
+    put("maps/other/beach.arena", kBeach);
+    fifo("maps/beach.arena");
+    const auto run = runCli({"check", path("maps")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1 arena file checked: 0 errors, 0 warnings\n");
+}
+
+TEST_F(OtherFileTypes, WriteRefusesThemAsATarget) {
+    const auto target = fifo("beach.arena");
+    for (const auto& refused : {target, std::string("/dev/null")}) {
+        const auto run = runCli({"write", refused});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "rtcw-arena: cannot write " + refused + kRefused + "\n");
+    }
+    EXPECT_TRUE(fs::is_fifo(target));
+}
+
+} // namespace
+#endif

@@ -15,6 +15,10 @@
 
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "tests/support/byte_compare.hpp"
@@ -335,5 +339,29 @@ TEST_F(MainWindow, FailedWriteIsReportedAndAnotherFileCanBeChosen) {
     EXPECT_FALSE(create()->isEnabled());
     EXPECT_FALSE(fs::exists(target));
 }
+
+#ifndef _WIN32
+TEST_F(MainWindow, CreateOnAFifoIsRefusedAtOnceAndTheWindowGoesOn) {
+    const auto fifo = folder.path() / "beach.arena";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QString path = QString::fromStdString(fifo.string());
+    chooser.answers.push_back(path);
+    click(saveAs());
+    click(create()); // with nobody reading the FIFO, this would wait for ever
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "ERROR!");
+    EXPECT_EQ(messages.shown[0].text, path + " could not be created!\n\nnot a regular file (a "
+                                             "FIFO, a socket or a device)");
+    EXPECT_EQ(label(), path + " could not be created!");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // Still answering: another file can be chosen and created.
+    const auto other = chooseFile("other.arena");
+    click(create());
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(label(), QString::fromStdString(other.string()) + " has been succesfully created!");
+}
+#endif
 
 } // namespace
