@@ -153,6 +153,11 @@ class FileReader {
             }
             KeyRead read;
             read.key = std::move(key->text);
+            // UI_ParseInfos copies the key into a buffer of MAX_TOKEN_CHARS with its closing NUL,
+            // which cuts the one token the retail build keeps at full length.
+            if (read.key.size() > kMaxTokenLength) {
+                read.key.resize(kMaxTokenLength);
+            }
             read.line = key->line;
             read.column = key->column;
             read.keyQuoted = key->quoted;
