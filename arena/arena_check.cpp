@@ -1,6 +1,7 @@
 #include "arena/arena_check.hpp"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "arena/arena_key_checks.hpp"
@@ -105,17 +106,22 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
 /// is, one that only a build makes says which. Where they differ, the stricter verdict (an error
 /// in either build) is kept that way.
 Findings mergeBuilds(const Findings& retail, const Findings& iortcw) {
-    Findings merged;
+    // iortcw's findings by what they say, each with the places of the ones not yet matched.
+    using Key = std::tuple<int, int, std::string_view, std::string_view>;
+    const auto keyOf = [](const Diagnostic& d) { return Key{d.line, d.column, d.code, d.message}; };
+    std::map<Key, std::vector<std::size_t>> unmatched;
+    for (std::size_t i = iortcw.size(); i-- > 0;) {
+        unmatched[keyOf(iortcw[i])].push_back(i);
+    }
     std::vector<bool> matched(iortcw.size(), false);
+    Findings merged;
     for (const auto& finding : retail) {
-        bool shared = false;
-        for (std::size_t i = 0; i < iortcw.size() && !shared; ++i) {
-            if (!matched[i] && iortcw[i] == finding) {
-                matched[i] = shared = true;
-            }
-        }
         merged.push_back(finding);
-        if (!shared) {
+        const auto found = unmatched.find(keyOf(finding));
+        if (found != unmatched.end() && !found->second.empty()) {
+            matched[found->second.back()] = true;
+            found->second.pop_back();
+        } else {
             merged.back().message += " (retail build only)";
         }
     }

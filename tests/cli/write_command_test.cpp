@@ -93,7 +93,9 @@ TEST_F(WriteCommand, WritesAnyNameAsAskedAndReportsWhatTheGameMakesOfIt) {
         {"caf\xC3\xA9.arena", {"AR216"}},
     };
     for (const auto& c : cases) {
-        const auto run = runCli({"write", target(c.name)});
+        // Joined as text: the name is UTF-8, which a path made from a narrow string is not on
+        // Windows.
+        const auto run = runCli({"write", folder.path().string() + "/" + c.name});
         EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
         EXPECT_TRUE(fs::exists(folder.path() / arena::pathFromUtf8(c.name))) << c.name;
         std::vector<std::string> codes;
