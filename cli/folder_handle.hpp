@@ -25,8 +25,9 @@ class FolderHandle {
     FolderHandle openChild(std::string_view name, const std::filesystem::path& shown) const;
     /// Lists the folder; `shown` names it in errors. Throws ReadError.
     FolderListing list(const std::filesystem::path& shown) const;
-    /// Opens the regular file `name` of this folder for reading. Throws ReadError.
-    OpenedFile openFile(std::string_view name, const std::filesystem::path& shown) const;
+    /// Opens the regular file `name` of this folder for reading; `shown` names it in errors.
+    /// Throws ReadError.
+    OpenedFile openFile(std::string_view name, const std::string& shown) const;
     /// The name as a path below this folder.
     static std::filesystem::path nameAsPath(std::string_view name);
 

@@ -19,10 +19,10 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     throw ReadError(displayPath(shown), std::strerror(error));
 }
 
-struct stat statusOf(int descriptor, const std::filesystem::path& shown) {
+struct stat statusOf(int descriptor, const std::string& shown) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        fail(shown, errno);
+        throw ReadError(shown, std::strerror(errno));
     }
     return status;
 }
@@ -69,7 +69,7 @@ FolderHandle FolderHandle::open(const std::filesystem::path& path) {
     if (folder.descriptor() < 0) {
         fail(path, errno);
     }
-    const auto status = statusOf(folder.descriptor(), path);
+    const auto status = statusOf(folder.descriptor(), displayPath(path));
     return {std::move(folder), status.st_dev, status.st_ino};
 }
 
@@ -80,7 +80,7 @@ FolderHandle FolderHandle::openChild(std::string_view name,
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder.descriptor(), shown);
+    const auto status = statusOf(folder.descriptor(), displayPath(shown));
     return {std::move(folder), status.st_dev, status.st_ino};
 }
 
@@ -123,16 +123,16 @@ FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
     return listing;
 }
 
-OpenedFile FolderHandle::openFile(std::string_view name, const std::filesystem::path& shown) const {
+OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const std::string own(name);
     // Not blocking: a file swapped for a FIFO since the listing must not hang the walk.
     OpenedFile file(::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.descriptor() < 0) {
-        fail(shown, errno);
+        throw ReadError(shown, std::strerror(errno));
     }
     const auto status = statusOf(file.descriptor(), shown);
     if (!S_ISREG(status.st_mode)) {
-        throw ReadError(displayPath(shown), "not a regular file");
+        throw ReadError(shown, "not a regular file");
     }
     return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
 }
@@ -154,7 +154,7 @@ void FolderHandle::regainFrom(const FolderHandle& child, const std::filesystem::
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder.descriptor(), shown);
+    const auto status = statusOf(folder.descriptor(), displayPath(shown));
     if (status.st_dev != device_ || status.st_ino != inode_) {
         throw ReadError(displayPath(shown), "the folder was moved while it was walked");
     }

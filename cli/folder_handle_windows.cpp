@@ -57,15 +57,15 @@ FolderListing FolderHandle::list(const fs::path& shown) const {
     return listing;
 }
 
-OpenedFile FolderHandle::openFile(std::string_view name, const fs::path& shown) const {
+OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const auto path = path_ / nameAsPath(name);
     OpenedFile file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (file.descriptor() < 0) {
-        throw ReadError(displayPath(shown), std::strerror(errno));
+        throw ReadError(shown, std::strerror(errno));
     }
     struct _stat64 status {};
     if (_fstat64(file.descriptor(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        throw ReadError(displayPath(shown), "not a regular file");
+        throw ReadError(shown, "not a regular file");
     }
     return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
 }

@@ -116,7 +116,7 @@ fs::path WalkedFolder::pathOf(std::string_view name) const {
 }
 
 OpenedFile WalkedFolder::open(std::string_view name) const {
-    return handle_.openFile(name, pathOf(name));
+    return handle_.openFile(name, shownPathOf(name));
 }
 
 void walkFolder(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem) {

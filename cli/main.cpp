@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     // of a check over archives. TZ naming that same file keeps the zone and drops the lookups.
     setenv("TZ", ":/etc/localtime", 0);
 #endif
+    // The streams keep buffers of their own instead of passing every piece through stdio: a
+    // check prints a line for most files of a large folder.
+    std::ios::sync_with_stdio(false);
     return cli::runCommandLine(argc, argv, std::cout, std::cerr);
 }
 #endif
