@@ -143,24 +143,25 @@ constexpr std::string_view kMenuKeys[] = {"map",       "longname",        "type"
 std::string menuDifference(const ArenaFileRead& signedRead, const ArenaFileRead& unsignedRead) {
     const auto& here = signedRead.arenas;
     const auto& there = unsignedRead.arenas;
+    const auto described = [](const KeyRead* read) {
+        return read ? shown(read->value) : std::string("none");
+    };
     for (std::size_t i = 0; i < here.size() && i < there.size(); ++i) {
         for (const auto key : kMenuKeys) {
             const auto* mine = here[i].stored(key);
             const auto* theirs = there[i].stored(key);
-            const std::string mineText = mine ? shown(mine->value) : "none";
-            const std::string theirText = theirs ? shown(theirs->value) : "none";
-            if (mineText != theirText) {
-                return "the arena on line " + std::to_string(here[i].line) + " has " +
-                       std::string(key) + " " + theirText + " there, " + mineText + " here";
+            if ((mine == nullptr) != (theirs == nullptr) ||
+                (mine && mine->value != theirs->value)) {
+                return "there the arena on line " + std::to_string(here[i].line) + " has " +
+                       std::string(key) + " " + described(theirs) + ", where the others read " +
+                       described(mine);
             }
         }
     }
     if (here.size() != there.size()) {
-        return there.empty() ? "it lists no map from this file"
-                             : "it reads " + std::to_string(there.size()) +
-                                   " arenas from this "
-                                   "file, not " +
-                                   std::to_string(here.size());
+        return there.empty() ? "there it lists no map from this file"
+                             : "there it reads " + std::to_string(there.size()) +
+                                   " arenas from this file, not " + std::to_string(here.size());
     }
     return {};
 }
@@ -177,8 +178,8 @@ void checkUnsignedChar(const ArenaFileRead& signedRead, const ArenaFileRead& uns
         out.push_back(finding(rule("AR102"), 1,
                               "the file starts with a UTF-8 byte-order mark: the Windows and x86 "
                               "builds read its bytes as blanks, but " +
-                                  build + " reads them as the start of the first word, and there " +
-                                  difference,
+                                  build +
+                                  " reads them as the start of the first word: " + difference,
                               1));
         return;
     }
