@@ -247,8 +247,12 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
     std::string lost;
     const KeyRead* first = nullptr;
     for (const auto& read : arena.keys) {
-        if (read.fate == KeyFate::droppedOverBudget) {
+        if (read.fate == KeyFate::droppedOverBudget || read.valueCut) {
             lost += (lost.empty() ? "" : ", ") + displayText(read.key);
+            if (read.valueCut) {
+                lost += " (all but the first " + std::to_string(read.value.size()) +
+                        " characters of its value)";
+            }
             first = first ? first : &read;
         }
     }

@@ -48,6 +48,14 @@ class ArenaStore {
             return true;
         }
         removeEarlier(read.key);
+        // The pair is first written into a buffer of MAX_INFO_STRING. iortcw cuts a longer one to
+        // fit, and an empty store then takes the cut pair; the retail build's Windows runtime
+        // leaves such a pair without its closing NUL, which is no pair it can store.
+        if (!retail && storeCost(read) > kMaxInfoLength && length_ == 0 &&
+            read.key.size() + 2 < kMaxInfoLength) {
+            read.value.resize(kMaxInfoLength - 2 - read.key.size());
+            read.valueCut = true;
+        }
         // Retail lets the store grow to all of MAX_INFO_STRING, iortcw to one character less.
         const auto room = retail ? kMaxInfoString : kMaxInfoLength;
         if (length_ + storeCost(read) > room || storeCost(read) > kMaxInfoLength) {

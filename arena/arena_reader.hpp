@@ -136,8 +136,9 @@ struct KeyRead {
     /// The key starts on the line where the value of the key before it ended.
     bool onLineOfPreviousValue = false;
     KeyFate fate = KeyFate::stored;
-    char badByte = 0;  // for droppedBadByte: the first offending character
-    bool kept = false; // in the store once the arena is read: not removed by a repeat
+    bool valueCut = false; // iortcw: stored with its value cut to fit the store
+    char badByte = 0;      // for droppedBadByte: the first offending character
+    bool kept = false;     // in the store once the arena is read: not removed by a repeat
 };
 
 /// One `{ ... }` block as the game read it.

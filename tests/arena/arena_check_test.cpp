@@ -176,6 +176,13 @@ const CheckCase kCases[] = {
        "fatal error here (Info_SetValueForKey), loads no arena file at all and the map "
        "list stays empty (retail build only)",
        "AR215"}}},
+    {"PairLongerThanTheStoreComesFirst",
+     "{\nlongname \"" + std::string(1020, 'x') + "\"\nmap beach\ntype wolfmp\n}",
+     {{2, E, "it loses longname (retail build only)", "AR201"},
+      {2, E,
+       "it loses longname (all but the first 1013 characters of its value), map, type (iortcw "
+       "only)",
+       "AR201"}}},
     {"UnquotedLongnameWithBlanks",
      "{\nmap beach\nlongname Beach Landing Zone\ntype wolfmp\n}",
      {{3, W, "by \"Landing Zone\": without double quotes the game keeps only \"Beach\"", "AR218"}}},
