@@ -1,37 +1,21 @@
 #include "arena/archive_check.hpp"
 
 #include <algorithm>
-#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "arena/arena_key_checks.hpp"
 #include "arena/ascii_case.hpp"
+#include "arena/game_paths.hpp"
 
 namespace arena {
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
-}
+namespace paths = game_paths;
+using key_checks::shown;
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           equalsIgnoringCase(text.substr(text.size() - end.size()), end);
-}
-
-/// The file name of an entry directly inside `folder` ending in `extension`, as the game's file
-/// system lists them for the menus (FS_GetFileList: letter case ignored, no subfolders); empty for
-/// any other entry.
-std::string_view fileDirectlyIn(std::string_view name, std::string_view folder,
-                                std::string_view extension) {
-    if (!startsWithIgnoringCase(name, folder)) {
-        return {};
-    }
-    const auto file = name.substr(folder.size());
-    if (file.find('/') != file.npos || file.size() <= extension.size() ||
-        !endsWithIgnoringCase(file, extension)) {
-        return {};
-    }
-    return file;
-}
+constexpr int kStored = 0;
+constexpr int kDeflated = 8;
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -54,62 +38,438 @@ bool climbsOut(std::string_view name) {
     return false;
 }
 
+std::string methodName(int method) {
+    switch (method) {
+    case 12:
+        return "bzip2";
+    case 14:
+        return "LZMA";
+    case 93:
+        return "Zstandard";
+    case 95:
+        return "XZ";
+    case 98:
+        return "PPMd";
+    case 9:
+        return "Deflate64";
+    default:
+        return "method " + std::to_string(method);
+    }
+}
+
+bool gameUnpacks(int method) {
+    return method == kStored || method == kDeflated;
+}
+
+std::string notUnpacked(int method) {
+    return "the entry is packed with " + methodName(method) +
+           "; the game's unzip code reads only stored and deflated entries, so it cannot read "
+           "the entry";
+}
+
+/// One copy of a path in one archive.
+struct Copy {
+    std::size_t archive = 0; // into the archives given
+    std::string entry;
+    std::uint64_t position = 0;
+    std::uint64_t statedSize = 0;
+    int method = 0;
+};
+
+/// Who holds one path the menu opens: the first copy in the search order, then the ones it hides.
+struct Holders {
+    std::optional<Copy> used;
+    std::vector<Copy> hidden;
+};
+
+/// One name of the menu's list of arena files, in the order the game lists them.
+struct ListedName {
+    std::string name; // lowered, as the game lists it
+    std::size_t origin = 0;
+    std::string originEntry; // the entry the name was listed from
+    bool inList = false;     // fits the menu's kArenaListBytes
+};
+
+struct Place {
+    std::size_t archive = 0;
+    std::string entry;
+    int line = 0;
+};
+
+struct BspCopy {
+    std::string map;
+    Copy first;
+    std::optional<std::size_t> nextArchive; // the archive searched next that holds the path
+};
+
+/// Tracks whether every file of an archive sits below one top folder that holds game paths.
+struct TopFolder {
+    std::string name; // the first entry's top folder, as a path key
+    bool allBelow = true;
+    bool gamePathsBelow = false;
+
+    void add(const std::string& key) {
+        if (key.ends_with('/')) {
+            return; // a folder's own record
+        }
+        const auto slash = key.find('/');
+        if (slash == key.npos || slash == 0) {
+            allBelow = false;
+            return;
+        }
+        const auto top = key.substr(0, slash);
+        if (name.empty()) {
+            name = top;
+        } else if (top != name) {
+            allBelow = false;
+        }
+        const auto rest = std::string_view(key).substr(slash + 1);
+        gamePathsBelow = gamePathsBelow || paths::listedArenaName(rest).has_value() ||
+                         paths::mapOfBspKey(rest).has_value();
+    }
+};
+
+class GameFolderCheck {
+  public:
+    GameFolderCheck(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                    const ArchiveReport& report)
+        : archives_(archives), checker_(checker), report_(report) {}
+
+    void run() {
+        const auto order = paks();
+        for (const auto i : order) {
+            listNames(i);
+        }
+        for (const auto i : order) {
+            findCopies(i);
+        }
+        for (const auto& bsp : bsps_) {
+            mapNames_.push_back(bsp.map);
+        }
+        for (const auto& listed : listed_) {
+            loadListed(listed);
+        }
+        reportUnlistedMaps();
+    }
+
+  private:
+    void finding(std::optional<std::size_t> archive, std::string entry, int line,
+                 const RuleCode& rule, std::string message) {
+        report_.finding(
+            {archive, std::move(entry), arena::finding(rule, line, std::move(message))});
+    }
+
+    const std::string& fileName(std::size_t archive) const { return archives_[archive].fileName; }
+
+    std::string placeName(const Place& place) const {
+        const auto entry = shown(place.entry); // quoted: the quotes are left out here
+        return fileName(place.archive) + ":" + entry.substr(1, entry.size() - 2) + ":" +
+               std::to_string(place.line);
+    }
+
+    /// The archives in the game's search order; the ones it passes over are reported.
+    std::vector<std::size_t> paks() {
+        std::vector<std::string> names;
+        for (const auto& archive : archives_) {
+            names.push_back(archive.fileName);
+        }
+        const auto order = paths::pakSearchOrder(names);
+        for (const auto& skipped : order.skipped) {
+            std::string why;
+            switch (skipped.why) {
+            case paths::PakLeftOut::singlePlayer:
+                why = "its name starts with \"sp_\": the multiplayer game never loads it";
+                break;
+            case paths::PakLeftOut::renamed:
+                why = "its name starts with \"zz_\": the game opens \"mp_" +
+                      names[skipped.index].substr(3) + "\" in its place";
+                break;
+            case paths::PakLeftOut::overLimit:
+                why = "the game loads " + std::to_string(paths::kMaxPakFiles) +
+                      " pk3 files of a folder at most (MAX_PAKFILES)";
+                break;
+            }
+            finding(skipped.index, {}, 0, rule("AR304"), why + "; nothing in it is checked");
+        }
+        return order.searched;
+    }
+
+    /// Opens an archive once more; null when it cannot be read, reported the first time.
+    std::unique_ptr<ArchiveReader> open(std::size_t archive) {
+        std::string problem;
+        auto reader = archives_[archive].open(problem);
+        if (!reader && unreadable_.insert(archive).second) {
+            report_.unreadable({archive, {}, {}}, problem);
+        }
+        return reader;
+    }
+
+    /// First pass: the names the game lists, in its order, and the archive as a whole.
+    void listNames(std::size_t archive) {
+        auto reader = open(archive);
+        if (!reader) {
+            return;
+        }
+        TopFolder top;
+        std::size_t records = 0;
+        const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
+            ++records;
+            top.add(paths::pathKey(entry.name));
+            auto name = paths::listedArenaName(entry.name);
+            if (!name) {
+                return;
+            }
+            if (listed_.size() >= paths::kMaxListedFiles) {
+                finding(archive, std::string(entry.name), 0, rule("AR305"),
+                        "the game's list of files is full (" +
+                            std::to_string(paths::kMaxListedFiles) +
+                            " names, MAX_FOUND_FILES) before this one; the menu never loads it");
+                return;
+            }
+            if (!listedSet_.insert(*name).second) {
+                return;
+            }
+            const auto cost = name->size() + 1;
+            const bool fits = !listFull_ && listBytes_ + cost + 1 < paths::kArenaListBytes;
+            listFull_ = !fits;
+            listBytes_ += fits ? cost : 0;
+            holders_.try_emplace(paths::arenaPathKey(*name));
+            listed_.push_back({std::move(*name), archive, std::string(entry.name), fits});
+        });
+        if (!problem.empty()) {
+            finding(archive, {}, 0, rule("AR306"),
+                    "the archive's directory cannot be read past its first " +
+                        std::to_string(records) + " entries (" + problem +
+                        "); the game reads only those");
+        }
+        if (records > 0 && top.allBelow && top.gamePathsBelow) {
+            finding(archive, {}, 0, rule("AR307"),
+                    "every file sits below the folder " + shown(top.name + "/") +
+                        "; the game looks for scripts/ and maps/ at the top of the archive and "
+                        "finds none of them (was the folder zipped along with its files?)");
+        }
+    }
+
+    /// Second pass: which archive's copy of each path the game uses, and the maps and levelshots.
+    void findCopies(std::size_t archive) {
+        auto reader = open(archive);
+        if (!reader) {
+            return;
+        }
+        reader->forEachEntry([&](const ArchiveEntry& entry) {
+            if (climbsOut(entry.name)) {
+                finding(archive, std::string(entry.name), 0, rule("AR301"),
+                        "the entry's name leads out of the archive (\"..\" or a root); it is "
+                        "not read");
+                return;
+            }
+            const auto key = paths::pathKey(entry.name);
+            Copy copy{archive, std::string(entry.name), entry.position, entry.statedSize,
+                      entry.compressionMethod};
+            if (const auto holders = holders_.find(key); holders != holders_.end()) {
+                auto& found = holders->second;
+                if (!found.used) {
+                    found.used = std::move(copy);
+                } else {
+                    found.hidden.push_back(std::move(copy));
+                }
+            } else if (auto map = paths::mapOfBspKey(key)) {
+                const auto [known, added] = bspIndex_.try_emplace(key, bsps_.size());
+                if (added) {
+                    bsps_.push_back({std::move(*map), std::move(copy), std::nullopt});
+                } else if (!bsps_[known->second].nextArchive &&
+                           bsps_[known->second].first.archive != archive) {
+                    bsps_[known->second].nextArchive = archive;
+                }
+            } else if (key.starts_with("levelshots/")) {
+                levelshots_.insert(key);
+            }
+        });
+    }
+
+    EntryBytes readCopy(const Copy& copy) {
+        if (!reader_ || readerArchive_ != copy.archive) {
+            reader_ = open(copy.archive);
+            readerArchive_ = copy.archive;
+        }
+        if (!reader_) {
+            return {{}, "the archive cannot be opened again"};
+        }
+        return reader_->read(copy.position, static_cast<std::size_t>(copy.statedSize));
+    }
+
+    void loadListed(const ListedName& listed) {
+        const auto path = paths::arenaPathKey(listed.name);
+        const auto& holders = holders_.at(path);
+        if (!listed.inList) {
+            const auto& where =
+                holders.used ? *holders.used : Copy{listed.origin, listed.originEntry};
+            finding(where.archive, where.entry, 0, rule("AR305"),
+                    "the menu's list of arena files is full before this one: the names listed "
+                    "before it in the game's search order fill its " +
+                        std::to_string(paths::kArenaListBytes) +
+                        " bytes (UI_LoadArenas), so the menu never loads it");
+            reportHidden(holders, false);
+            return;
+        }
+        if (!holders.used || paths::pathIsRefused(path)) {
+            finding(listed.origin, listed.originEntry, 0, rule("AR308"),
+                    "the menu lists it as " + shown("scripts/" + listed.name) +
+                        " but the game cannot open that path, so nothing is loaded from it");
+            return;
+        }
+        const auto& used = *holders.used;
+        if (!gameUnpacks(used.method)) {
+            finding(used.archive, used.entry, 0, rule("AR309"), notUnpacked(used.method));
+            reportHidden(holders, false);
+            return;
+        }
+        if (used.statedSize >= kMaxArenaFileBytes) {
+            report_.arenaFileChecked();
+            finding(used.archive, used.entry, 0, rule("AR302"),
+                    "the entry is " + std::to_string(kMaxArenaFileBytes) +
+                        " bytes or more (the archive states " + std::to_string(used.statedSize) +
+                        "); the game refuses it whole (MAX_ARENAS_TEXT)");
+            reportHidden(holders, false);
+            return;
+        }
+        auto read = readCopy(used);
+        if (!read.problem.empty()) {
+            finding(used.archive, used.entry, 0, rule("AR310"),
+                    "the entry cannot be unpacked (" + read.problem +
+                        "); the game reads no arena from it");
+            reportHidden(holders, false);
+            return;
+        }
+        report_.arenaFileChecked();
+        checkText(used, std::move(read.bytes), holders);
+    }
+
+    void checkText(const Copy& used, std::string bytes, const Holders& holders) {
+        if (bytes.size() < used.statedSize) {
+            finding(used.archive, used.entry, 0, rule("AR311"),
+                    "the entry unpacks to " + std::to_string(bytes.size()) +
+                        " bytes, fewer than the " + std::to_string(used.statedSize) +
+                        " its archive states; the game reads that many all the same and takes "
+                        "whatever its buffer held after them as text");
+        }
+        const auto slots = kMaxArenas - checker_.arenasRead();
+        // The maps the menu can list: iortcw keeps at least those the retail build keeps.
+        const auto read = readArenaFile(bytes, std::max(slots, 0), GameBuild::iortcw);
+        const bool removes =
+            !holders.hidden.empty() && read.arenas.empty() && !read.strayToken && !read.tooLarge;
+        if (removes) {
+            reportHidden(holders, true);
+            return;
+        }
+        const auto slash = used.entry.find_last_of("/\\");
+        const auto ownName = used.entry.substr(slash == std::string::npos ? 0 : slash + 1);
+        for (auto& diagnostic : checker_.check(bytes, {ownName, mapNames_})) {
+            report_.finding({used.archive, used.entry, std::move(diagnostic)});
+        }
+        for (const auto& arena : read.arenas) {
+            if (const auto* map = arena.stored("map"); map && !map->valueMissing) {
+                checkMap(map->value, {used.archive, used.entry, map->line});
+            }
+        }
+        reportHidden(holders, false);
+    }
+
+    void reportHidden(const Holders& holders, bool removed) {
+        for (const auto& copy : holders.hidden) {
+            const auto& by = fileName(holders.used->archive);
+            finding(copy.archive, copy.entry, 0, rule("AR312"),
+                    removed ? "removed by " + by +
+                                  ", whose copy holds no arena: the menu lists no map from "
+                                  "either copy"
+                            : "replaced by " + by + ", whose copy the game reads instead");
+        }
+    }
+
+    void checkMap(const std::string& map, const Place& place) {
+        const auto lowered = toLowerAscii(map);
+        const auto [earlier, first] = defined_.try_emplace(lowered, place);
+        if (!first) {
+            finding(place.archive, place.entry, place.line, rule("AR313"),
+                    "map " + shown(map) + " is also defined at " + placeName(earlier->second) +
+                        "; the menu lists it twice");
+            return;
+        }
+        if (const auto bsp = bspIndex_.find(paths::bspPathKey(map)); bsp != bspIndex_.end()) {
+            checkBsp(map, bsps_[bsp->second], place);
+        }
+        checkLevelshot(map, place);
+    }
+
+    void checkBsp(const std::string& map, const BspCopy& bsp, const Place& place) {
+        const auto& holder = fileName(bsp.first.archive);
+        if (paths::refusesMapsOf(holder)) {
+            finding(place.archive, place.entry, place.line, rule("AR314"),
+                    "map " + shown(map) + " is found first in " + holder +
+                        ", and the game refuses to load a map from pak0.pk3" +
+                        (bsp.nextArchive
+                             ? "; iortcw goes on to the copy in " + fileName(*bsp.nextArchive) +
+                                   ", the retail build stops there"
+                             : ""));
+        } else if (!gameUnpacks(bsp.first.method)) {
+            finding(bsp.first.archive, bsp.first.entry, 0, rule("AR309"),
+                    notUnpacked(bsp.first.method) + ": the map " + shown(map) + " cannot start");
+        }
+    }
+
+    bool hasAny(const std::vector<std::string>& keys) const {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const std::string& key) { return levelshots_.count(key) > 0; });
+    }
+
+    void checkLevelshot(const std::string& map, const Place& place) {
+        if (hasAny(paths::retailLevelshotKeys(map))) {
+            return;
+        }
+        const auto base = "levelshots/" + map;
+        finding(place.archive, place.entry, place.line, rule("AR315"),
+                hasAny(paths::iortcwLevelshotKeys(map))
+                    ? "map " + shown(map) + ": the retail build finds no " + shown(base + ".tga") +
+                          " or .jpg and shows its placeholder picture; only iortcw reads the "
+                          "levelshot's other format"
+                    : "map " + shown(map) + " has no " + shown(base + ".tga") +
+                          " or .jpg; the menu shows its placeholder picture");
+    }
+
+    void reportUnlistedMaps() {
+        for (const auto& bsp : bsps_) {
+            if (!defined_.count(toLowerAscii(bsp.map))) {
+                finding(bsp.first.archive, bsp.first.entry, 0, rule("AR303"),
+                        "no arena file the menu loads names the map " + shown(bsp.map) +
+                            "; the menu does not list it");
+            }
+        }
+    }
+
+    const std::vector<FolderArchive>& archives_;
+    ArenaChecker& checker_;
+    const ArchiveReport& report_;
+
+    std::unordered_set<std::size_t> unreadable_;
+    std::vector<ListedName> listed_;
+    std::unordered_set<std::string> listedSet_;
+    std::size_t listBytes_ = 0;
+    bool listFull_ = false;
+    std::unordered_map<std::string, Holders> holders_; // by the path the menu opens
+    std::vector<BspCopy> bsps_;                        // in the order they were found
+    std::unordered_map<std::string, std::size_t> bspIndex_;
+    std::vector<std::string> mapNames_;
+    std::unordered_set<std::string> levelshots_;
+    std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
+    std::unique_ptr<ArchiveReader> reader_;
+    std::size_t readerArchive_ = 0;
+};
+
 } // namespace
 
-ArchiveFindings checkArchive(const ArchiveListing& listing, ArenaChecker& checker) {
-    ArchiveFindings found;
-    std::vector<std::string> maps;
-    std::vector<std::size_t> arenaEntries;
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        const std::string_view name = listing.entries[i].name;
-        if (climbsOut(name)) {
-            found.entries.push_back({i,
-                                     false,
-                                     {},
-                                     {finding(rule("AR301"), 0,
-                                              "the entry's name leads out of the archive "
-                                              "(\"..\" or a root); it is not read")}});
-        } else if (const auto map = fileDirectlyIn(name, "maps/", ".bsp"); !map.empty()) {
-            maps.emplace_back(map.substr(0, map.size() - 4));
-        } else if (!fileDirectlyIn(name, "scripts/", ".arena").empty()) {
-            arenaEntries.push_back(i);
-        }
-    }
-    for (const auto i : arenaEntries) {
-        const auto& entry = listing.entries[i];
-        EntryFindings entryFound{i, true, {}, {}};
-        // The game refuses such an entry by the size the archive states, without reading it.
-        bool tooLarge = entry.statedSize && *entry.statedSize >= kMaxArenaFileBytes;
-        std::string bytes;
-        if (!tooLarge) {
-            auto read = listing.readEntry(i, kMaxArenaFileBytes);
-            if (!read.problem.empty()) {
-                found.entries.push_back({i, false, std::move(read.problem), {}});
-                continue;
-            }
-            // More data than the archive stated is refused like an entry that states it.
-            tooLarge = read.bytes.size() >= kMaxArenaFileBytes;
-            bytes = std::move(read.bytes);
-        }
-        if (tooLarge) {
-            entryFound.diagnostics.push_back(finding(
-                rule("AR302"), 0,
-                "the entry is " + std::to_string(kMaxArenaFileBytes) +
-                    " bytes or more (the archive states " +
-                    std::to_string(entry.statedSize.value_or(0)) + "); the game refuses it whole"));
-        } else {
-            const auto fileName = fileDirectlyIn(entry.name, "scripts/", ".arena");
-            entryFound.diagnostics = checker.check(bytes, {std::string(fileName), maps});
-        }
-        found.entries.push_back(std::move(entryFound));
-    }
-    if (arenaEntries.empty() && !maps.empty()) {
-        found.archive.push_back(finding(rule("AR303"), 0,
-                                        "maps/" + maps.front() +
-                                            ".bsp has no scripts/*.arena beside it; the menus do "
-                                            "not list it"));
-    }
-    return found;
+void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                     const ArchiveReport& report) {
+    GameFolderCheck(archives, checker, report).run();
 }
 
 } // namespace arena

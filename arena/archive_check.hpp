@@ -1,59 +1,78 @@
 #pragma once
-// The game's rules for a pk3 as a whole: which of its entries the game reads as arena files,
-// which it refuses, and the maps its menus cannot list. The caller lists the archive and reads an
-// entry when asked; nothing here opens a file. Standard C++ only.
+// The game's rules for the pk3 files of one folder, searched as the game searches them: which
+// arena files its menu lists and in what order, which copy of a path it reads, the maps it cannot
+// start or does not list, and the levelshots its menu shows. The caller lists each archive and
+// reads an entry when asked; nothing here opens a file. The check keeps only what the rules
+// across entries need (the menu's list of names, the maps and levelshots of the folder) and reads,
+// checks and lets go of one entry at a time. Standard C++ only.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arena/arena_check.hpp"
 
 namespace arena {
 
-/// One entry of an archive's directory, as the archive states it.
+/// One record of an archive's directory, as the archive states it.
 struct ArchiveEntry {
-    std::string name;                        // exactly as stored in the archive
-    std::optional<std::uint64_t> statedSize; // the unpacked size, when the archive states one
-    int compressionMethod = 0;               // the zip method number: 0 stored, 8 deflated, ...
+    std::string_view name;        // exactly as stored, only valid during the visit
+    std::uint64_t statedSize = 0; // the unpacked size the directory states
+    int compressionMethod = 0;    // the zip method number: 0 stored, 8 deflated, ...
+    std::uint64_t position = 0;   // the reader's own handle on the entry, for read()
 };
 
-/// The first bytes of an entry, or why they could not be read.
+/// The bytes of an entry, or why they could not be unpacked.
 struct EntryBytes {
     std::string bytes;   // at most the limit asked for
-    std::string problem; // empty when the entry was read
+    std::string problem; // empty when the entry was read to its stated size or the limit
 };
 
-/// An archive's directory, and the caller's way to read one of its entries.
-struct ArchiveListing {
-    std::vector<ArchiveEntry> entries;
-    /// Reads at most `limit` bytes of `entries[index]`. Asked only for the entries the check
-    /// reads, each at most once.
-    std::function<EntryBytes(std::size_t index, std::size_t limit)> readEntry;
+/// One open archive.
+class ArchiveReader {
+  public:
+    virtual ~ArchiveReader() = default;
+    /// Calls `visit` for each record of the directory in its order. Returns why the directory
+    /// could not be read further (the game keeps the records before that point), or nothing.
+    virtual std::string forEachEntry(const std::function<void(const ArchiveEntry&)>& visit) = 0;
+    /// Unpacks at most `limit` bytes of the entry at `position`, reading no further than its
+    /// stated size, as the game's unzip code does.
+    virtual EntryBytes read(std::uint64_t position, std::size_t limit) = 0;
 };
 
-/// What the check made of one entry.
-struct EntryFindings {
-    std::size_t index = 0;   // into ArchiveListing::entries
-    bool arenaFile = false;  // an arena file the game reads (or refuses whole for its size)
-    std::string readProblem; // the caller could not read it: no findings then
-    std::vector<Diagnostic> diagnostics;
+/// One pk3 file of the folder: its name without the folder, and the caller's way to open it.
+struct FolderArchive {
+    std::string fileName;
+    /// Opens the archive; returns null with `problem` set when it cannot be read.
+    std::function<std::unique_ptr<ArchiveReader>(std::string& problem)> open;
 };
 
-/// The findings about one archive.
-struct ArchiveFindings {
-    /// Only the entries with something to say or that were checked, in the order to report them.
-    std::vector<EntryFindings> entries;
-    /// Findings about the archive as a whole.
-    std::vector<Diagnostic> archive;
+/// Where a finding points.
+struct ArchiveFinding {
+    std::optional<std::size_t> archive; // into the archives given; none: the folder as a whole
+    std::string entry;                  // the entry's name as stored; empty: the archive as a whole
+    Diagnostic diagnostic;
 };
 
-/// Checks the entries of one archive as the game reads them: every `scripts/*.arena` is checked
-/// against the `maps/*.bsp` beside it by `checker`, which keeps counting the game's arena limit
-/// across archives and files.
-ArchiveFindings checkArchive(const ArchiveListing& listing, ArenaChecker& checker);
+/// Where the findings go, as they are made.
+struct ArchiveReport {
+    std::function<void(const ArchiveFinding&)> finding;
+    /// An archive or entry the caller could not read: no finding is made of it.
+    std::function<void(const ArchiveFinding& where, const std::string& problem)> unreadable;
+    /// Called once for every arena file read and checked.
+    std::function<void()> arenaFileChecked;
+};
+
+/// Checks the pk3 files of one folder (or one archive alone) as one game folder: the menu's
+/// list of arena files is built over all of them in the game's search order, each listed file is
+/// read from the archive whose copy the game uses, and its arenas are checked by `checker`, which
+/// keeps counting the game's arena limit across folders and files.
+void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                     const ArchiveReport& report);
 
 } // namespace arena

@@ -96,8 +96,14 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
         }
     }
     checkWhereReadingStopped(read, arenasBefore, out);
+    // A map pack holds many arenas in one file, each with its own map: the file's own name only
+    // says something about the map of a file that holds a single arena.
+    ArenaSource keySource = source;
+    if (read.arenas.size() != 1 || read.refusedArenaLine != 0) {
+        keySource.fileName.clear();
+    }
     for (const auto& arena : read.arenas) {
-        key_checks::checkArenaKeys(arena, source, out);
+        key_checks::checkArenaKeys(arena, keySource, out);
     }
     return out;
 }

@@ -30,7 +30,8 @@ Diagnostic finding(const RuleCode& rule, int line, std::string message, int colu
 /// What the rules need to know about where an arena file comes from.
 struct ArenaSource {
     /// The file's own name without its folder, e.g. "beach.arena"; a `map` other than this name
-    /// less its ".arena" gets a warning. Empty: no comparison.
+    /// less its ".arena" gets a warning in a file that holds a single arena. Empty: no
+    /// comparison.
     std::string fileName;
     /// Inside a pk3: the names of the `maps/*.bsp` entries of the same archive, without folder
     /// and extension. Unset for a file outside an archive, whose maps cannot be looked for.

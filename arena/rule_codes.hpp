@@ -57,7 +57,20 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR218", DiagnosticLevel::warning, "an unquoted value is followed by more words on its line"},
     {"AR301", DiagnosticLevel::error,   "an entry's name leads out of the archive"},
     {"AR302", DiagnosticLevel::error,   "a scripts/*.arena entry is too large; the game refuses it whole"},
-    {"AR303", DiagnosticLevel::warning, "a maps/*.bsp has no scripts/*.arena beside it"},
+    {"AR303", DiagnosticLevel::warning, "a maps/*.bsp that no arena file the menu loads names"},
+    {"AR304", DiagnosticLevel::warning, "a pk3 of the folder the game does not load"},
+    {"AR305", DiagnosticLevel::warning, "an arena file beyond the menu's list of arena files"},
+    {"AR306", DiagnosticLevel::warning, "the archive's directory cannot be read to its end"},
+    {"AR307", DiagnosticLevel::error,   "every file of the archive sits below one top folder"},
+    {"AR308", DiagnosticLevel::error,   "the menu lists an arena file the game cannot open"},
+    {"AR309", DiagnosticLevel::error,   "an entry is packed with a method the game cannot read"},
+    {"AR310", DiagnosticLevel::error,   "an entry cannot be unpacked"},
+    {"AR311", DiagnosticLevel::error,   "an entry unpacks to fewer bytes than its archive states"},
+    {"AR312", DiagnosticLevel::warning, "a copy of an arena file is replaced or removed by a copy searched first"},
+    {"AR313", DiagnosticLevel::warning, "two arenas the menu lists define the same map"},
+    {"AR314", DiagnosticLevel::error,   "a map's .bsp is found first in pak0.pk3"},
+    {"AR315", DiagnosticLevel::warning, "a listed map has no levelshot the menu shows"},
+    {"AR316", DiagnosticLevel::error,   "an input holds no arena file the game lists"},
     // clang-format on
 };
 

@@ -1,6 +1,6 @@
 #include "cli/check_command.hpp"
 
-#include <optional>
+#include <memory>
 
 #include "arena/archive_check.hpp"
 #include "arena/display_text.hpp"
@@ -42,6 +42,7 @@ void CheckRun::unreadable(const std::string& message) {
 }
 
 void CheckRun::checkPath(const fs::path& path) {
+    const int filesBefore = files_, unreadableBefore = unreadable_;
     std::error_code ignored;
     if (fs::is_directory(path, ignored)) {
         checkFolder(path);
@@ -50,24 +51,38 @@ void CheckRun::checkPath(const fs::path& path) {
     } else {
         checkArenaFile(path);
     }
+    // A quiet "0 arena files checked" would pass an input the menu shows nothing from.
+    if (files_ == filesBefore && unreadable_ == unreadableBefore) {
+        report(displayPath(path),
+               {arena::finding(arena::rule("AR316"), 0,
+                               "holds no arena file the game lists (scripts/*.arena in a pk3, "
+                               "or a .arena file); the menu shows no map from it")});
+    }
 }
 
 void CheckRun::checkFolder(const fs::path& folder) {
     walkFolder(
         folder,
         [this](const WalkedFolder& found) {
+            // The folder's pk3 files are one game folder, searched in the game's order.
+            std::vector<Pk3InFolder> pk3s;
             for (const auto& name : found.files()) {
                 const auto where = found.shownPathOf(name);
+                if (isPk3(name)) {
+                    pk3s.push_back({name, where, [&found, name, where] {
+                                        return archiveFile(found.open(name), where);
+                                    }});
+                    continue;
+                }
                 try {
-                    if (isPk3(name)) {
-                        checkPk3Archive(where, Pk3Archive(found.open(name), where));
-                    } else {
-                        readAtMost(found.open(name), arena::kMaxArenaFileBytes, where, buffer_);
-                        checkArenaBytes(where, name, buffer_);
-                    }
+                    readAtMost(found.open(name), arena::kMaxArenaFileBytes, where, buffer_);
+                    checkArenaBytes(where, name, buffer_);
                 } catch (const ReadError& error) {
                     unreadable(error.what());
                 }
+            }
+            if (!pk3s.empty()) {
+                checkPk3s(displayPath(found.path()), pk3s);
             }
         },
         [this](const ReadError& error) { unreadable(error.what()); });
@@ -91,29 +106,42 @@ void CheckRun::checkArenaBytes(const std::string& where, const std::string& file
 }
 
 void CheckRun::checkPk3(const fs::path& path) {
-    std::optional<Pk3Archive> pk3;
-    try {
-        pk3.emplace(openRegularFile(path), displayPath(path));
-    } catch (const ReadError& error) {
-        unreadable(error.what());
-        return;
-    }
-    checkPk3Archive(displayPath(path), *pk3);
+    checkPk3s(displayPath(path.parent_path()),
+              {{displayPath(path.filename()), displayPath(path),
+                [path] { return archiveFile(openRegularFile(path), displayPath(path)); }}});
 }
 
-void CheckRun::checkPk3Archive(const std::string& archive, const Pk3Archive& pk3) {
-    const auto& listing = pk3.listing();
-    const auto found = arena::checkArchive(listing, checker_);
-    for (const auto& entry : found.entries) {
-        const auto where = archive + ":" + arena::displayText(listing.entries[entry.index].name);
-        if (!entry.readProblem.empty()) {
-            unreadable("cannot read " + where + ": " + entry.readProblem);
-            continue;
-        }
-        files_ += entry.arenaFile ? 1 : 0;
-        report(where, entry.diagnostics);
+void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s) {
+    std::vector<arena::FolderArchive> archives;
+    for (const auto& pk3 : pk3s) {
+        archives.push_back({pk3.fileName, [&pk3](std::string& problem) {
+                                try {
+                                    return openPk3(pk3.open(), problem);
+                                } catch (const ReadError& error) {
+                                    problem = error.what();
+                                    return std::unique_ptr<arena::ArchiveReader>();
+                                }
+                            }});
     }
-    report(archive, found.archive);
+    const auto where = [&](const arena::ArchiveFinding& finding) {
+        if (!finding.archive) {
+            return folder;
+        }
+        const auto& archive = pk3s[*finding.archive].where;
+        return finding.entry.empty() ? archive : archive + ":" + finding.entry;
+    };
+    arena::ArchiveReport sink;
+    sink.finding = [&](const arena::ArchiveFinding& finding) {
+        report(where(finding), {finding.diagnostic});
+    };
+    sink.unreadable = [&](const arena::ArchiveFinding& finding, const std::string& problem) {
+        // A file that cannot be opened says so in its own words ("cannot read PATH: ...").
+        unreadable(problem.starts_with("cannot read ")
+                       ? problem
+                       : "cannot read " + where(finding) + ": " + problem);
+    };
+    sink.arenaFileChecked = [&] { ++files_; };
+    arena::checkGameFolder(archives, checker_, sink);
 }
 
 void CheckRun::printSummary() {

@@ -3,6 +3,8 @@
 // arena files, reported compiler-style.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,7 +26,7 @@ class CheckRun {
     void checkPath(const std::filesystem::path& path);
     /// Checks one file as arena text, whatever its name.
     void checkArenaFile(const std::filesystem::path& path);
-    /// Checks every `scripts/*.arena` of a pk3 against the `maps/*.bsp` beside it.
+    /// Checks a pk3 as the game reads it, as if it were the only one of its folder.
     void checkPk3(const std::filesystem::path& path);
     /// Checks every arena file and pk3 below a folder, folder by folder; an unreadable folder
     /// or file is reported and the rest is still checked.
@@ -40,7 +42,14 @@ class CheckRun {
     void unreadable(const std::string& message);
     void checkArenaBytes(const std::string& where, const std::string& fileName,
                          std::string_view bytes);
-    void checkPk3Archive(const std::string& archive, const Pk3Archive& pk3);
+    /// One pk3 of a folder: its name, how messages name it, and how to open it.
+    struct Pk3InFolder {
+        std::string fileName;
+        std::string where;
+        std::function<std::unique_ptr<ArchiveBytes>()> open; // throws ReadError
+    };
+    /// Checks the pk3 files of one folder as the game searches them; `folder` names it.
+    void checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s);
 
     std::ostream& report_;
     std::ostream& problems_;

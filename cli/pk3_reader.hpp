@@ -1,40 +1,36 @@
 #pragma once
-// A pk3 (a zip archive) opened for the arena checks: its directory listed, and an entry's first
-// bytes read into memory when the check asks. Nothing is ever extracted to disk.
+// A pk3 (a zip archive) read with zlib's minizip, the unzip code of the game's own family: its
+// directory listed record by record and an entry unpacked into memory when the check asks, never
+// past the size the directory states, as the game reads it. Nothing is extracted to disk, and
+// nothing of the archive is held but one read-ahead block and the entry being read.
 
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "arena/archive_check.hpp"
 #include "cli/opened_file.hpp"
 
-struct zip;
-
 namespace cli {
 
-/// One open archive. Its listing reads from it, so the listing must not outlive it.
-class Pk3Archive {
+/// The bytes of an archive, read at any offset.
+class ArchiveBytes {
   public:
-    /// Opens the archive at `path` and lists its directory. Throws ReadError when it cannot be
-    /// opened (missing, not a zip, truncated).
-    explicit Pk3Archive(const std::filesystem::path& path);
-    /// The same for an archive already open; `where` names it in errors.
-    Pk3Archive(OpenedFile file, const std::string& where);
-    Pk3Archive(const Pk3Archive&) = delete;
-    Pk3Archive& operator=(const Pk3Archive&) = delete;
-
-    const arena::ArchiveListing& listing() const { return listing_; }
-
-  private:
-    void list(const std::string& where);
-    arena::EntryBytes read(std::size_t index, std::size_t limit) const;
-
-    struct Closer {
-        void operator()(struct zip* archive) const;
-    };
-    std::unique_ptr<struct zip, Closer> archive_;
-    arena::ArchiveListing listing_;
+    virtual ~ArchiveBytes() = default;
+    virtual std::uint64_t size() const = 0;
+    /// Reads up to `count` bytes at `offset` into `into`; returns how many, or -1 on an error of
+    /// the system.
+    virtual long long readAt(std::uint64_t offset, char* into, std::size_t count) = 0;
 };
+
+/// The archive open as `file`; `where` names it in errors. Throws ReadError.
+std::unique_ptr<ArchiveBytes> archiveFile(OpenedFile file, const std::string& where);
+/// An archive held in memory, which must outlive the reader.
+std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes);
+
+/// Opens `bytes` as a zip archive; null with `problem` set when it is none the game could open.
+std::unique_ptr<arena::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
+                                              std::string& problem);
 
 } // namespace cli

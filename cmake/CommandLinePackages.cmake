@@ -1,5 +1,5 @@
 # The libraries of rtcw-arena and its tests, under the same target names everywhere:
-# CLI11::CLI11 and libzip::zip.
+# CLI11::CLI11 and minizip::minizip.
 
 if(CMAKE_CROSSCOMPILING)
   # CLI11 is headers only, but the build machine's copy sits in /usr/include beside the C
@@ -18,17 +18,4 @@ else()
   find_package(CLI11 CONFIG REQUIRED)
 endif()
 
-if(WIN32)
-  # libzip's own CMake package. The static MinGW build of scripts/windows-deps names zlib's
-  # target but leaves finding it to its user.
-  if(CMAKE_CROSSCOMPILING)
-    set(ZLIB_USE_STATIC_LIBS ON)
-  endif()
-  find_package(ZLIB REQUIRED)
-  find_package(libzip CONFIG REQUIRED)
-else()
-  # Through pkg-config: Debian's CMake package of libzip also demands its command-line tools.
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-  add_library(libzip::zip ALIAS PkgConfig::LIBZIP)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Minizip.cmake)

@@ -2,86 +2,330 @@
 
 #include <map>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::string kBeach = "{\nmap \"beach\"\nlongname \"Beach Landing\"\ntype \"wolfmp\"\n}\n";
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
-/// An archive held in memory, which records which entries the check reads.
-struct FakeArchive {
-    arena::ArchiveListing listing;
-    std::map<std::size_t, std::string> contents;
-    std::vector<std::size_t> reads;
+std::string arenaFor(const std::string& map) {
+    return "{\nmap \"" + map + "\"\nlongname \"Beach Landing\"\ntype \"wolfmp\"\n}\n";
+}
 
-    void add(std::string name, std::string bytes, std::optional<std::uint64_t> stated = {}) {
-        contents[listing.entries.size()] = bytes;
-        listing.entries.push_back({std::move(name), stated ? stated : bytes.size(), 8});
+/// One entry of an archive held in memory.
+struct FakeEntry {
+    FakeEntry(std::string name, std::string bytes, std::optional<std::uint64_t> stated = {},
+              int method = 8)
+        : name(std::move(name)), bytes(std::move(bytes)), stated(stated), method(method) {}
+
+    std::string name;
+    std::string bytes;
+    std::optional<std::uint64_t> stated; // unset: the size of `bytes`
+    int method;
+};
+
+class FakeReader final : public arena::ArchiveReader {
+  public:
+    FakeReader(const std::vector<FakeEntry>& entries, std::string directoryProblem,
+               std::vector<std::string>& reads)
+        : entries_(entries), directoryProblem_(std::move(directoryProblem)), reads_(reads) {}
+
+    std::string
+    forEachEntry(const std::function<void(const arena::ArchiveEntry&)>& visit) override {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const auto& entry = entries_[i];
+            visit({entry.name, entry.stated.value_or(entry.bytes.size()), entry.method, i});
+        }
+        return directoryProblem_;
     }
-    arena::ArchiveFindings check() {
-        listing.readEntry = [this](std::size_t index, std::size_t limit) {
-            reads.push_back(index);
-            if (contents[index] == "unreadable") {
-                return arena::EntryBytes{{}, "CRC error"};
-            }
-            return arena::EntryBytes{contents[index].substr(0, limit), {}};
+    arena::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+        const auto& entry = entries_.at(position);
+        reads_.push_back(entry.name);
+        if (entry.bytes == "damaged") {
+            return {{}, "its deflated data is damaged"};
+        }
+        return {entry.bytes.substr(0, limit), {}};
+    }
+
+  private:
+    const std::vector<FakeEntry>& entries_;
+    std::string directoryProblem_;
+    std::vector<std::string>& reads_;
+};
+
+/// A folder of archives held in memory; check() reports each finding as one line,
+/// "ARCHIVE:ENTRY:LINE: level: message", and records the entries read.
+struct FakeFolder {
+    std::vector<std::pair<std::string, std::vector<FakeEntry>>> archives;
+    std::map<std::string, std::string> directoryProblems;
+    std::vector<std::string> reads;
+    int checked = 0;
+
+    std::vector<FakeEntry>& add(const std::string& fileName, std::vector<FakeEntry> entries = {}) {
+        archives.emplace_back(fileName, std::move(entries));
+        return archives.back().second;
+    }
+
+    std::vector<std::string> check() {
+        std::vector<arena::FolderArchive> folder;
+        for (const auto& [name, entries] : archives) {
+            folder.push_back({name, [this, &entries = entries, name = name](std::string&) {
+                                  return std::make_unique<FakeReader>(
+                                      entries, directoryProblems[name], reads);
+                              }});
+        }
+        std::vector<std::string> lines;
+        arena::ArchiveReport report;
+        report.finding = [&](const arena::ArchiveFinding& found) {
+            std::string line = found.archive ? archives[*found.archive].first : "(folder)";
+            line += found.entry.empty() ? "" : ":" + found.entry;
+            line += ":" + std::to_string(found.diagnostic.line);
+            line += found.diagnostic.level == arena::DiagnosticLevel::error ? ": error: "
+                                                                            : ": warning: ";
+            lines.push_back(line + found.diagnostic.message);
         };
+        report.unreadable = [&](const arena::ArchiveFinding&, const std::string& problem) {
+            lines.push_back("unreadable: " + problem);
+        };
+        report.arenaFileChecked = [&] { ++checked; };
         arena::ArenaChecker checker;
-        return arena::checkArchive(listing, checker);
+        arena::checkGameFolder(folder, checker, report);
+        return lines;
     }
 };
 
 TEST(ArchiveCheck, RefusesArenasOfTheGameLimitOrMoreAndReadsNoneStatedSo) {
-    FakeArchive pk3;
-    pk3.add("maps/beach.bsp", "IBSP");
-    pk3.add("scripts/stated.arena", kBeach, 500'000'000);
-    pk3.add("scripts/understated.arena", std::string(arena::kMaxArenaFileBytes, ' '), 10);
-    pk3.add("scripts/beach.arena", kBeach);
-    const auto found = pk3.check();
-    EXPECT_EQ(pk3.reads, (std::vector<std::size_t>{2, 3}));
-    ASSERT_EQ(found.entries.size(), 3u);
-    EXPECT_EQ(found.entries[0].diagnostics.at(0).message,
-              "the entry is 8192 bytes or more (the archive states 500000000); the game refuses "
-              "it whole");
-    EXPECT_NE(found.entries[1].diagnostics.at(0).message.find("(the archive states 10)"),
-              std::string::npos);
-    EXPECT_EQ(found.entries[0].diagnostics.at(0).code, "AR302");
-    EXPECT_TRUE(found.entries[2].diagnostics.empty());
-    for (const auto& entry : found.entries) {
-        EXPECT_TRUE(entry.arenaFile);
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                             {"levelshots/beach.tga", "TGA"},
+                             {"scripts/stated.arena", arenaFor("beach"), 500'000'000},
+                             {"scripts/beach.arena", arenaFor("beach")}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre("beach.pk3:scripts/stated.arena:0: error: the entry is 8192 bytes or "
+                            "more (the archive states 500000000); the game refuses it whole "
+                            "(MAX_ARENAS_TEXT)"));
+    EXPECT_THAT(folder.reads, ElementsAre("scripts/beach.arena"));
+    EXPECT_EQ(folder.checked, 2);
+}
+
+TEST(ArchiveCheck, ReadsAnEntryAsLongAsItsStatedSizeAndSaysWhenItHoldsLess) {
+    FakeFolder folder;
+    auto& pk3 =
+        folder.add("beach.pk3",
+                   {{"maps/beach.bsp", "IBSP"},
+                    {"levelshots/beach.jpg", "JPG"},
+                    {"scripts/beach.arena", arenaFor("beach") + "junk", arenaFor("beach").size()}});
+    EXPECT_THAT(folder.check(), IsEmpty()); // "junk" lies past the bytes the game reads
+    pk3.back().stated = 200;
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("beach.arena:0: error: the entry unpacks to " +
+                                      std::to_string(arenaFor("beach").size() + 4) +
+                                      " bytes, fewer than the 200 its archive states"),
+                            HasSubstr("not \"junk\"")));
+}
+
+TEST(ArchiveCheck, EntriesTheGameCannotUnpack) {
+    FakeFolder folder;
+    folder.add("pack.pk3", {{"maps/a.bsp", "IBSP", {}, 14},
+                            {"maps/b.bsp", "IBSP"},
+                            {"levelshots/a.tga", "TGA"},
+                            {"levelshots/b.tga", "TGA"},
+                            {"scripts/a.arena", arenaFor("a")},
+                            {"scripts/b.arena", arenaFor("b"), {}, 12},
+                            {"scripts/c.arena", "damaged"}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre("pack.pk3:maps/a.bsp:0: error: the entry is packed with LZMA; the "
+                            "game's unzip code reads only stored and deflated entries, so it "
+                            "cannot read the entry: the map \"a\" cannot start",
+                            "pack.pk3:scripts/b.arena:0: error: the entry is packed with bzip2; "
+                            "the game's unzip code reads only stored and deflated entries, so it "
+                            "cannot read the entry",
+                            "pack.pk3:scripts/c.arena:0: error: the entry cannot be unpacked (its "
+                            "deflated data is damaged); the game reads no arena from it",
+                            "pack.pk3:maps/b.bsp:0: warning: no arena file the menu loads names "
+                            "the map \"b\"; the menu does not list it"));
+}
+
+TEST(ArchiveCheck, EveryMapWithoutAnArenaIsNamed) {
+    FakeFolder folder;
+    folder.add("pack.pk3", {{"maps/mp_a.bsp", "IBSP"},
+                            {"maps/mp_b.bsp", "IBSP"},
+                            {"MAPS\\MP_C.BSP", "IBSP"},
+                            {"maps/sub/mp_d.bsp", "IBSP"},
+                            {"levelshots/mp_a.tga", "TGA"},
+                            {"scripts/mp_a.arena", arenaFor("mp_a")}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("maps/mp_b.bsp:0: warning: no arena file the menu loads "
+                                      "names the map \"mp_b\""),
+                            HasSubstr("MAPS\\MP_C.BSP:0: warning: no arena file the menu loads "
+                                      "names the map \"mp_c\""),
+                            HasSubstr("maps/sub/mp_d.bsp:0: warning: no arena file the menu loads "
+                                      "names the map \"sub/mp_d\"")));
+}
+
+TEST(ArchiveCheck, NamesAreComparedAsTheGameDoesWhateverTheirCaseAndSeparator) {
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"MAPS\\Beach.BSP", "IBSP"},
+                             {"LevelShots\\BEACH.TGA", "TGA"},
+                             {"Scripts\\Beach.Arena", arenaFor("beach")},
+                             {"scripts\\custom\\beach.arena", arenaFor("Beach")},
+                             {"scripts/a/b/deep.arena", arenaFor("deep")},
+                             {"scripts/.arena", arenaFor("dot")}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("scripts\\custom\\beach.arena:2: warning: map \"Beach\" is "
+                                      "also defined at beach.pk3:Scripts\\Beach.Arena:2"),
+                            HasSubstr("scripts/.arena:2: error: map \"dot\" has no"),
+                            HasSubstr("scripts/.arena:2: warning: map \"dot\" differs from the "
+                                      "file's own name \"\""),
+                            HasSubstr("scripts/.arena:2: warning: map \"dot\" has no")));
+    EXPECT_THAT(folder.reads, ElementsAre("Scripts\\Beach.Arena", "scripts\\custom\\beach.arena",
+                                          "scripts/.arena"));
+}
+
+TEST(ArchiveCheck, FileNameWarningOnlyForAFileOfOneArena) {
+    std::string pack;
+    FakeFolder folder;
+    auto& pk3 = folder.add("pack.pk3");
+    for (int i = 0; i < 13; ++i) {
+        const auto map = "mp_" + std::to_string(i);
+        pack += arenaFor(map);
+        pk3.push_back({"maps/" + map + ".bsp", "IBSP"});
+        pk3.push_back({"levelshots/" + map + ".jpg", "JPG"});
+    }
+    pk3.push_back({"scripts/pack.arena", pack});
+    pk3.push_back({"maps/single.bsp", "IBSP"});
+    pk3.push_back({"levelshots/single.tga", "TGA"});
+    pk3.push_back({"scripts/other.arena", arenaFor("single")});
+    EXPECT_THAT(folder.check(),
+                ElementsAre("pack.pk3:scripts/other.arena:2: warning: map \"single\" differs from "
+                            "the file's own name \"other\""));
+}
+
+TEST(ArchiveCheck, LevelshotsAsTheMenuLooksForThem) {
+    struct Case {
+        std::string map, levelshot, finding; // finding empty: none
+    };
+    const Case cases[] = {
+        {"beach", "levelshots/beach.tga", ""},
+        {"beach", "LEVELSHOTS\\Beach.JPG", ""},
+        {"beach", "levelshots/beach_small.tga",
+         "has no \"levelshots/beach.tga\" or .jpg; the "
+         "menu shows its placeholder picture"},
+        {"beach", "levelshots/beach.png",
+         "the retail build finds no \"levelshots/beach.tga\" or "
+         ".jpg and shows its placeholder picture; only iortcw"},
+        // A map name with a dot gets no ".tga" added by the retail renderer.
+        {"beach.v2", "levelshots/beach.v2.tga", "the retail build finds no"},
+    };
+    for (const auto& c : cases) {
+        FakeFolder folder;
+        folder.add("beach.pk3", {{"maps/" + c.map + ".bsp", "IBSP"},
+                                 {c.levelshot, "IMG"},
+                                 {"scripts/" + c.map + ".arena", arenaFor(c.map)}});
+        const auto found = folder.check();
+        if (c.finding.empty()) {
+            EXPECT_THAT(found, IsEmpty()) << c.levelshot;
+        } else {
+            EXPECT_THAT(found, ElementsAre(HasSubstr(c.finding))) << c.levelshot;
+        }
     }
 }
 
-TEST(ArchiveCheck, EntryThatCannotBeReadHasItsReasonAndIsNoArenaFile) {
-    FakeArchive pk3;
-    pk3.add("scripts/broken.arena", "unreadable");
-    const auto found = pk3.check();
-    ASSERT_EQ(found.entries.size(), 1u);
-    EXPECT_EQ(found.entries[0].readProblem, "CRC error");
-    EXPECT_FALSE(found.entries[0].arenaFile);
+TEST(ArchiveCheck, ArchiveZippedWithItsFolderFindsNothing) {
+    FakeFolder folder;
+    folder.add("mp_x.pk3", {{"mp_x/", ""},
+                            {"mp_x/maps/mp_x.bsp", "IBSP"},
+                            {"mp_x/scripts/mp_x.arena", arenaFor("mp_x")}});
+    folder.add("textures.pk3", {{"textures/wall.tga", "TGA"}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre("mp_x.pk3:0: error: every file sits below the folder \"mp_x/\"; the "
+                            "game looks for scripts/ and maps/ at the top of the archive and "
+                            "finds none of them (was the folder zipped along with its files?)"));
 }
 
-TEST(ArchiveCheck, MapsWithoutAnyArenaAreNotListed) {
-    FakeArchive pk3;
-    pk3.add("maps/beach.bsp", "IBSP");
-    pk3.add("maps/sub/other.bsp", "IBSP");
-    pk3.add("scripts/sub/beach.arena", kBeach);
-    const auto found = pk3.check();
-    EXPECT_TRUE(found.entries.empty());
-    ASSERT_EQ(found.archive.size(), 1u);
-    EXPECT_EQ(found.archive[0],
-              (arena::Diagnostic{0, arena::DiagnosticLevel::warning,
-                                 "maps/beach.bsp has no scripts/*.arena beside it; the menus do "
-                                 "not list it",
-                                 "AR303"}));
+TEST(ArchiveCheck, DamagedDirectoryKeepsTheEntriesBeforeIt) {
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                             {"levelshots/beach.tga", "TGA"},
+                             {"scripts/beach.arena", arenaFor("beach")}});
+    folder.directoryProblems["beach.pk3"] = "its directory is damaged";
+    EXPECT_THAT(folder.check(),
+                ElementsAre("beach.pk3:0: warning: the archive's directory cannot be read past "
+                            "its first 3 entries (its directory is damaged); the game reads only "
+                            "those"));
+    EXPECT_EQ(folder.checked, 1);
+}
 
-    FakeArchive withArena;
-    withArena.add("Maps/Beach.BSP", "IBSP");
-    withArena.add("Scripts/Beach.Arena", kBeach);
-    const auto checked = withArena.check();
-    EXPECT_TRUE(checked.archive.empty());
-    ASSERT_EQ(checked.entries.size(), 1u);
-    EXPECT_TRUE(checked.entries[0].diagnostics.empty());
+TEST(ArchiveCheck, TheGameRefusesMapsFromPak0) {
+    FakeFolder folder;
+    folder.add("pak0.pk3", {{"maps/beach.bsp", "IBSP"},
+                            {"levelshots/beach.tga", "TGA"},
+                            {"scripts/beach.arena", arenaFor("beach")}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre("pak0.pk3:scripts/beach.arena:2: error: map \"beach\" is found first "
+                            "in pak0.pk3, and the game refuses to load a map from pak0.pk3"));
+    folder.add("a.pk3", {{"maps/beach.bsp", "IBSP"}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("pak0.pk3; iortcw goes on to the copy in a.pk3, the retail "
+                                      "build stops there")));
+}
+
+TEST(ArchiveCheck, OnlyTheCopyTheGameSearchesFirstIsReadAndTheOthersAreNamed) {
+    FakeFolder folder;
+    folder.add("pak5.pk3", {{"maps/x.bsp", "IBSP"},
+                            {"levelshots/x.tga", "TGA"},
+                            {"scripts/x.arena", "broken {"},
+                            {"scripts/y.arena", arenaFor("y")}});
+    folder.add("pak6.pk3", {{"SCRIPTS/X.ARENA", arenaFor("x")}});
+    // Searched before both: an empty copy of y removes it from the menu.
+    folder.add("zz.pk3", {{"scripts/y.arena", "// removed\n"}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre("pak5.pk3:scripts/y.arena:0: warning: removed by zz.pk3, whose copy "
+                            "holds no arena: the menu lists no map from either copy",
+                            "pak5.pk3:scripts/x.arena:0: warning: replaced by pak6.pk3, whose "
+                            "copy the game reads instead"));
+    EXPECT_THAT(folder.reads, ElementsAre("scripts/y.arena", "SCRIPTS/X.ARENA"));
+}
+
+TEST(ArchiveCheck, SameMapInTwoListedArenasNamesBoth) {
+    FakeFolder folder;
+    folder.add("a.pk3", {{"maps/beach.bsp", "IBSP"},
+                         {"levelshots/beach.tga", "TGA"},
+                         {"scripts/beach.arena", arenaFor("beach")}});
+    folder.add("b.pk3", {{"scripts/b.arena", arenaFor("BEACH")}});
+    // b.pk3 is searched first, so its arena is the one loaded first.
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("b.arena:2: warning: map \"BEACH\" differs"),
+                            "a.pk3:scripts/beach.arena:2: warning: map \"beach\" is also defined "
+                            "at b.pk3:scripts/b.arena:2; the menu lists it twice"));
+}
+
+TEST(ArchiveCheck, ArenaFilesBeyondTheMenusListAreNamedInTheGamesOrder) {
+    // Each name costs its length and one byte; nine of 100 characters and one more fill 1,010 of
+    // the 1,024 bytes, and once one name no longer fits the list takes no other, however short.
+    std::vector<FakeEntry> first, second;
+    for (int i = 0; i < 12; ++i) {
+        const auto name = std::string(94, 'a' + static_cast<char>(i)) + ".arena";
+        (i < 6 ? first : second).push_back({"scripts/" + name, arenaFor(name.substr(0, 94))});
+    }
+    second.push_back({"scripts/s.arena", arenaFor("s")});
+    FakeFolder folder;
+    folder.add("z.pk3", first); // searched first
+    folder.add("a.pk3", second);
+    const auto found = folder.check();
+    EXPECT_EQ(folder.checked, 10);
+    std::vector<std::string> beyond;
+    for (const auto& line : found) {
+        if (line.find("the menu's list of arena files is full") != std::string::npos) {
+            beyond.push_back(line.substr(0, line.find(":0:")));
+        }
+    }
+    EXPECT_THAT(beyond, ElementsAre("a.pk3:scripts/" + std::string(94, 'k') + ".arena",
+                                    "a.pk3:scripts/" + std::string(94, 'l') + ".arena",
+                                    "a.pk3:scripts/s.arena"));
 }
 
 } // namespace

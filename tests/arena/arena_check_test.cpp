@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"high_byte_blank.arena", {{1, W}}},
                       FixtureCase{"nul_in_quotes.arena", {{3, W}}},
                       FixtureCase{"unclosed_quote_at_end.arena", {{4, E}}},
-                      FixtureCase{"map_command.arena", {{2, E}, {2, W}, {7, E}, {7, W}}},
+                      FixtureCase{"map_command.arena", {{2, E}, {7, E}}},
                       FixtureCase{"key_in_other_case.arena", {{3, W}, {3, W}, {3, E}, {3, W}}},
                       FixtureCase{"unquoted_blanks.arena", {{3, W}, {4, W}}},
                       FixtureCase{"store_full.arena", {{4, E}, {5, E}}}),

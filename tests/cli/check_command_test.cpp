@@ -72,7 +72,7 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
     const auto pk3 = putZip("beach.pk3", {{"maps/beach.bsp", "IBSP"},
                                           {"scripts/beach.arena", kBeach},
                                           {"scripts/other.arena", kOther},
-                                          {"scripts/sub/ignored.arena", "garbage"},
+                                          {"scripts/sub/deeper/ignored.arena", "garbage"},
                                           {"levelshots/beach.jpg", "JFIF"}});
     const auto run = runCli({"check", pk3});
     EXPECT_EQ(run.status, 1);
@@ -80,7 +80,11 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
                            ":scripts/other.arena:2:5: error: map \"other\" has no "
                            "\"maps/other.bsp\" beside it in this archive; the game cannot load "
                            "it [AR210]\n" +
-                           "2 arena files checked: 1 error, 0 warnings\n");
+                           pk3 +
+                           ":scripts/other.arena:2: warning: map \"other\" has no "
+                           "\"levelshots/other.tga\" or .jpg; the menu shows its placeholder "
+                           "picture [AR315]\n" +
+                           "2 arena files checked: 1 error, 1 warning\n");
 }
 
 TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
@@ -97,7 +101,11 @@ TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
                   pk3 +
                   ":Scripts/Other.Arena:2:5: error: map \"other\" has no \"maps/other.bsp\" "
                   "beside it in this archive; the game cannot load it [AR210]\n" +
-                  "3 arena files checked: 2 errors, 0 warnings\n");
+                  pk3 +
+                  ":Scripts/Other.Arena:2: warning: map \"other\" has no "
+                  "\"levelshots/other.tga\" or .jpg; the menu shows its placeholder picture "
+                  "[AR315]\n" +
+                  "3 arena files checked: 2 errors, 1 warning\n");
 }
 
 TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
@@ -106,7 +114,9 @@ TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
     fs::create_directory(maps);
     std::ofstream(maps / "beach.arena", std::ios::binary) << kBeach;
     testsupport::writeZip(maps / "beach.pk3",
-                          {{"maps/beach.bsp", "IBSP"}, {"scripts/beach.arena", kBeach}});
+                          {{"maps/beach.bsp", "IBSP"},
+                           {"levelshots/beach.tga", "TGA"},
+                           {"scripts/beach.arena", kBeach}});
     const auto run =
         runCli({"check", folder.path().string() + "/" + std::string(kNameOutsideCodePage)});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -165,8 +175,10 @@ TEST_F(HostileInput, CorruptOrTruncatedZipCannotBeRead) {
     snapshot();
     const auto run = runCli({"check", garbage, truncated});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("cannot read " + garbage + ": Not a zip archive"), std::string::npos)
-        << run.err;
+    // The game's unzip code reads past the end of such a file as zeros: an archive of no entries.
+    EXPECT_NE(run.out.find(garbage + ": error: holds no arena file the game lists"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.err.find("cannot read " + truncated + ": "), std::string::npos) << run.err;
 }
 

@@ -1,0 +1,65 @@
+#include "arena/game_paths.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace paths = arena::game_paths;
+using ::testing::ElementsAre;
+
+TEST(GamePaths, ArenaFilesTheMenuLists) {
+    const struct {
+        std::string entry;
+        std::optional<std::string> listed;
+    } cases[] = {
+        {"scripts/beach.arena", "beach.arena"},
+        {"Scripts\\Beach.ARENA", "beach.arena"},
+        {"scripts/custom/beach.arena", "custom/beach.arena"},
+        {"scripts/.arena", ".arena"},
+        {"scripts/a/b/beach.arena", std::nullopt}, // two folders below: too deep
+        {"mp_x/scripts/beach.arena", std::nullopt},
+        {"scripts.arena", std::nullopt},
+        {"scripts/beach.arena.bak", std::nullopt},
+        {"scripts/", std::nullopt},
+        // Only "scripts" is compared, and the next character is dropped, whatever it is.
+        {"scriptsx/beach.arena", "/beach.arena"},
+        {std::string("scripts/a.arena\0.txt", 20), "a.arena"}, // a C string ends at its NUL
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths::listedArenaName(c.entry), c.listed) << c.entry;
+    }
+}
+
+TEST(GamePaths, PakFilesOfAFolderInTheGamesSearchOrder) {
+    const std::vector<std::string> names = {"pak0.pk3", "mp_pak0.pk3", "sp_pak1.pk3", "A.pk3",
+                                            "pak1.pk3", "zzz.pk3",     "mp_Z.pk3",    "zz_x.pk3"};
+    const auto order = paths::pakSearchOrder(names);
+    std::vector<std::string> searched;
+    for (const auto i : order.searched) {
+        searched.push_back(names[i]);
+    }
+    // "mp_" sorts as "zz", letters compared as capitals (so "_" after them); the last in that
+    // order is searched first.
+    EXPECT_THAT(searched,
+                ElementsAre("mp_Z.pk3", "mp_pak0.pk3", "zzz.pk3", "pak1.pk3", "pak0.pk3", "A.pk3"));
+    ASSERT_EQ(order.skipped.size(), 2u);
+    EXPECT_EQ(names[order.skipped[0].index], "sp_pak1.pk3");
+    EXPECT_EQ(order.skipped[1].why, paths::PakLeftOut::renamed);
+}
+
+TEST(GamePaths, MapsAndLevelshotsAreLookedUpWhereTheGameLooks) {
+    EXPECT_EQ(paths::bspPathKey("MP_Beach"), "maps/mp_beach.bsp");
+    EXPECT_EQ(paths::mapOfBspKey(paths::pathKey("MAPS\\Sub\\X.BSP")), "sub/x");
+    EXPECT_TRUE(paths::refusesMapsOf("PAK0.pk3"));
+    EXPECT_FALSE(paths::refusesMapsOf("mp_pak0.pk3"));
+    EXPECT_THAT(paths::retailLevelshotKeys("Beach"),
+                ElementsAre("levelshots/beach.tga", "levelshots/beach.jpg"));
+    EXPECT_THAT(paths::retailLevelshotKeys("beach.v2"), ElementsAre());
+    EXPECT_THAT(paths::iortcwLevelshotKeys("beach.v2"),
+                ElementsAre("levelshots/beach.v2.tga", "levelshots/beach.v2.jpg",
+                            "levelshots/beach.v2.jpeg", "levelshots/beach.v2.png",
+                            "levelshots/beach.v2.pcx", "levelshots/beach.v2.bmp"));
+}
+
+} // namespace

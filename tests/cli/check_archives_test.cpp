@@ -1,0 +1,91 @@
+// rtcw-arena check on real pk3 files, read through zlib's minizip as the game reads them.
+
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_run.hpp"
+#include "tests/cli/zip_builder.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testsupport::runCli;
+
+std::string arenaFor(const std::string& map) {
+    return "{\nmap \"" + map + "\"\nlongname \"" + map + "\"\ntype \"wolfmp\"\n}\n";
+}
+
+class CheckArchives : public ::testing::Test {
+  protected:
+    std::string zip(const std::string& name, const std::vector<testsupport::ZipEntry>& entries) {
+        const auto path = (folder.path() / name).make_preferred();
+        fs::create_directories(path.parent_path());
+        testsupport::writeZipEntries(path, entries);
+        return path.string();
+    }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(CheckArchives, ReadsEntryNamesAndMethodsAsTheGameDoes) {
+    const auto pk3 = zip("pack.pk3", {{"MAPS\\Beach.BSP", "IBSP", 0},
+                                      {"levelshots\\beach.jpg", "JFIF", 0},
+                                      {"Scripts\\Beach.Arena", arenaFor("beach")},
+                                      {"maps/a.bsp", "IBSP"},
+                                      {"maps/b.bsp", "IBSP"},
+                                      {"levelshots/a.tga", "TGA"},
+                                      {"levelshots/b.tga", "TGA"},
+                                      {"scripts/custom/pack.arena", arenaFor("a") + arenaFor("b")},
+                                      {"scripts/lzma.arena", "\x5d\x00\x00\x80\x00", 14}});
+    const auto run = runCli({"check", pk3});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, pk3 +
+                           ":scripts/lzma.arena: error: the entry is packed with LZMA; the game's "
+                           "unzip code reads only stored and deflated entries, so it cannot read "
+                           "the entry [AR309]\n"
+                           "2 arena files checked: 1 error, 0 warnings\n");
+}
+
+TEST_F(CheckArchives, FolderOfPk3sIsSearchedAsTheGameSearchesIt) {
+    const auto pak5 = zip("main/pak5.pk3", {{"maps/x.bsp", "IBSP"},
+                                            {"levelshots/x.tga", "TGA"},
+                                            {"scripts/x.arena", "not an arena"},
+                                            {"scripts/y.arena", arenaFor("x")}});
+    zip("main/pak6.pk3", {{"scripts/X.arena", arenaFor("x")}, {"scripts/y.arena", "// gone\n"}});
+    const auto run = runCli({"check", (folder.path() / "main").string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    // pak6.pk3 is searched first: its copies are the ones read, in the order it lists them.
+    EXPECT_EQ(run.out, pak5 +
+                           ":scripts/x.arena: warning: replaced by pak6.pk3, whose copy the game "
+                           "reads instead [AR312]\n" +
+                           pak5 +
+                           ":scripts/y.arena: warning: removed by pak6.pk3, whose copy holds no "
+                           "arena: the menu lists no map from either copy [AR312]\n"
+                           "2 arena files checked: 0 errors, 2 warnings\n");
+}
+
+TEST_F(CheckArchives, InputWithNoArenaFileTheGameListsIsAnError) {
+    const auto maps = zip("maps.pk3", {{"maps/a.bsp", "IBSP"}, {"maps/b.bsp", "IBSP"}});
+    const auto zipped = zip("zipped/mp_c.pk3", {{"mp_c/scripts/mp_c.arena", arenaFor("mp_c")},
+                                                {"mp_c/maps/mp_c.bsp", "IBSP"}});
+    fs::create_directory(folder.path() / "empty");
+    const auto empty = (folder.path() / "empty").string();
+    const auto run = runCli({"check", maps, zipped, empty});
+    EXPECT_EQ(run.status, 1);
+    const auto noArena = ": error: holds no arena file the game lists";
+    EXPECT_THAT(run.out, HasSubstr(maps + ":maps/a.bsp: warning: no arena file the menu loads "
+                                          "names the map \"a\"; the menu does not list it"));
+    EXPECT_THAT(run.out, HasSubstr(maps + ":maps/b.bsp: warning: no arena file"));
+    EXPECT_THAT(run.out, HasSubstr(maps + noArena));
+    EXPECT_THAT(run.out, HasSubstr(zipped + ": error: every file sits below the folder \"mp_c/\""));
+    EXPECT_THAT(run.out, HasSubstr(zipped + noArena));
+    EXPECT_THAT(run.out, HasSubstr(empty + noArena));
+    EXPECT_THAT(run.out, Not(HasSubstr("mp_c.bsp: warning")));
+}
+
+} // namespace
