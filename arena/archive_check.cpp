@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "arena/arena_key_checks.hpp"
 #include "arena/ascii_case.hpp"
@@ -80,7 +81,12 @@ struct Copy {
 struct Holders {
     std::optional<Copy> used;
     std::vector<Copy> hidden;
+    bool inList = false; // a name of the menu's list opens this path
 };
+
+/// Archives kept open from their directory's pass to the reading of their arena files, so
+/// that the few the menu loads from are not searched for their directory twice.
+constexpr std::size_t kArchivesKeptOpen = 128;
 
 /// One name of the menu's list of arena files, in the order the game lists them.
 struct ListedName {
@@ -138,10 +144,7 @@ class GameFolderCheck {
     void run() {
         const auto order = paks();
         for (const auto i : order) {
-            listNames(i);
-        }
-        for (const auto i : order) {
-            findCopies(i);
+            readDirectory(i);
         }
         for (const auto& bsp : bsps_) {
             mapNames_.push_back(bsp.map);
@@ -204,37 +207,41 @@ class GameFolderCheck {
         return reader;
     }
 
-    /// First pass: the names the game lists, in its order, and the archive as a whole.
-    void listNames(std::size_t archive) {
+    /// One pass over an archive's directory, in the game's search order: the names the game
+    /// lists, the copy of each listed path it reads and the ones it hides, the maps, the
+    /// levelshots and the archive as a whole. Every copy of a listed path is itself listed (or
+    /// beyond the list), so its path is known by the time the copy is met.
+    void readDirectory(std::size_t archive) {
         auto reader = open(archive);
         if (!reader) {
             return;
         }
         TopFolder top;
         std::size_t records = 0;
+        bool readsFromHere = false;
         const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
             ++records;
-            top.add(paths::pathKey(entry.name));
-            auto name = paths::listedArenaName(entry.name);
-            if (!name) {
+            if (climbsOut(entry.name)) {
+                finding(archive, std::string(entry.name), 0, rule("AR301"),
+                        "the entry's name leads out of the archive (\"..\" or a root); it is "
+                        "not read");
                 return;
             }
-            if (listed_.size() >= paths::kMaxListedFiles) {
-                finding(archive, std::string(entry.name), 0, rule("AR305"),
-                        "the game's list of files is full (" +
-                            std::to_string(paths::kMaxListedFiles) +
-                            " names, MAX_FOUND_FILES) before this one; the menu never loads it");
-                return;
+            const auto key = paths::pathKey(entry.name);
+            top.add(key);
+            if (auto name = paths::listedArenaName(entry.name)) {
+                listName(archive, entry, std::move(*name));
             }
-            if (!listedSet_.insert(*name).second) {
-                return;
+            Copy copy{archive, std::string(entry.name), entry.position, entry.statedSize,
+                      entry.compressionMethod};
+            if (const auto holders = holders_.find(key); holders != holders_.end()) {
+                readsFromHere = readsFromHere || holders->second.inList;
+                addCopy(holders->second, std::move(copy));
+            } else if (auto map = paths::mapOfBspKey(key)) {
+                addBsp(key, std::move(*map), std::move(copy));
+            } else if (key.starts_with("levelshots/")) {
+                levelshots_.insert(key);
             }
-            const auto cost = name->size() + 1;
-            const bool fits = !listFull_ && listBytes_ + cost + 1 < paths::kArenaListBytes;
-            listFull_ = !fits;
-            listBytes_ += fits ? cost : 0;
-            holders_.try_emplace(paths::arenaPathKey(*name));
-            listed_.push_back({std::move(*name), archive, std::string(entry.name), fits});
         });
         if (!problem.empty()) {
             finding(archive, {}, 0, rule("AR306"),
@@ -248,46 +255,60 @@ class GameFolderCheck {
                         "; the game looks for scripts/ and maps/ at the top of the archive and "
                         "finds none of them (was the folder zipped along with its files?)");
         }
+        if (readsFromHere && keptOpen_.size() < kArchivesKeptOpen) {
+            keptOpen_.emplace(archive, std::move(reader));
+        }
     }
 
-    /// Second pass: which archive's copy of each path the game uses, and the maps and levelshots.
-    void findCopies(std::size_t archive) {
-        auto reader = open(archive);
-        if (!reader) {
+    /// Adds a name to the menu's list as FS_ListFilteredFiles and FS_GetFileList build it.
+    void listName(std::size_t archive, const ArchiveEntry& entry, std::string name) {
+        if (listed_.size() >= paths::kMaxListedFiles) {
+            finding(archive, std::string(entry.name), 0, rule("AR305"),
+                    "the game's list of files is full (" + std::to_string(paths::kMaxListedFiles) +
+                        " names, MAX_FOUND_FILES) before this one; the menu never loads it");
             return;
         }
-        reader->forEachEntry([&](const ArchiveEntry& entry) {
-            if (climbsOut(entry.name)) {
-                finding(archive, std::string(entry.name), 0, rule("AR301"),
-                        "the entry's name leads out of the archive (\"..\" or a root); it is "
-                        "not read");
-                return;
-            }
-            const auto key = paths::pathKey(entry.name);
-            Copy copy{archive, std::string(entry.name), entry.position, entry.statedSize,
-                      entry.compressionMethod};
-            if (const auto holders = holders_.find(key); holders != holders_.end()) {
-                auto& found = holders->second;
-                if (!found.used) {
-                    found.used = std::move(copy);
-                } else {
-                    found.hidden.push_back(std::move(copy));
-                }
-            } else if (auto map = paths::mapOfBspKey(key)) {
-                const auto [known, added] = bspIndex_.try_emplace(key, bsps_.size());
-                if (added) {
-                    bsps_.push_back({std::move(*map), std::move(copy), std::nullopt});
-                } else if (!bsps_[known->second].nextArchive &&
-                           bsps_[known->second].first.archive != archive) {
-                    bsps_[known->second].nextArchive = archive;
-                }
-            } else if (key.starts_with("levelshots/")) {
-                levelshots_.insert(key);
-            }
-        });
+        if (!listedSet_.insert(name).second) {
+            return;
+        }
+        const auto cost = name.size() + 1;
+        const bool fits = !listFull_ && listBytes_ + cost + 1 < paths::kArenaListBytes;
+        listFull_ = !fits;
+        listBytes_ += fits ? cost : 0;
+        holders_[paths::arenaPathKey(name)].inList |= fits;
+        listed_.push_back({std::move(name), archive, std::string(entry.name), fits});
+    }
+
+    /// The archive searched first holds the copy the game reads; inside one archive the game's
+    /// hash chain (FS_LoadZipFile) puts the later of two entries of one path first.
+    static void addCopy(Holders& holders, Copy copy) {
+        if (!holders.used) {
+            holders.used = std::move(copy);
+        } else if (holders.used->archive == copy.archive) {
+            holders.hidden.push_back(std::exchange(*holders.used, std::move(copy)));
+        } else {
+            holders.hidden.push_back(std::move(copy));
+        }
+    }
+
+    void addBsp(const std::string& key, std::string map, Copy copy) {
+        const auto [known, added] = bspIndex_.try_emplace(key, bsps_.size());
+        if (added) {
+            bsps_.push_back({std::move(map), std::move(copy), std::nullopt});
+            return;
+        }
+        auto& bsp = bsps_[known->second];
+        if (bsp.first.archive == copy.archive) {
+            bsp.first = std::move(copy);
+        } else if (!bsp.nextArchive) {
+            bsp.nextArchive = copy.archive;
+        }
     }
 
     EntryBytes readCopy(const Copy& copy) {
+        if (const auto kept = keptOpen_.find(copy.archive); kept != keptOpen_.end()) {
+            return kept->second->read(copy.position, static_cast<std::size_t>(copy.statedSize));
+        }
         if (!reader_ || readerArchive_ != copy.archive) {
             reader_ = open(copy.archive);
             readerArchive_ = copy.archive;
@@ -461,7 +482,8 @@ class GameFolderCheck {
     std::vector<std::string> mapNames_;
     std::unordered_set<std::string> levelshots_;
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
-    std::unique_ptr<ArchiveReader> reader_;
+    std::unordered_map<std::size_t, std::unique_ptr<ArchiveReader>> keptOpen_;
+    std::unique_ptr<ArchiveReader> reader_; // the last one opened again
     std::size_t readerArchive_ = 0;
 };
 

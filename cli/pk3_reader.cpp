@@ -66,7 +66,7 @@ class MemoryBytes final : public ArchiveBytes {
 /// The stream minizip reads through: a position in the archive and one read-ahead block, so the
 /// many small reads of a directory record cost one read of the system per block.
 struct Stream {
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 8 * 1024;
 
     std::unique_ptr<ArchiveBytes> bytes;
     std::uint64_t position = 0;
@@ -78,17 +78,25 @@ struct Stream {
         unsigned long done = 0;
         while (done < count) {
             if (position < blockStart || position >= blockStart + block.size()) {
+                // minizip looks for the end of the directory from the end of the file backwards,
+                // a kilobyte at a time: a block read below the one held ends where the read does,
+                // so the next steps back find their bytes in it.
+                const bool back = position < blockStart;
+                const auto start =
+                    back ? position + (count - done) -
+                               std::min<std::uint64_t>(kBlock, position + (count - done))
+                         : position;
                 block.resize(kBlock);
-                const auto got = bytes->readAt(position, block.data(), kBlock);
+                const auto got = bytes->readAt(start, block.data(), kBlock);
                 if (got < 0) {
                     failed = true;
                     block.clear();
                     break;
                 }
                 block.resize(static_cast<std::size_t>(got));
-                blockStart = position;
-                if (got == 0) {
-                    break;
+                blockStart = start;
+                if (position >= blockStart + block.size()) {
+                    break; // the end of the file
                 }
             }
             const auto at = static_cast<std::size_t>(position - blockStart);

@@ -1,0 +1,44 @@
+// libFuzzer target: any bytes at all, opened as a pk3 with the program's minizip reader and
+// checked as the game reads an archive, must give findings and nothing else - no crash, no
+// undefined behaviour, no hang, no read past the bytes - and every finding must say something.
+// The archive is checked twice, under an ordinary name and as pak0.pk3, whose maps the game
+// refuses.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "arena/archive_check.hpp"
+#include "cli/pk3_reader.hpp"
+
+namespace {
+
+void requireMessage(const arena::ArchiveFinding& found) {
+    if (found.diagnostic.message.empty() || found.diagnostic.code.empty() ||
+        found.diagnostic.line < 0) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto open = [bytes](std::string& problem) {
+        return cli::openPk3(cli::archiveInMemory(bytes), problem);
+    };
+    arena::ArchiveReport report;
+    report.finding = requireMessage;
+    report.unreadable = [](const arena::ArchiveFinding&, const std::string& problem) {
+        if (problem.empty()) {
+            std::abort();
+        }
+    };
+    report.arenaFileChecked = [] {};
+    arena::ArenaChecker checker;
+    arena::checkGameFolder({{"fuzz.pk3", open}}, checker, report);
+    arena::checkGameFolder({{"pak0.pk3", open}, {"mp_fuzz.pk3", open}}, checker, report);
+    return 0;
+}
