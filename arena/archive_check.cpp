@@ -227,6 +227,15 @@ class GameFolderCheck {
                         "not read");
                 return;
             }
+            if (entry.name.size() >= paths::kMaxEntryNameBytes) {
+                finding(archive, std::string(entry.name), 0, rule("AR317"),
+                        "the name is " + std::to_string(entry.name.size()) +
+                            " bytes long; the game reads entry names into " +
+                            std::to_string(paths::kMaxEntryNameBytes) +
+                            " bytes (MAX_ZPATH), and this one fills them with no end: the game "
+                            "misreads it and what follows it in memory");
+                return;
+            }
             const auto key = paths::pathKey(entry.name);
             top.add(key);
             if (auto name = paths::listedArenaName(entry.name)) {

@@ -17,6 +17,9 @@ namespace arena::game_paths {
 inline constexpr std::size_t kArenaListBytes = 1024;
 /// The file system's list holds one name fewer than MAX_FOUND_FILES (0x1000).
 inline constexpr std::size_t kMaxListedFiles = 0x1000 - 1;
+/// FS_LoadZipFile reads each entry's name into a buffer of this many bytes (MAX_ZPATH); the unzip
+/// code ends a shorter name there and leaves a longer one without its end.
+inline constexpr std::size_t kMaxEntryNameBytes = 256;
 /// FS_AddGameDirectory loads this many pk3 files of a folder at most (MAX_PAKFILES).
 inline constexpr std::size_t kMaxPakFiles = 1024;
 

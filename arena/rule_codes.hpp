@@ -71,6 +71,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR314", DiagnosticLevel::error,   "a map's .bsp is found first in pak0.pk3"},
     {"AR315", DiagnosticLevel::warning, "a listed map has no levelshot the menu shows"},
     {"AR316", DiagnosticLevel::error,   "an input holds no arena file the game lists"},
+    {"AR317", DiagnosticLevel::error,   "an entry's name is too long for the game's buffer"},
     // clang-format on
 };
 

@@ -185,6 +185,18 @@ TEST(ArchiveCheck, NamesAreComparedAsTheGameDoesWhateverTheirCaseAndSeparator) {
                                           "scripts/.arena"));
 }
 
+TEST(ArchiveCheck, EntryNameTooLongForTheGamesBufferIsAnError) {
+    const auto longName = "scripts/" + std::string(242, 'x') + ".arena"; // 256 bytes
+    const auto fits = "scripts/" + std::string(241, 'x') + ".arena";
+    FakeFolder folder;
+    folder.add("long.pk3", {{longName, arenaFor("x")}, {fits, arenaFor("x")}});
+    const auto found = folder.check();
+    ASSERT_FALSE(found.empty());
+    EXPECT_THAT(found[0], HasSubstr(":0: error: the name is 256 bytes long; the game reads entry "
+                                    "names into 256 bytes (MAX_ZPATH)"));
+    EXPECT_EQ(folder.checked, 1); // the 255-byte name is read
+}
+
 TEST(ArchiveCheck, FileNameWarningOnlyForAFileOfOneArena) {
     std::string pack;
     FakeFolder folder;
