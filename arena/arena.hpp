@@ -38,7 +38,10 @@ std::string gameTypeList(const GameTypeSet& gameTypes);
 /// The eight lines of the arena file, each ending in CR LF, still in UTF-8.
 std::string composeArenaText(const ArenaRequest& request);
 
-/// Writes `arenaText` in the ANSI code page plus one closing CR LF, creating or replacing the
+/// The bytes of the file for `arenaText`: the text in the ANSI code page plus one closing CR LF.
+std::string arenaFileBytes(std::string_view arenaText);
+
+/// Writes arenaFileBytes(arenaText), creating or replacing the
 /// file in place. Returns only when the whole file was written and closed; otherwise throws
 /// WriteError. Nothing is retried, deleted or created besides the file itself. Only a regular
 /// file is written: a FIFO, a socket or a device is refused at once and left untouched.

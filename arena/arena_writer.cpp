@@ -120,9 +120,13 @@ WriteError::WriteError(const std::filesystem::path& path, const std::string& rea
     : std::runtime_error("cannot write " + displayText(displayPath(path)) + ": " + reason),
       path_(path), reason_(reason) {}
 
+std::string arenaFileBytes(std::string_view arenaText) {
+    return toAnsiCodePage(arenaText) + "\r\n";
+}
+
 void writeArenaFile(const std::filesystem::path& targetPath, std::string_view arenaText) {
     // Binary: the CR LF pairs are already in the text and must not be translated again.
-    const std::string bytes = toAnsiCodePage(arenaText) + "\r\n";
+    const std::string bytes = arenaFileBytes(arenaText);
 
     errno = 0;
     OpenFile file(openFile(targetPath));

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
 #include "arena/archive_check.hpp"
-#include "arena/display_text.hpp"
-#include "cli/diagnostic_format.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/file_bytes.hpp"
 #include "cli/folder_walk.hpp"
@@ -18,33 +18,65 @@ namespace fs = std::filesystem;
 using arena::Diagnostic;
 using arena::DiagnosticLevel;
 
-std::string counted(int count, std::string_view noun) {
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 std::string fileNameOf(const fs::path& path) {
     return displayPath(path.filename());
 }
 
+/// The values of one `check`.
+struct CheckOptions {
+    std::vector<std::string> paths;
+    ReportOptions report;
+};
+
+int runCheck(const CheckOptions& options, CommandContext& context) {
+    const auto& environment = context.environment;
+    const auto reporter = makeReporter(
+        options.report, context.out, context.err,
+        useColor(options.report.color, environment.outIsTerminal, environment.noColorSet));
+    CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()});
+    for (const auto& path : options.paths) {
+        run.checkPath(pathFromUtf8(path));
+    }
+    run.finish();
+    return run.exitStatus(options.report.strict);
+}
+
 } // namespace
 
-void CheckRun::report(std::string_view where, const std::vector<Diagnostic>& found) {
+void CheckRun::report(std::string_view file, std::string_view entry,
+                      const std::vector<Diagnostic>& found) {
     for (const auto& diagnostic : found) {
-        // Paths and entry names come from outside: shown escaped, they cannot forge a line.
-        report_ << formatDiagnostic(arena::displayText(where), diagnostic) << '\n';
-        ++(diagnostic.level == DiagnosticLevel::error ? errors_ : warnings_);
+        if (ignored_.contains(diagnostic.code)) {
+            continue;
+        }
+        reporter_.finding(file, entry, diagnostic);
+        ++(diagnostic.level == DiagnosticLevel::error ? totals_.errors : totals_.warnings);
     }
 }
 
 void CheckRun::unreadable(const std::string& message) {
-    problems_ << "rtcw-arena: " << arena::displayText(message) << '\n';
-    ++unreadable_;
+    reporter_.unreadable(message);
+    ++totals_.unreadable;
+}
+
+void CheckRun::checkStandardInput() {
+    try {
+        readAtMost(openStandardInput(), arena::kMaxArenaFileBytes,
+                   std::string(kStandardInputName), buffer_);
+    } catch (const ReadError& error) {
+        unreadable(error.what());
+        return;
+    }
+    // No file name to hold the map against.
+    checkArenaBytes(std::string(kStandardInputName), {}, buffer_);
 }
 
 void CheckRun::checkPath(const fs::path& path) {
-    const int filesBefore = files_, unreadableBefore = unreadable_;
+    const int filesBefore = totals_.files, unreadableBefore = totals_.unreadable;
     std::error_code ignored;
-    if (fs::is_directory(path, ignored)) {
+    if (path == "-") {
+        checkStandardInput();
+    } else if (fs::is_directory(path, ignored)) {
         checkFolder(path);
     } else if (isPk3(displayPath(path))) {
         checkPk3(path);
@@ -52,8 +84,8 @@ void CheckRun::checkPath(const fs::path& path) {
         checkArenaFile(path);
     }
     // A quiet "0 arena files checked" would pass an input the menu shows nothing from.
-    if (files_ == filesBefore && unreadable_ == unreadableBefore) {
-        report(displayPath(path),
+    if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore) {
+        report(displayPath(path), {},
                {arena::finding(arena::rule("AR316"), 0,
                                "holds no arena file the game lists (scripts/*.arena in a pk3, "
                                "or a .arena file); the menu shows no map from it")});
@@ -101,8 +133,8 @@ void CheckRun::checkArenaFile(const fs::path& path) {
 
 void CheckRun::checkArenaBytes(const std::string& where, const std::string& fileName,
                                std::string_view bytes) {
-    ++files_;
-    report(where, checker_.check(bytes, {fileName, std::nullopt}));
+    ++totals_.files;
+    report(where, {}, checker_.check(bytes, {fileName, std::nullopt}));
 }
 
 void CheckRun::checkPk3(const fs::path& path) {
@@ -123,16 +155,16 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                                 }
                             }});
     }
+    const auto fileOf = [&](const arena::ArchiveFinding& finding) {
+        return finding.archive ? pk3s[*finding.archive].where : folder;
+    };
     const auto where = [&](const arena::ArchiveFinding& finding) {
-        if (!finding.archive) {
-            return folder;
-        }
-        const auto& archive = pk3s[*finding.archive].where;
-        return finding.entry.empty() ? archive : archive + ":" + finding.entry;
+        return finding.entry.empty() ? fileOf(finding) : fileOf(finding) + ":" + finding.entry;
     };
     arena::ArchiveReport sink;
     sink.finding = [&](const arena::ArchiveFinding& finding) {
-        report(where(finding), {finding.diagnostic});
+        report(fileOf(finding), finding.archive ? finding.entry : std::string(),
+               {finding.diagnostic});
     };
     sink.unreadable = [&](const arena::ArchiveFinding& finding, const std::string& problem) {
         // A file that cannot be opened says so in its own words ("cannot read PATH: ...").
@@ -140,33 +172,35 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                        ? problem
                        : "cannot read " + where(finding) + ": " + problem);
     };
-    sink.arenaFileChecked = [&] { ++files_; };
+    sink.arenaFileChecked = [&] { ++totals_.files; };
     arena::checkGameFolder(archives, checker_, sink);
 }
 
-void CheckRun::printSummary() {
-    report_ << counted(files_, "arena file") << " checked: " << counted(errors_, "error") << ", "
-            << counted(warnings_, "warning");
-    if (unreadable_ > 0) {
-        report_ << ", " << unreadable_ << " unreadable";
-    }
-    report_ << '\n';
+void CheckRun::finish() {
+    reporter_.finish(totals_);
 }
 
-int CheckRun::exitStatus() const {
-    if (unreadable_ > 0) {
+int CheckRun::exitStatus(bool strict) const {
+    if (totals_.unreadable > 0) {
         return kExitUnreadable;
     }
-    return errors_ > 0 ? kExitFailure : kExitSuccess;
+    return totals_.errors > 0 || (strict && totals_.warnings > 0) ? kExitFailure : kExitSuccess;
 }
 
-int runCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
-    CheckRun run(out, err);
-    for (const auto& path : paths) {
-        run.checkPath(pathFromUtf8(path));
-    }
-    run.printSummary();
-    return run.exitStatus();
+void addCheckCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<CheckOptions>();
+    auto* command = app.add_subcommand(
+        "check", "Check arena files, pk3 archives and folders the way the game reads them");
+    command
+        ->add_option("PATH", options->paths,
+                     "An .arena file, a .pk3, a folder (every .arena and .pk3 below it), or - "
+                     "for one arena file on standard input")
+        ->type_name("")
+        ->required();
+    addReportOptions(*command, options->report, true);
+    command->callback([options, &context] {
+        context.run = [options, &context] { return runCheck(*options, context); };
+    });
 }
 
 } // namespace cli

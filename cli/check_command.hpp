@@ -1,28 +1,39 @@
 #pragma once
-// `rtcw-arena check`: arena files, pk3 archives and folders held against the way the game reads
-// arena files, reported compiler-style.
+// `rtcw-arena check`: arena files, pk3 archives, folders and standard input held against the way
+// the game reads arena files, each finding reported with its rule's code.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arena/arena_check.hpp"
+#include "cli/command_context.hpp"
 #include "cli/pk3_reader.hpp"
+#include "cli/reporter.hpp"
+
+namespace CLI {
+class App;
+}
 
 namespace cli {
+
+/// The name standard input goes by in findings.
+inline constexpr std::string_view kStandardInputName = "<stdin>";
 
 /// One run of checks: the arena limit of the game and the counts for the summary run across
 /// every path it is given.
 class CheckRun {
   public:
-    /// Findings and the summary go to `report`, paths that cannot be read to `problems`.
-    CheckRun(std::ostream& report, std::ostream& problems) : report_(report), problems_(problems) {}
+    /// Findings go to `reporter`, except those of the rules whose codes are in `ignored`.
+    explicit CheckRun(Reporter& reporter, std::set<std::string> ignored = {})
+        : reporter_(reporter), ignored_(std::move(ignored)) {}
 
-    /// Checks an arena file, a pk3 (by its extension) or every one of those below a folder.
+    /// Checks an arena file, a pk3 (by its extension) or every one of those below a folder;
+    /// "-" is standard input, read as one arena file.
     void checkPath(const std::filesystem::path& path);
     /// Checks one file as arena text, whatever its name.
     void checkArenaFile(const std::filesystem::path& path);
@@ -31,17 +42,23 @@ class CheckRun {
     /// Checks every arena file and pk3 below a folder, folder by folder; an unreadable folder
     /// or file is reported and the rest is still checked.
     void checkFolder(const std::filesystem::path& folder);
-
-    /// "N arena files checked: E errors, W warnings", and the unreadable paths if any.
-    void printSummary();
-    /// kExitUnreadable when a path could not be read, else kExitFailure on errors, else success.
-    int exitStatus() const;
-
-  private:
-    void report(std::string_view where, const std::vector<arena::Diagnostic>& found);
-    void unreadable(const std::string& message);
+    /// Checks one arena file from standard input, named kStandardInputName.
+    void checkStandardInput();
+    /// Checks arena text that is named `where` in findings; `fileName` (empty: none) is the
+    /// file name a `map` is held against.
     void checkArenaBytes(const std::string& where, const std::string& fileName,
                          std::string_view bytes);
+
+    /// Hands the totals to the reporter: the summary line, or the end of the JSON document.
+    void finish();
+    /// kExitUnreadable when a path could not be read, else kExitFailure on errors (on warnings
+    /// too when `strict`), else success.
+    int exitStatus(bool strict = false) const;
+
+  private:
+    void report(std::string_view file, std::string_view entry,
+                const std::vector<arena::Diagnostic>& found);
+    void unreadable(const std::string& message);
     /// One pk3 of a folder: its name, how messages name it, and how to open it.
     struct Pk3InFolder {
         std::string fileName;
@@ -51,14 +68,15 @@ class CheckRun {
     /// Checks the pk3 files of one folder as the game searches them; `folder` names it.
     void checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s);
 
-    std::ostream& report_;
-    std::ostream& problems_;
+    Reporter& reporter_;
+    std::set<std::string> ignored_;
     arena::ArenaChecker checker_;
     std::string buffer_; // an arena file's bytes, its room reused from file to file
-    int files_ = 0, errors_ = 0, warnings_ = 0, unreadable_ = 0;
+    Totals totals_;
 };
 
-/// Runs `check` over `paths` and returns its exit status.
-int runCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err);
+/// Declares `check` and its options on `app`; when it is the command given, parsing sets
+/// `context.run` to it.
+void addCheckCommand(CLI::App& app, CommandContext& context);
 
 } // namespace cli

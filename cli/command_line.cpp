@@ -6,82 +6,164 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arena/display_text.hpp"
 #include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
+#include "cli/closest_name.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/output_guard.hpp"
 #include "cli/write_command.hpp"
 
 namespace cli {
-
 namespace {
 
-std::string upToDigits(std::string_view what, std::size_t digits) {
-    return std::string(what) + ", up to " + std::to_string(digits) + " digits";
+constexpr std::string_view kProgram = "rtcw-arena";
+
+/// "rtcw-arena" or "rtcw-arena write": whom a usage message is from and whose --help helps.
+std::string voiceOf(const CLI::App* command) {
+    return command == nullptr || command->get_parent() == nullptr
+               ? std::string(kProgram)
+               : std::string(kProgram) + " " + command->get_name();
 }
 
-int parseAndRun(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+std::string seeHelp(const CLI::App* command) {
+    return " See '" + voiceOf(command) + " --help'.";
+}
+
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& names) {
+    const auto closest = closestName(typed, names);
+    return closest ? "; did you mean '" + *closest + "'?" : ".";
+}
+
+std::vector<std::string> commandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names.push_back(command->get_name());
+    }
+    return names;
+}
+
+std::vector<std::string> longOptionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const auto* option : command.get_options()) {
+        for (const auto& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+    }
+    return names;
+}
+
+std::string notACommand(const CLI::App& app, std::string_view typed) {
+    return std::string(kProgram) + ": '" + arena::displayText(typed) + "' is not a command" +
+           didYouMean(typed, commandNames(app)) + seeHelp(nullptr);
+}
+
+/// What to say of the first argument `command` could not place: an unknown command, an unknown
+/// option with the closest one it has, or one argument too many.
+std::string unplacedArgument(const CLI::App& app, const CLI::App* command,
+                             const std::string& argument) {
+    if (command == nullptr && !argument.starts_with('-')) {
+        return notACommand(app, argument);
+    }
+    const auto& owner = command ? *command : app;
+    if (argument.starts_with('-') && argument != "-") {
+        const auto name = argument.substr(0, argument.find('='));
+        return voiceOf(command) + ": '" + arena::displayText(name) + "' is not an option" +
+               didYouMean(name, longOptionNames(owner)) + seeHelp(command);
+    }
+    return voiceOf(command) + ": unexpected argument '" + arena::displayText(argument) + "'." +
+           seeHelp(command);
+}
+
+/// The command given on the command line, or null for none.
+const CLI::App* givenCommand(const CLI::App& app) {
+    const auto given = app.get_subcommands();
+    return given.empty() ? nullptr : given.front();
+}
+
+std::string lowerFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z')) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+/// `rtcw-arena help [COMMAND]`: the same text as `--help` of the program or of COMMAND.
+void addHelpCommand(CLI::App& app, CommandContext& context) {
+    auto command = std::make_shared<std::string>();
+    auto* help = app.add_subcommand("help", "Print this help, or the help of COMMAND");
+    help->add_option("COMMAND", *command, "write or check")->type_name("");
+    help->callback([&app, command, &context] {
+        context.run = [&app, command, &context] {
+            // Through the formatter, as --help prints it: help() would describe `help` itself.
+            if (command->empty()) {
+                context.out << app.get_formatter()->make_help(&app, std::string(kProgram),
+                                                              CLI::AppFormatMode::Normal);
+                return kExitSuccess;
+            }
+            for (const auto* known : app.get_subcommands([](const CLI::App*) { return true; })) {
+                if (known->get_name() == *command) {
+                    context.out << known->get_formatter()->make_help(known, voiceOf(known),
+                                                                     CLI::AppFormatMode::Normal);
+                    return kExitSuccess;
+                }
+            }
+            context.err << notACommand(app, *command) << '\n';
+            return kExitBadUsage;
+        };
+    });
+}
+
+int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
     CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
                  "the game reads them.",
-                 "rtcw-arena"};
-    app.set_version_flag("--version", std::string("rtcw-arena ") + brenlow::kVersion);
-    app.require_subcommand(1);
-
-    WriteOptions write;
-    auto* writeCommand = app.add_subcommand(
-        "write", "Write an arena file, byte for byte as the window's Create does");
-    writeCommand->add_option("--name", write.longName, "The map's display name")
-        ->capture_default_str();
-    writeCommand->add_flag("--multiplayer", write.gameTypes.multiplayer,
-                           "Offer Multiplayer (the default when no game type is given)");
-    writeCommand->add_flag("--stopwatch", write.gameTypes.stopwatch, "Offer Stopwatch");
-    writeCommand->add_flag("--checkpoint", write.gameTypes.checkpoint, "Offer Checkpoint");
-    writeCommand
-        ->add_option("--timelimit", write.timeLimit,
-                     upToDigits("Round time limit", arena::kTimeLimitDigits))
-        ->type_name("N")
-        ->capture_default_str();
-    writeCommand
-        ->add_option("--axis-respawn", write.axisRespawnTime,
-                     upToDigits("Axis respawn time", arena::kRespawnTimeDigits))
-        ->type_name("N")
-        ->capture_default_str();
-    writeCommand
-        ->add_option("--allied-respawn", write.alliedRespawnTime,
-                     upToDigits("Allied respawn time", arena::kRespawnTimeDigits))
-        ->type_name("N")
-        ->capture_default_str();
-    writeCommand
-        ->add_option("FILE", write.file,
-                     "The arena file to write; its name less \".arena\" is the map name")
-        ->type_name("")
-        ->required();
-
-    std::vector<std::string> paths;
-    auto* checkCommand = app.add_subcommand(
-        "check", "Check arena files, pk3 archives and folders the way the game reads them");
-    checkCommand
-        ->add_option("PATH", paths,
-                     "An .arena file, a .pk3, or a folder (every .arena and .pk3 below it)")
-        ->type_name("")
-        ->required();
-
+                 std::string(kProgram)};
+    app.set_version_flag("--version", std::string(kProgram) + " " + brenlow::kVersion);
+    app.require_subcommand(0, 1);
+    // Arguments no command takes are looked at here, to answer them in the program's own words.
+    app.allow_extras();
+    addWriteCommand(app, context);
+    addCheckCommand(app, context);
+    addHelpCommand(app, context);
+    for (auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        command->allow_extras();
+    }
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        context.out << app.help();
+        return kExitSuccess;
+    } catch (const CLI::CallForVersion&) {
+        context.out << app.version() << '\n';
+        return kExitSuccess;
     } catch (const CLI::ParseError& error) {
-        const int status = app.exit(error, out, err);
-        return status == 0 ? kExitSuccess : kExitBadUsage;
+        context.err << voiceOf(givenCommand(app)) << ": "
+                    << arena::displayText(lowerFirst(error.what())) << "."
+                    << seeHelp(givenCommand(app)) << '\n';
+        return kExitBadUsage;
     }
-    if (writeCommand->parsed()) {
-        return runWrite(write, err);
+    const auto* command = givenCommand(app);
+    const auto unplaced = command ? command->remaining() : app.remaining();
+    if (!unplaced.empty()) {
+        context.err << unplacedArgument(app, command, unplaced.front()) << '\n';
+        return kExitBadUsage;
     }
-    return runCheck(paths, out, err);
+    if (!context.run) {
+        context.err << kProgram << ": a command is needed: write, check or help."
+                    << seeHelp(nullptr) << '\n';
+        return kExitBadUsage;
+    }
+    return context.run();
 }
 
 } // namespace
 
-int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    return runGuarded(out, err, [&] { return parseAndRun(argc, argv, out, err); });
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const ProgramEnvironment& environment) {
+    return runGuarded(out, err, [&] {
+        CommandContext context{out, err, environment};
+        return parseAndRun(argc, argv, context);
+    });
 }
 
 } // namespace cli

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+#include <CLI/CLI.hpp>
 
 #include "arena/display_text.hpp"
 #include "cli/check_command.hpp"
@@ -48,34 +51,111 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options,
     if (!check.accepted) {
         return "--name must not be empty or a single blank: the map needs a name";
     }
+    if (options.file == "-" && options.map.empty()) {
+        return "writing to standard output (-) needs --map: there is no file name to take the map "
+               "name from";
+    }
+    if (options.file != "-" && !options.map.empty()) {
+        return "--map is for writing to standard output (-) only: a file's map name is its own "
+               "name less \".arena\"";
+    }
     return std::nullopt;
 }
 
-} // namespace
+std::string upToDigits(std::string_view what, std::size_t digits) {
+    return std::string(what) + ", up to " + std::to_string(digits) + " digits";
+}
 
-int runWrite(const WriteOptions& options, std::ostream& err) {
+int runWrite(const WriteOptions& options, CommandContext& context) {
+    auto& err = context.err;
     const auto check = arena::prepareCreate(options.gameTypes, options.longName);
     if (const auto problem = findUsageProblem(options, check)) {
-        err << "rtcw-arena write: " << *problem << "\nRun with --help for more information.\n";
+        err << "rtcw-arena write: " << *problem << ". See 'rtcw-arena write --help'.\n";
         return kExitBadUsage;
     }
+    const bool toStandardOutput = options.file == "-";
     const auto target = pathFromUtf8(options.file);
     const arena::ArenaRequest request{target,
-                                      displayPath(target.filename()),
+                                      toStandardOutput ? options.map
+                                                       : displayPath(target.filename()),
                                       options.longName,
                                       check.gameTypes,
                                       options.timeLimit,
                                       options.axisRespawnTime,
                                       options.alliedRespawnTime};
-    try {
-        arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
-    } catch (const arena::WriteError& error) {
-        err << "rtcw-arena: " << error.what() << '\n';
-        return kExitFailure;
+    const auto text = arena::composeArenaText(request);
+    if (toStandardOutput) {
+        if (context.environment.makeOutBinary) {
+            context.environment.makeOutBinary();
+        }
+        context.out << arena::arenaFileBytes(text);
+    } else {
+        try {
+            arena::writeArenaFile(request.targetPath, text);
+        } catch (const arena::WriteError& error) {
+            err << "rtcw-arena: " << error.what() << '\n';
+            return kExitFailure;
+        }
     }
-    // The file stays written whatever the checker finds: the findings are advice.
-    CheckRun(err, err).checkArenaFile(target);
+    // The file stays written whatever the checker finds: the findings are advice, on standard
+    // error, as standard output may hold the file itself.
+    auto report = options.report;
+    report.quiet = true; // the one file written needs no count
+    const auto reporter = makeReporter(
+        report, err, err,
+        useColor(report.color, context.environment.errIsTerminal, context.environment.noColorSet));
+    CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()});
+    if (toStandardOutput) {
+        run.checkArenaBytes("<stdout>", {}, arena::arenaFileBytes(text));
+    } else {
+        run.checkArenaFile(target);
+    }
+    run.finish();
     return kExitSuccess;
+}
+
+} // namespace
+
+void addWriteCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<WriteOptions>();
+    auto* command = app.add_subcommand(
+        "write", "Write an arena file, byte for byte as the window's Create does");
+    command->add_option("--name", options->longName, "The map's display name")
+        ->capture_default_str();
+    command->add_flag("--multiplayer", options->gameTypes.multiplayer,
+                      "Offer Multiplayer (the default when no game type is given)");
+    command->add_flag("--stopwatch", options->gameTypes.stopwatch, "Offer Stopwatch");
+    command->add_flag("--checkpoint", options->gameTypes.checkpoint, "Offer Checkpoint");
+    command
+        ->add_option("--timelimit", options->timeLimit,
+                     upToDigits("Round time limit", arena::kTimeLimitDigits))
+        ->type_name("N")
+        ->capture_default_str();
+    command
+        ->add_option("--axis-respawn", options->axisRespawnTime,
+                     upToDigits("Axis respawn time", arena::kRespawnTimeDigits))
+        ->type_name("N")
+        ->capture_default_str();
+    command
+        ->add_option("--allied-respawn", options->alliedRespawnTime,
+                     upToDigits("Allied respawn time", arena::kRespawnTimeDigits))
+        ->type_name("N")
+        ->capture_default_str();
+    command
+        ->add_option("--map", options->map,
+                     "The map name when writing to standard output (FILE -), which has no file "
+                     "name to take it from")
+        ->type_name("NAME");
+    command
+        ->add_option("FILE", options->file,
+                     "The arena file to write, its name less \".arena\" being the map name; - "
+                     "for standard output")
+        ->type_name("")
+        ->required();
+    addReportOptions(*command, options->report, false);
+    command->callback([options, &context] {
+        context.run = [options, &context] { return runWrite(*options, context); };
+    });
 }
 
 } // namespace cli

@@ -1,25 +1,34 @@
 #pragma once
 // `rtcw-arena write`: the window's Create for build scripts, with the same defaults and rules.
 
-#include <ostream>
 #include <string>
 
 #include "arena/arena.hpp"
+#include "cli/command_context.hpp"
+#include "cli/report_options.hpp"
+
+namespace CLI {
+class App;
+}
 
 namespace cli {
 
 /// The values of one `write`, with the window's start values as defaults.
 struct WriteOptions {
-    std::string file;
+    std::string file; // "-": standard output
+    std::string map;  // the map name for standard output, which has no file name to give one
     std::string longName{arena::kStartLongName};
     arena::GameTypeSet gameTypes; // none set means Multiplayer, as in the window
     std::string timeLimit{arena::kStartTimeLimit};
     std::string axisRespawnTime{arena::kStartAxisRespawnTime};
     std::string alliedRespawnTime{arena::kStartAlliedRespawnTime};
+    ReportOptions report;
 };
 
-/// Writes the file as the window's Create does, then reports on `err` what the checker finds in
-/// it. Returns kExitSuccess, kExitFailure (not written) or kExitBadUsage.
-int runWrite(const WriteOptions& options, std::ostream& err);
+/// Declares `write` and its options on `app`; when it is the command given, parsing sets
+/// `context.run` to it: it writes the file as the window's Create does, reports on standard
+/// error what the checker finds in it, and returns kExitSuccess, kExitFailure (not written) or
+/// kExitBadUsage.
+void addWriteCommand(CLI::App& app, CommandContext& context);
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #endif
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
@@ -152,6 +153,137 @@ TEST_F(CheckCommand, CheckNeedsAPath) {
 }
 
 // Hostile input: each gets a clear message, and nothing is written anywhere.
+TEST_F(CheckCommand, JsonHoldsEveryFindingWhereItIsAndTheTotals) {
+    const auto pk3 =
+        putZip("beach.pk3", {{"maps/beach.bsp", "IBSP"}, {"scripts/beach.arena", kOther}});
+    const auto missing = path("missing.arena");
+    const auto run = runCli({"check", "--format=json", put("beach.arena", kBeach), pk3, missing});
+    EXPECT_EQ(run.status, 2);
+    const auto report = nlohmann::json::parse(run.out);
+    ASSERT_EQ(report["findings"].size(), 2u) << run.out;
+    const nlohmann::json expected{
+        {"file", pk3},
+        {"entry", "scripts/beach.arena"},
+        {"line", 2},
+        {"column", 5},
+        {"severity", "error"},
+        {"code", "AR210"},
+        {"message", "map \"other\" has no \"maps/other.bsp\" beside it in this archive; the game "
+                    "cannot load it"},
+    };
+    EXPECT_EQ(report["findings"][0], expected);
+    EXPECT_EQ(report["findings"][1]["code"], "AR211");
+    EXPECT_EQ(report["findings"][1]["severity"], "warning");
+    EXPECT_EQ(
+        report["totals"],
+        nlohmann::json::parse(R"({"files": 2, "errors": 1, "warnings": 1, "unreadable": 1})"));
+    ASSERT_EQ(report["unreadable"].size(), 1u);
+    EXPECT_EQ(report["unreadable"][0].get<std::string>().rfind("cannot read " + missing, 0), 0u);
+    // The unreadable path is still told on standard error, for the person at the terminal.
+    EXPECT_NE(run.err.find("rtcw-arena: cannot read " + missing), std::string::npos);
+}
+
+TEST_F(CheckCommand, JsonNamesAFindingAboutAWholeFileWithoutLineOrEntry) {
+    const auto run = runCli({"check", "--format", "json", put("empty.arena", "")});
+    const auto finding = nlohmann::json::parse(run.out)["findings"].at(0);
+    EXPECT_TRUE(finding["line"].is_null());
+    EXPECT_TRUE(finding["column"].is_null());
+    EXPECT_TRUE(finding["entry"].is_null());
+    EXPECT_EQ(finding["code"], "AR109");
+}
+
+struct OutcomeCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* file; // "warnings", "error" or "clean", the texts below
+    int status;
+    std::vector<std::string> fragments; // parts of standard output
+    bool summary = true;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// One file whose map differs from its name (a warning, AR211) and lacks a longname (AR206).
+const std::string kWarningsOnly = "{\nmap other\ntype wolfmp\n}\n";
+const std::string kOneError = "{\nmap beach\nlongname x\ntype ffa\n}\n";
+
+const OutcomeCase kOutcomes[] = {
+    {"WarningsAlone", {}, "warnings", 0, {":2:5: warning:", ":1:1: warning:", "2 warnings"}},
+    {"WarningsUnderStrict", {"--strict"}, "warnings", 1, {"2 warnings"}},
+    {"ErrorUnderStrict", {"--strict"}, "error", 1, {"1 error"}},
+    {"CleanUnderStrict", {"--strict"}, "clean", 0, {"0 errors, 0 warnings"}},
+    {"StrictWithTheWarningsIgnored",
+     {"--strict", "--ignore=AR211", "--ignore", "ar206"},
+     "warnings",
+     0,
+     {"1 arena file checked: 0 errors, 0 warnings"}},
+    {"IgnoredCodesByComma", {"--ignore=AR206,AR211"}, "warnings", 0, {"0 warnings"}},
+    {"IgnoringTheErrorPasses", {"--ignore=AR212"}, "error", 0, {"0 errors"}},
+    {"QuietLeavesOutTheSummary", {"-q"}, "warnings", 0, {":2:5: warning:"}, false},
+    {"QuietAndCleanSaysNothing", {"--quiet", "--strict"}, "clean", 0, {}, false},
+};
+
+class CheckOutcome : public CheckCommand, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(CheckOutcome, ExitStatusAndOutputFollowTheOptions) {
+    const auto& c = GetParam();
+    const std::string file = c.file;
+    auto arguments = std::vector<std::string>{"check"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(put("beach.arena", file == "warnings" ? kWarningsOnly
+                                           : file == "error"  ? kOneError
+                                                              : kBeach));
+    const auto run = runCli(arguments);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    for (const auto& fragment : c.fragments) {
+        EXPECT_NE(run.out.find(fragment), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(run.out.find(" checked: ") != std::string::npos, c.summary) << run.out;
+    if (c.fragments.empty()) {
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckOutcome, ::testing::ValuesIn(kOutcomes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ColorCase {
+    const char* name;
+    bool terminal, noColor;
+    const char* option; // null: none
+    bool colored;
+};
+
+TEST_F(CheckCommand, ColoursTheSeverityOnlyWhereItIsWanted) {
+    const ColorCase cases[] = {
+        {"Terminal", true, false, nullptr, true},
+        {"Pipe", false, false, nullptr, false},
+        {"TerminalWithNoColor", true, true, nullptr, false},
+        {"TerminalNever", true, false, "--color=never", false},
+        {"PipeAlways", false, false, "--color=always", true},
+        {"NoColorAlways", false, true, "--color=always", true},
+        {"TerminalAuto", true, false, "--color=auto", true},
+    };
+    const auto file = put("beach.arena", kOneError);
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"check"};
+        if (c.option) {
+            arguments.push_back(c.option);
+        }
+        arguments.push_back(file);
+        cli::ProgramEnvironment environment;
+        environment.outIsTerminal = c.terminal;
+        environment.noColorSet = c.noColor;
+        const auto run = runCli(arguments, environment);
+        EXPECT_EQ(run.out.find("\x1b[1;31merror:\x1b[0m") != std::string::npos, c.colored)
+            << c.name << ": " << run.out;
+        EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.colored) << c.name;
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
 class HostileInput : public CheckCommand {
   protected:
     void TearDown() override { EXPECT_EQ(listing(), before) << "the check changed the folder"; }

@@ -15,13 +15,15 @@ struct CliRun {
 };
 
 /// `arguments` without the program's name, which is added as the first one.
-inline CliRun runCli(const std::vector<std::string>& arguments) {
+inline CliRun runCli(const std::vector<std::string>& arguments,
+                     const cli::ProgramEnvironment& environment = {}) {
     std::vector<const char*> argv{"rtcw-arena"};
     for (const auto& argument : arguments) {
         argv.push_back(argument.c_str());
     }
     std::ostringstream out, err;
-    const int status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int status =
+        cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, environment);
     return {status, out.str(), err.str()};
 }
 

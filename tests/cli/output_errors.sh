@@ -4,11 +4,7 @@
 # full. Usage: output_errors.sh PROGRAM
 set -uo pipefail
 program=$1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/failures.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '{\nmap beach\nlongname "Beach"\ntype wolfmp\n}\n' >"$work/beach.arena"
@@ -36,5 +32,4 @@ expect 2 'cannot write standard output' full "$program" --help
 "$program" write --name 'a\b' "$work/other.arena" 2>/dev/full
 [ $? -eq 2 ] || fail "write with standard error full did not give status 2"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "PASS: output that cannot be written gives status 2"
+finish "output that cannot be written gives status 2"

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "arena/arena.hpp"
 #include "arena/utf8_path.hpp"
@@ -150,24 +151,41 @@ const UsageCase kUsageCases[] = {
     {"OptionWithoutValue", {"write", "beach.arena", "--timelimit"}, "--timelimit", false},
     {"NoFile", {"write"}, "FILE is required", false},
     {"UnknownOption", {"write", "--maps"}, "--maps"},
-    {"NoCommand", {}, "subcommand is required", false},
-    {"UnknownCommand", {"create"}, "subcommand is required", false},
+    {"StandardOutputWithoutAMapName", {"write", "-"}, "needs --map", false},
+    {"MapNameForAFile", {"write", "--map", "beach"}, "--map is for writing to standard output"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteUsageError, ::testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
-    const auto help = runCli({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("write"), std::string::npos);
-    EXPECT_NE(help.out.find("check"), std::string::npos);
-    const auto writeHelp = runCli({"write", "--help"});
-    EXPECT_EQ(writeHelp.status, 0);
-    EXPECT_NE(writeHelp.out.find("--axis-respawn"), std::string::npos) << writeHelp.out;
-    const auto version = runCli({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "rtcw-arena 1.00\n");
+TEST_F(WriteCommand, WritesTheBytesToStandardOutputAndReportsOnError) {
+    const auto run = runCli({"write", "--map", "beach", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(sameBytes(run.out, readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
+    EXPECT_EQ(run.err, "");
+
+    const auto named = runCli({"write", "--map", "my beach", "--name", "a\\b", "-"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_NE(named.out.find("map\t\t\t\"my beach\"\r\n"), std::string::npos);
+    EXPECT_NE(named.err.find("<stdout>:2:8: error: map \"my beach\" holds a blank"),
+              std::string::npos)
+        << named.err;
+    EXPECT_NE(named.err.find("<stdout>:3:1: warning: longname holds a backslash"),
+              std::string::npos)
+        << named.err;
+}
+
+TEST_F(WriteCommand, ReportsInJsonAndLeavesOutIgnoredRules) {
+    const auto run = runCli({"write", "--format=json", "--name", "a\\b", target("other.arena")});
+    EXPECT_EQ(run.status, 0);
+    const auto report = nlohmann::json::parse(run.err);
+    ASSERT_EQ(report["findings"].size(), 1u) << run.err;
+    EXPECT_EQ(report["findings"][0]["code"], "AR204");
+    EXPECT_EQ(report["totals"]["warnings"], 1);
+
+    const auto ignored = runCli({"write", "--ignore=AR204", "--name", "a\\b", target("b.arena")});
+    EXPECT_EQ(ignored.status, 0);
+    EXPECT_EQ(ignored.err, "");
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// What the program around them hands its commands: the streams, what is known of the terminal,
+// and the exit status the command that ran leaves behind.
+
+#include <functional>
+#include <ostream>
+
+#include "cli/exit_status.hpp"
+
+namespace cli {
+
+/// The facts about the process that the streams themselves cannot tell.
+struct ProgramEnvironment {
+    bool outIsTerminal = false; // standard output is a terminal
+    bool errIsTerminal = false;
+    bool noColorSet = false; // NO_COLOR is set and not empty
+    /// Puts standard output into binary mode where the system has a text mode (Windows), for
+    /// a file's bytes written there; null where there is nothing to do.
+    void (*makeOutBinary)() = nullptr;
+};
+
+struct CommandContext {
+    std::ostream& out;
+    std::ostream& err;
+    ProgramEnvironment environment;
+    /// Set by the command the arguments name once they are parsed; run when they all passed.
+    /// Returns the exit status.
+    std::function<int()> run;
+};
+
+} // namespace cli

@@ -1,0 +1,89 @@
+#include "cli/report_options.hpp"
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "arena/display_text.hpp"
+#include "arena/rule_codes.hpp"
+
+namespace cli {
+namespace {
+
+/// The rule code in capitals; a code that no rule has is refused.
+std::string knownRuleCode(std::string code) {
+    for (auto& c : code) {
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    if (arena::findRule(code) == nullptr) {
+        throw CLI::ValidationError("no rule has the code " + code +
+                                   "; rtcw-arena(1) lists them under RULE CODES");
+    }
+    return code;
+}
+
+/// A transform that takes one of the named values and refuses anything else by their names.
+template <typename Value>
+std::function<std::string(std::string)>
+oneOf(std::initializer_list<std::pair<const char*, Value>> named) {
+    const std::vector<std::pair<std::string, Value>> values(named.begin(), named.end());
+    return [values](std::string given) {
+        std::string names;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (values[i].first == given) {
+                return std::to_string(static_cast<int>(values[i].second));
+            }
+            names += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i].first;
+        }
+        throw CLI::ValidationError("takes " + names + ", not '" + arena::displayText(given) + "'");
+    };
+}
+
+} // namespace
+
+void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary) {
+    command
+        .add_option("--format", options.format,
+                    "gcc: one line per finding, as compilers print them; json: one JSON document "
+                    "with every finding and the totals")
+        ->type_name("gcc|json")
+        ->transform(
+            oneOf<ReportFormat>({{"gcc", ReportFormat::gcc}, {"json", ReportFormat::json}}));
+    command
+        .add_option("--color", options.color,
+                    "Colour the words error and warning: auto (on a terminal, unless NO_COLOR is "
+                    "set), always or never")
+        ->type_name("auto|always|never")
+        ->transform(oneOf<ColorChoice>({{"auto", ColorChoice::automatic},
+                                        {"always", ColorChoice::always},
+                                        {"never", ColorChoice::never}}));
+    command
+        .add_option("--ignore", options.ignored,
+                    "Leave out the findings of the rule with this code (AR202); may be repeated, "
+                    "or codes given with commas between them")
+        ->type_name("CODE")
+        ->delimiter(',')
+        ->transform(knownRuleCode, "CODE");
+    if (withSummary) {
+        command.add_flag("--quiet,-q", options.quiet, "Print the findings only, no summary line");
+        command.add_flag("--strict", options.strict,
+                         "Exit with status 1 on warnings as well, for release builds");
+    }
+}
+
+bool useColor(ColorChoice choice, bool streamIsTerminal, bool noColorSet) {
+    switch (choice) {
+    case ColorChoice::always:
+        return true;
+    case ColorChoice::never:
+        return false;
+    case ColorChoice::automatic:
+        break;
+    }
+    return streamIsTerminal && !noColorSet;
+}
+
+} // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+// How rtcw-arena reports findings, as chosen on its command line: the format, colour, which rules
+// to leave out, and (for check) the summary and what the exit status counts.
+
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+enum class ReportFormat { gcc, json };
+enum class ColorChoice { automatic, always, never };
+
+struct ReportOptions {
+    ReportFormat format = ReportFormat::gcc;
+    ColorChoice color = ColorChoice::automatic;
+    bool quiet = false;               // no summary line
+    bool strict = false;              // warnings fail the run too
+    std::vector<std::string> ignored; // rule codes whose findings are left out
+};
+
+/// Declares --format, --color and --ignore on `command`, and --quiet and --strict as well when
+/// `withSummary` (a command that ends with a summary and an exit status of its findings).
+void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary);
+
+/// Whether the findings written to a stream are coloured: --color=always or never decide; the
+/// default colours only a terminal, and only when NO_COLOR is unset or empty.
+bool useColor(ColorChoice choice, bool streamIsTerminal, bool noColorSet);
+
+} // namespace cli

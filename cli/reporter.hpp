@@ -1,0 +1,44 @@
+#pragma once
+// Where the findings of a run go: lines as compilers print them, or one JSON document for
+// editors and CI. Both show every name from outside safely (arena::displayText in text, JSON's
+// own escapes in JSON).
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "arena/arena_check.hpp"
+#include "cli/report_options.hpp"
+
+namespace cli {
+
+/// The counts of a run.
+struct Totals {
+    int files = 0, errors = 0, warnings = 0, unreadable = 0;
+};
+
+class Reporter {
+  public:
+    virtual ~Reporter() = default;
+    /// A finding about `file`, or about its archive entry `entry` when that is not empty.
+    virtual void finding(std::string_view file, std::string_view entry,
+                         const arena::Diagnostic& diagnostic) = 0;
+    /// A path that could not be read; `message` reads "cannot read PATH: REASON".
+    virtual void unreadable(const std::string& message) = 0;
+    /// The end of the run: the summary line (unless quiet), or the whole JSON document.
+    virtual void finish(const Totals& totals) = 0;
+};
+
+/// The reporter `options` ask for: findings and the summary to `report`, each unreadable path
+/// also to `problems` as a line "rtcw-arena: MESSAGE"; `colored` colours the gcc format.
+std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostream& report,
+                                       std::ostream& problems, bool colored);
+
+/// "FILE:LINE:COLUMN: error: MESSAGE [CODE]" (FILE:ENTRY for an archive entry); the column goes
+/// when there is none, the line too for a finding about the whole file. `colored` sets the
+/// place in bold and the severity in red or magenta, with the escape codes of a terminal.
+std::string formatDiagnostic(std::string_view file, std::string_view entry,
+                             const arena::Diagnostic& diagnostic, bool colored = false);
+
+} // namespace cli
