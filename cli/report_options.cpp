@@ -64,9 +64,10 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
         .add_option("--ignore", options.ignored,
                     "Leave out the findings of the rule with this code (AR202); may be repeated, "
                     "or codes given with commas between them")
-        ->type_name("CODE")
         ->delimiter(',')
-        ->transform(knownRuleCode, "CODE");
+        ->transform(knownRuleCode)
+        ->allow_extra_args(false) // each --ignore takes its own value: a path after it stays one
+        ->type_name("CODE");
     if (withSummary) {
         command.add_flag("--quiet,-q", options.quiet, "Print the findings only, no summary line");
         command.add_flag("--strict", options.strict,

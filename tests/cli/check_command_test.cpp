@@ -114,10 +114,9 @@ TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
     const auto maps = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);
     fs::create_directory(maps);
     std::ofstream(maps / "beach.arena", std::ios::binary) << kBeach;
-    testsupport::writeZip(maps / "beach.pk3",
-                          {{"maps/beach.bsp", "IBSP"},
-                           {"levelshots/beach.tga", "TGA"},
-                           {"scripts/beach.arena", kBeach}});
+    testsupport::writeZip(maps / "beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                                               {"levelshots/beach.tga", "TGA"},
+                                               {"scripts/beach.arena", kBeach}});
     const auto run =
         runCli({"check", folder.path().string() + "/" + std::string(kNameOutsideCodePage)});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -157,7 +156,9 @@ TEST_F(CheckCommand, JsonHoldsEveryFindingWhereItIsAndTheTotals) {
     const auto pk3 =
         putZip("beach.pk3", {{"maps/beach.bsp", "IBSP"}, {"scripts/beach.arena", kOther}});
     const auto missing = path("missing.arena");
-    const auto run = runCli({"check", "--format=json", put("beach.arena", kBeach), pk3, missing});
+    // Without the findings about levelshots and the map no arena names, which are not the point.
+    const auto run = runCli({"check", "--format=json", "--ignore=AR303,AR315",
+                             put("beach.arena", kBeach), pk3, missing});
     EXPECT_EQ(run.status, 2);
     const auto report = nlohmann::json::parse(run.out);
     ASSERT_EQ(report["findings"].size(), 2u) << run.out;
