@@ -22,6 +22,5 @@ def measure(launcher, build, folder, runs):
     return [
         rounds.memory_row(f"check of a pk3 of {corpus.MANY_ENTRIES:,} entries, peak memory", many,
                           one, PEAK_MB),
-        rounds.time_row(f"check of a pk3 of {corpus.MANY_ENTRIES:,} entries", many, one),
-        rounds.memory_row("launcher floor: true, peak memory", true, one),
+        rounds.memory_row("the launcher's floor: true, peak memory", true),
     ]

@@ -98,11 +98,10 @@ def time_row(figure, a, b, target=None):
                f"≤ {target:.2f}x" if target else "", None if target is None else ratio[0] <= target)
 
 
-def memory_row(figure, a, b, bound_mb=None, flat=None):
-    """Peak memory of A (median over rounds) against B; held to an absolute bound, and to a
-    ratio against B when the figure is to stay flat."""
-    each = [x / y for x, y in zip(a.max_rss_kib, b.max_rss_kib)]
-    ratio = quartiles(each)
+def memory_row(figure, a, b=None, bound_mb=None, flat=None):
+    """Peak memory of A (median over rounds), against B when given; held to an absolute bound,
+    and to a ratio against B when the figure is to stay flat."""
+    ratio = quartiles([x / y for x, y in zip(a.max_rss_kib, b.max_rss_kib)]) if b else None
     targets, met = [], None
     if bound_mb is not None:
         targets.append(f"≤ {bound_mb} MB")
@@ -110,8 +109,8 @@ def memory_row(figure, a, b, bound_mb=None, flat=None):
     if flat is not None:
         targets.append(f"≤ {flat:.2f}x")
         met = (met is not False) and ratio[0] <= flat
-    return Row(figure, shown_memory(a.max_rss_kib), b.name, shown_memory(b.max_rss_kib), ratio,
-               ", ".join(targets), met)
+    return Row(figure, shown_memory(a.max_rss_kib), b.name if b else "",
+               shown_memory(b.max_rss_kib) if b else "", ratio, ", ".join(targets), met)
 
 
 def megabytes(kib):
