@@ -175,18 +175,19 @@ class Pk3Reader final : public arena::ArchiveReader {
 
     std::string
     forEachEntry(const std::function<void(const arena::ArchiveEntry&)>& visit) override {
-        // A zip entry's name holds at most 65,535 bytes.
-        std::vector<char> name(65536);
+        // A zip entry's name holds at most 65,535 bytes; the room needs no clearing.
+        constexpr std::size_t kNameRoom = 65536;
+        const std::unique_ptr<char[]> name(new char[kNameRoom]);
         for (int at = unzGoToFirstFile(archive_); at != UNZ_END_OF_LIST_OF_FILE;
              at = unzGoToNextFile(archive_)) {
             unz_file_info64 info{};
             if (at != UNZ_OK ||
-                (at = unzGetCurrentFileInfo64(archive_, &info, name.data(), name.size(), nullptr, 0,
+                (at = unzGetCurrentFileInfo64(archive_, &info, name.get(), kNameRoom, nullptr, 0,
                                               nullptr, 0)) != UNZ_OK) {
                 return unzipProblem(at, *stream_);
             }
             arena::ArchiveEntry entry;
-            entry.name = std::string_view(name.data(), info.size_filename);
+            entry.name = std::string_view(name.get(), info.size_filename);
             entry.statedSize = info.uncompressed_size;
             entry.compressionMethod = static_cast<int>(info.compression_method);
             entry.position = unzGetOffset64(archive_);
@@ -232,6 +233,9 @@ class Pk3Reader final : public arena::ArchiveReader {
 } // namespace
 
 std::unique_ptr<ArchiveBytes> archiveFile(OpenedFile file, const std::string& where) {
+    if (const auto size = file.regularSize()) {
+        return std::make_unique<DescriptorBytes>(std::move(file), *size); // known from its opening
+    }
 #ifdef _WIN32
     struct _stat64 status {};
     const bool known = _fstat64(file.descriptor(), &status) == 0;
