@@ -468,7 +468,9 @@ class GameFolderCheck {
 
     void reportUnlistedMaps() {
         for (const auto& bsp : bsps_) {
-            if (!defined_.count(toLowerAscii(bsp.map))) {
+            // The maps of pak0.pk3 are the single-player game's, which the game never starts.
+            if (!defined_.count(toLowerAscii(bsp.map)) &&
+                !paths::refusesMapsOf(fileName(bsp.first.archive))) {
                 finding(bsp.first.archive, bsp.first.entry, 0, rule("AR303"),
                         "no arena file the menu loads names the map " + shown(bsp.map) +
                             "; the menu does not list it");

@@ -274,6 +274,7 @@ TEST(ArchiveCheck, DamagedDirectoryKeepsTheEntriesBeforeIt) {
 TEST(ArchiveCheck, TheGameRefusesMapsFromPak0) {
     FakeFolder folder;
     folder.add("pak0.pk3", {{"maps/beach.bsp", "IBSP"},
+                            {"maps/escape1.bsp", "IBSP"}, // single-player: not reported
                             {"levelshots/beach.tga", "TGA"},
                             {"scripts/beach.arena", arenaFor("beach")}});
     EXPECT_THAT(folder.check(),
