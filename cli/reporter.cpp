@@ -121,7 +121,9 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     } else {
         text.append(place).append(": ").append(severity);
     }
-    text += " " + diagnostic.message;
+    // The checks show what they quote already; an archive's own name in a message has its turn
+    // here.
+    text += " " + arena::displayText(diagnostic.message);
     if (!diagnostic.code.empty()) {
         text += " [" + diagnostic.code + "]";
     }

@@ -361,9 +361,16 @@ TEST_F(HostileInput, KeysAndFileNamesCannotSteerTheTerminalOrForgeALine) {
 #ifndef _WIN32
     // A file name holding a line end, meant to add a line of its own to the report.
     paths.push_back(put("x.arena\nforged.arena:1: error: forged", "{ map x }"));
+    // An archive's name in the message of a finding about another archive (a map defined twice).
+    const std::string twice = "{ map beach type wolfmp longname x }";
+    putZip("folder/z" + clear + ".pk3", {{"maps/beach.bsp", "IBSP"}, {"scripts/one.arena", twice}});
+    putZip("folder/b.pk3", {{"scripts/two.arena", twice}});
+    paths.push_back(path("folder"));
 #endif
     snapshot();
-    const auto run = runCli({"check", paths[0], paths[1], paths.back()});
+    auto arguments = paths;
+    arguments.insert(arguments.begin(), "check");
+    const auto run = runCli(arguments);
     for (const auto& text : {run.out, run.err}) {
         EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
         EXPECT_EQ(text.find("\nforged"), std::string::npos) << text;
@@ -372,6 +379,11 @@ TEST_F(HostileInput, KeysAndFileNamesCannotSteerTheTerminalOrForgeALine) {
     EXPECT_NE(run.out.find("beach.pk3:scripts/beach.arena:1:48: warning: \\e[2J\\e[H is given"),
               std::string::npos)
         << run.out;
+#ifndef _WIN32
+    EXPECT_NE(run.out.find("also defined at z\\e[2J\\e[H.pk3:scripts/one.arena:1"),
+              std::string::npos)
+        << run.out;
+#endif
 }
 
 TEST_F(HostileInput, BinaryGarbageGetsFindingsNotACrash) {
