@@ -1,5 +1,6 @@
-# The Debian package of the programs: `cpack -G DEB` in the build folder makes
-# rtcw-brenlow_<version>_<arch>.deb from what `cmake --install` puts in place.
+# The packages of the programs, made by cpack in the build folder from what `cmake --install` puts
+# in place: on Linux the Debian package rtcw-brenlow_<version>_<arch>.deb; in the Windows build
+# the download rtcw-brenlow-<version>-win64.zip and its installer rtcw-brenlow-<version>-win64.exe.
 
 set(CPACK_PACKAGE_NAME rtcw-brenlow)
 set(CPACK_PACKAGE_VENDOR "Corvane")
@@ -13,13 +14,15 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "times. Its command-line companion rtcw-arena writes arena files from build\n"
     "scripts and checks them the way the game reads them.")
 set(CPACK_PACKAGE_CONTACT "Corvane <packages@corvane.example>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  include(${CMAKE_CURRENT_LIST_DIR}/DebianPackaging.cmake)
+elseif(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
 endif()
-set(CPACK_DEBIAN_PACKAGE_VERSION "${CPACK_PACKAGE_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 if(BRENLOW_MAKER_URL)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BRENLOW_MAKER_URL}")

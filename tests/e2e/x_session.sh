@@ -34,7 +34,16 @@ start_x() {
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     openbox >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    sleep 0.5
+    wait_for_window_manager
+}
+
+# The window manager is up once it names itself on the root window.
+wait_for_window_manager() {
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.1
+    done
+    fail "the window manager did not start: $(cat "$work/openbox.log")"
 }
 
 start_app() {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: made by cpack from the build folder's binaries, unpacked
-# into a scratch folder, and its own rtcw-arena run from there.
-# Usage: deb_package.sh BUILD_FOLDER VERSION GOLDEN_BEACH_ARENA
+# The Debian package as a user gets it: made by cpack from the build folder's binaries, without
+# an error or warning from lintian, unpacked into a scratch folder, and its own rtcw-arena run from
+# there.
+# Usage: deb_package.sh BUILD_FOLDER VERSION DEBIAN_VERSION GOLDEN_BEACH_ARENA
 set -uo pipefail
 build=$1
 version=$2
-golden=$3
+debian_version=$3
+golden=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -21,14 +23,14 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scr
     echo "FAIL: cpack could not make the package"
     exit 1
 fi
-deb="$scratch/cpack/rtcw-brenlow_${version}_$(dpkg --print-architecture).deb"
+deb="$scratch/cpack/rtcw-brenlow_${debian_version}_$(dpkg --print-architecture).deb"
 if [ ! -f "$deb" ]; then
     echo "FAIL: cpack made no $(basename "$deb"), but:" "$(cd "$scratch/cpack" && echo *.deb)"
     exit 1
 fi
 
 shown=$(dpkg-deb -f "$deb" Version)
-[ "$shown" = "$version" ] || fail "Version is \"$shown\", not $version"
+[ "$shown" = "$debian_version" ] || fail "Version is \"$shown\", not $debian_version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: \"$depends\""
@@ -36,9 +38,20 @@ done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for file in usr/bin/rtcw-brenlow usr/bin/rtcw-arena usr/share/applications/rtcw-brenlow.desktop \
-    usr/share/icons/hicolor/32x32/apps/rtcw-brenlow.png usr/share/man/man1/rtcw-arena.1.gz; do
+    usr/share/icons/hicolor/32x32/apps/rtcw-brenlow.png usr/share/man/man1/rtcw-arena.1.gz \
+    usr/share/man/man1/rtcw-brenlow.1.gz usr/share/doc/rtcw-brenlow/copyright \
+    usr/share/doc/rtcw-brenlow/changelog.Debian.gz; do
     grep -qxF "./$file" <<<"$contents" || fail "the package lacks /$file"
 done
+
+# Every error and warning lintian prints fails the package; its notes (I:, N:) do not.
+if ! command -v lintian >/dev/null; then
+    fail "lintian is missing (Debian package lintian)"
+else
+    lint=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EW]: ')
+    [ -z "$lint" ] || fail "lintian finds fault with the package:
+$lint"
+fi
 
 dpkg-deb -x "$deb" "$scratch/root"
 program="$scratch/root/usr/bin/rtcw-arena"

@@ -1,0 +1,21 @@
+# What Debian asks of a package besides the programs: its copyright file and changelog under
+# /usr/share/doc/rtcw-brenlow/, and lintian's one exception for a package made outside Debian. The package's version is the programs' with a Debian revision, as
+# for a package made apart from its source: hence changelog.Debian. Included by Packaging.cmake.
+
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(BRENLOW_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/rtcw-brenlow)
+
+set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${changelog} @ONLY)
+# Compressed as Debian wants it; gzip -n keeps the name and time stamp out, so the bytes repeat.
+add_custom_command(OUTPUT ${changelog}.gz
+  COMMAND ${GZIP_EXECUTABLE} -9nkf ${changelog}
+  DEPENDS ${changelog}
+  VERBATIM)
+add_custom_target(debian-changelog ALL DEPENDS ${changelog}.gz)
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${changelog}.gz
+        DESTINATION ${doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides RENAME rtcw-brenlow
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)

@@ -1,0 +1,86 @@
+# Shared by the Windows end-to-end scripts: the helpers of x_session.sh, with the Windows program
+# started under Wine and questions asked of Windows itself. Source it after setting `launcher` (the
+# command that runs a Windows program, scripts/wine-run) and `probe` (window_probe.exe).
+
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+
+# The X server is the one of the Wine prefix's own session (scripts/test-windows starts a private
+# one for the whole run): Wine's desktop process, which carries the clipboard between X and
+# Windows, lives on the display the prefix first started on. The scripts bring the window manager.
+start_desktop() {
+    [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: Wine's windows need an X server"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for_window_manager
+}
+
+# The shell's Open under Wine ends in xdg-open: this one records the address it was given.
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
+start_windows_app() {
+    PATH="$work/bin:$PATH" "$launcher" "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# What Windows sees on the desktop: windows and their controls, one per line (window_probe.cpp).
+windows_seen() {
+    "$launcher" "$probe" 2>/dev/null | tr -d '\r'
+}
+
+# Waits until Windows shows a window of class $1, prints what it shows.
+wait_for_windows_window() {
+    local seen
+    for _ in $(seq 50); do
+        seen=$(windows_seen)
+        if grep -q "^window $1" <<<"$seen"; then
+            echo "$seen"
+            return
+        fi
+        sleep 0.2
+    done
+    fail "Windows shows no window of class $1; it shows:
+$seen"
+}
+
+# Wine draws the main window's caption and border inside its X window, which openbox leaves
+# undecorated: a point of the client area is this far into the X window.
+client_x=4
+client_y=20
+click_in_client() {
+    click_at "$1" $(($2 + client_x)) $(($3 + client_y))
+}
+
+# Puts text into the focused field through the clipboard: xdotool's typing of characters outside
+# the keyboard map does not reach Wine as typed. xclip holds the clipboard until the X server ends;
+# Wine, told of the new owner, is given a moment to take it on before the paste.
+paste_text() {
+    printf '%s' "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+    for _ in $(seq 50); do
+        [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    xdotool key ctrl+v
+    sleep 0.5
+}
+
+# No process of the program is left in this Wine prefix.
+expect_no_program_left() {
+    local pid
+    for pid in $(pgrep -f '^[^ ]*rtcw-brenlow\.exe' || true); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            fail "a process of the program is left: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+        fi
+    done
+}
+
+# A picture of a window with what the window manager draws around it, into $shots when given.
+picture_of() {
+    [ -n "${shots:-}" ] || return 0
+    mkdir -p "$shots"
+    import -frame -window "$1" "$shots/$2" || fail "no picture of $2"
+}

@@ -1,0 +1,57 @@
+// window_probe: lists the visible top-level windows of the desktop with their class, title and
+// controls, one line each ("window CLASS TITLE", "  control CLASS TEXT"), for the end-to-end
+// scripts to see through Windows' own eyes what the program shows: a common dialog's class and
+// its file type box, or a message box that should not be there.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return {};
+    }
+    std::string bytes(static_cast<std::size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+std::string className(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return utf8(name);
+}
+
+std::string windowText(HWND window) {
+    wchar_t text[1024] = {};
+    // WM_GETTEXT, not GetWindowText, which does not read another process's controls.
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return utf8(text);
+}
+
+BOOL CALLBACK printControl(HWND control, LPARAM) {
+    if (IsWindowVisible(control)) {
+        std::printf("  control %s %s\n", className(control).c_str(), windowText(control).c_str());
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK printWindow(HWND window, LPARAM) {
+    if (IsWindowVisible(window)) {
+        std::printf("window %s %s\n", className(window).c_str(), windowText(window).c_str());
+        EnumChildWindows(window, printControl, 0);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int main() {
+    EnumWindows(printWindow, 0);
+    return 0;
+}
