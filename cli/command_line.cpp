@@ -161,7 +161,7 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const ProgramEnvironment& environment) {
     return runGuarded(out, err, [&] {
-        CommandContext context{out, err, environment};
+        CommandContext context{out, err, environment, {}};
         return parseAndRun(argc, argv, context);
     });
 }
