@@ -26,7 +26,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/dev", help="build folder (default build/dev)")
     parser.add_argument("--corpus", help="corpus folder (default BUILD/../bench-corpus)")
-    parser.add_argument("--runs", type=int, default=15, help="rounds measured (default 15)")
+    parser.add_argument("--runs", type=int, default=21, help="rounds measured (default 21)")
     parser.add_argument("parts", nargs="*", metavar="PART", help=f"any of {', '.join(PARTS)}")
     args = parser.parse_args()
     parts = args.parts or list(PARTS)
