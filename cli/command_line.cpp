@@ -142,9 +142,14 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
                     << seeHelp(givenCommand(app)) << '\n';
         return kExitBadUsage;
     }
+    // What the program itself could not place comes before the command, then the command's own.
     const auto* command = givenCommand(app);
-    const auto unplaced = command ? command->remaining() : app.remaining();
-    if (!unplaced.empty()) {
+    if (const auto unplaced = app.remaining(); !unplaced.empty()) {
+        context.err << unplacedArgument(app, nullptr, unplaced.front()) << '\n';
+        return kExitBadUsage;
+    }
+    if (const auto unplaced = command ? command->remaining() : std::vector<std::string>();
+        !unplaced.empty()) {
         context.err << unplacedArgument(app, command, unplaced.front()) << '\n';
         return kExitBadUsage;
     }

@@ -32,6 +32,9 @@ const MistakeCase kMistakes[] = {
     {"MistypedProgramOption",
      {"--hepl"},
      "rtcw-arena: '--hepl' is not an option; did you mean '--help'? See 'rtcw-arena --help'."},
+    {"OptionBeforeTheCommand",
+     {"--strict", "check", "beach.arena"},
+     "rtcw-arena: '--strict' is not an option. See 'rtcw-arena --help'."},
     {"MistypedCheckOption",
      {"check", "--stirct", "beach.arena"},
      "rtcw-arena check: '--stirct' is not an option; did you mean '--strict'? See 'rtcw-arena "
