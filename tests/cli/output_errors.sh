@@ -25,6 +25,16 @@ expect 2 '^rtcw-arena: cannot write standard output: No space left on device$' \
     full "$program" check "$work/beach.arena"
 expect 2 'cannot write standard output' full "$program" --help
 
+# A pipe whose reader is gone, with SIGPIPE ignored as some shells and CI runners leave it: the
+# write fails with EPIPE. The FIFO is opened for reading and writing, then for writing, and the
+# reading side closed, so no reader is left when the program starts.
+mkfifo "$work/pipe"
+exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+closed_pipe() { (trap '' PIPE && exec "$@" >&4); }
+expect 2 '^rtcw-arena: cannot write standard output: Broken pipe$' \
+    closed_pipe "$program" check "$work/beach.arena"
+exec 4>&-
+
 # Standard error full as well: nothing can be said, the status alone tells.
 "$program" check "$work/beach.arena" >/dev/full 2>/dev/full
 [ $? -eq 2 ] || fail "check with both outputs full did not give status 2"
