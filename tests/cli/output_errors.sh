@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A report that cannot be written ends the program with status 2 and, where standard error still
 # works, a message: the program's standard output and error on /dev/full, a device that is always
-# full. Usage: output_errors.sh PROGRAM
+# full, and into a pipe nobody reads any more. Usage: output_errors.sh PROGRAM
 set -uo pipefail
 program=$1
 . "$(dirname "$0")/failures.sh"
