@@ -60,15 +60,16 @@ void CheckRun::unreadable(const std::string& message) {
 }
 
 void CheckRun::checkStandardInput() {
+    std::string_view bytes;
     try {
-        readAtMost(openStandardInput(), arena::kMaxArenaFileBytes,
-                   std::string(kStandardInputName), buffer_);
+        bytes = readAtMost(openStandardInput(), arena::kMaxArenaFileBytes,
+                           std::string(kStandardInputName), buffer_);
     } catch (const ReadError& error) {
         unreadable(error.what());
         return;
     }
     // No file name to hold the map against.
-    checkArenaBytes(std::string(kStandardInputName), {}, buffer_);
+    checkArenaBytes(std::string(kStandardInputName), {}, bytes);
 }
 
 void CheckRun::checkPath(const fs::path& path) {
@@ -107,8 +108,9 @@ void CheckRun::checkFolder(const fs::path& folder) {
                     continue;
                 }
                 try {
-                    readAtMost(found.open(name), arena::kMaxArenaFileBytes, where, buffer_);
-                    checkArenaBytes(where, name, buffer_);
+                    checkArenaBytes(
+                        where, name,
+                        readAtMost(found.open(name), arena::kMaxArenaFileBytes, where, buffer_));
                 } catch (const ReadError& error) {
                     unreadable(error.what());
                 }

@@ -12,10 +12,9 @@ ReadError::ReadError(const std::string& where, const std::string& reason)
 std::string readAtMost(const std::filesystem::path& path, std::size_t limit) {
     // The one path that names standard input, which may well be a pipe, is taken as asked.
     const bool standardInput = path == "/dev/stdin";
-    std::string bytes;
-    readAtMost(standardInput ? openStandardInput() : openRegularFile(path), limit,
-               displayPath(path), bytes);
-    return bytes;
+    std::string room;
+    return std::string(readAtMost(standardInput ? openStandardInput() : openRegularFile(path),
+                                  limit, displayPath(path), room));
 }
 
 } // namespace cli

@@ -120,12 +120,14 @@ OpenedFile::~OpenedFile() {
     closeDescriptor(descriptor_);
 }
 
-void readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
-                std::string& bytes) {
-    bytes.resize(limit);
+std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
+                            std::string& room) {
+    if (room.size() < limit) {
+        room.resize(limit);
+    }
     std::size_t total = 0;
     while (total < limit) {
-        const long got = readSome(file.descriptor(), bytes.data() + total, limit - total);
+        const long got = readSome(file.descriptor(), room.data() + total, limit - total);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -140,7 +142,7 @@ void readAtMost(const OpenedFile& file, std::size_t limit, const std::string& wh
             break; // the whole file is read: spare the read that would only say so
         }
     }
-    bytes.resize(total);
+    return {room.data(), total};
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -45,9 +46,10 @@ OpenedFile openRegularFile(const std::filesystem::path& path);
 /// Standard input, to be read as a file whatever it is (a pipe, a terminal).
 OpenedFile openStandardInput();
 
-/// At most `limit` bytes from the file's current position into `bytes` (whose room is reused);
-/// fewer when it ends before. Throws ReadError naming `where` with the system's reason.
-void readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
-                std::string& bytes);
+/// At most `limit` bytes from the file's current position, fewer when it ends before, read into
+/// `room` (kept from call to call, never cleared) and valid until its next use. Throws ReadError
+/// naming `where` with the system's reason.
+std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
+                            std::string& room);
 
 } // namespace cli
