@@ -73,28 +73,29 @@ class Walk {
             {std::move(folder), std::move(listing.folders), 0, path_.native().size()});
     }
 
+    /// Back up to the parent of the folder just walked, taking the parent's handle back if it
+    /// was let go.
     void leave() {
-        auto done = std::move(frames_.back());
+        const auto done = std::move(frames_.back());
         frames_.pop_back();
-        while (!frames_.empty()) {
-            auto& parent = frames_.back();
-            path_ = truncated(parent.pathLength);
-            if (parent.folder.held()) {
-                return;
+        if (frames_.empty()) {
+            return;
+        }
+        path_ = truncated(frames_.back().pathLength);
+        if (frames_.back().folder.held()) {
+            return;
+        }
+        try {
+            frames_.back().folder.regainFrom(done.folder, path_);
+        } catch (const ReadError& error) {
+            // Without this folder the ones above it that were let go cannot be reached either;
+            // the walk goes on from the nearest one still held.
+            problem_(error);
+            while (!frames_.empty() && !frames_.back().folder.held()) {
+                frames_.pop_back();
             }
-            try {
-                parent.folder.regainFrom(done.folder, path_);
-                return;
-            } catch (const ReadError& error) {
-                // Without this folder, the ones above it cannot be reached either.
-                problem_(error);
-                while (!frames_.empty() && !frames_.back().folder.held()) {
-                    frames_.pop_back();
-                }
-                if (!frames_.empty()) {
-                    path_ = truncated(frames_.back().pathLength);
-                }
-                return;
+            if (!frames_.empty()) {
+                path_ = truncated(frames_.back().pathLength);
             }
         }
     }
