@@ -56,10 +56,10 @@ class Launcher:
         return nanoseconds / 1e9, kib
 
 
-def run_in_turns(launcher, sides, rounds, seed=1):
+def run_in_turns(launcher, sides, rounds, shuffle_key=1):
     """One unmeasured run of each side (page cache and libraries warm for all), then `rounds`
     rounds in which every side runs once, in a shuffled order."""
-    order = random.Random(seed)
+    order = random.Random(shuffle_key)
     with tempfile.TemporaryDirectory(prefix="brenlow-bench-") as scratch:
         for side in sides:
             launcher.run(side, scratch)
