@@ -1,8 +1,9 @@
 #pragma once
-// A pk3 (a zip archive) read with zlib's minizip, the unzip code of the game's own family: its
-// directory listed record by record and an entry unpacked into memory when the check asks, never
-// past the size the directory states, as the game reads it. Nothing is extracted to disk, and
-// nothing of the archive is held but one read-ahead block and the entry being read.
+// A pk3 (a zip archive) read as the game's unzip code reads it, on zlib: the end of the
+// directory found from the end of the file backwards, the directory read in one go and listed
+// record by record, and an entry unpacked into memory when the check asks, never past the size
+// the directory states. Nothing is extracted to disk, and nothing of the archive is held but one
+// window of its bytes and the entry being read.
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-// libFuzzer target: any bytes at all, opened as a pk3 with the program's minizip reader and
+// libFuzzer target: any bytes at all, opened as a pk3 with the program's own reader and
 // checked as the game reads an archive, must give findings and nothing else - no crash, no
 // undefined behaviour, no hang, no read past the bytes - and every finding must say something.
 // The archive is checked twice, under an ordinary name and as pak0.pk3, whose maps the game

@@ -1,6 +1,7 @@
-// rtcw-arena check on real pk3 files, read through zlib's minizip as the game reads them.
+// rtcw-arena check on real pk3 files, read as the game reads them.
 
 #include <filesystem>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -86,6 +87,42 @@ TEST_F(CheckArchives, InputWithNoArenaFileTheGameListsIsAnError) {
     EXPECT_THAT(run.out, HasSubstr(zipped + noArena));
     EXPECT_THAT(run.out, HasSubstr(empty + noArena));
     EXPECT_THAT(run.out, Not(HasSubstr("mp_c.bsp: warning")));
+}
+
+TEST_F(CheckArchives, FindsTheDirectoryBehindAPrefixALongCommentOrManyEntries) {
+    const std::string arena = arenaFor("beach");
+    std::vector<testsupport::ZipEntry> many{{"maps/beach.bsp", "IBSP"},
+                                            {"levelshots/beach.jpg", "JFIF"},
+                                            {"scripts/beach.arena", arena}};
+    for (int i = 0; i < 3000; ++i) { // a directory larger than any one read of the archive
+        many.push_back({"levelshots/shot" + std::to_string(i) + ".jpg", "JFIF", 0});
+    }
+    const auto plain = testsupport::zipBytes({{"maps/beach.bsp", "IBSP"},
+                                              {"levelshots/beach.jpg", "JFIF", 0},
+                                              {"scripts/beach.arena", arena}});
+    // The end record is searched for from the end back as far as the game looks (64 KiB less a
+    // byte), and the last signature found is the one taken, even one inside the comment.
+    const auto withComment = [&](std::size_t length, const std::string& inside = "") {
+        auto bytes = plain;
+        bytes[bytes.size() - 2] = static_cast<char>(length & 0xFF);
+        bytes[bytes.size() - 1] = static_cast<char>(length >> 8);
+        return bytes + inside + std::string(length - inside.size(), 'c');
+    };
+    const std::string read = "1 arena file checked: 0 errors, 0 warnings\n";
+    const std::string unreadable = "0 arena files checked: 0 errors, 0 warnings, 1 unreadable\n";
+    const struct {
+        std::string name, bytes, out;
+    } cases[] = {{"prefixed", std::string(70000, 'M') + plain, read}, // a self-extractor's program
+                 {"commented", withComment(65535 - 22), read},
+                 {"too far", withComment(65535 - 21), unreadable},
+                 {"false end", withComment(100, "PK\x05\x06"), unreadable},
+                 {"many", testsupport::zipBytes(many), read}};
+    for (const auto& c : cases) {
+        const auto path = (folder.path() / (c.name + ".pk3")).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const auto run = runCli({"check", path});
+        EXPECT_EQ(run.out, c.out) << c.name << run.err;
+    }
 }
 
 } // namespace
