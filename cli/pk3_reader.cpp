@@ -113,7 +113,7 @@ class Window {
     }
 
   private:
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 8 * 1024;
 
     std::size_t readFully(std::uint64_t offset, unsigned char* into, std::size_t count) {
         std::size_t done = 0;

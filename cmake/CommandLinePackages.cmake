@@ -1,5 +1,5 @@
 # The libraries of rtcw-arena and its tests, under the same target names everywhere:
-# CLI11::CLI11, nlohmann_json::nlohmann_json and minizip::minizip.
+# CLI11::CLI11, nlohmann_json::nlohmann_json and ZLIB::ZLIB.
 
 # A library of headers only, for the cross build: the build machine's copy sits in /usr/include
 # beside the C library's headers, which must never reach the cross compiler, so the target gets a
@@ -23,4 +23,4 @@ else()
   find_package(nlohmann_json CONFIG REQUIRED)
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/Minizip.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Zlib.cmake)

@@ -1,11 +1,10 @@
 #pragma once
-// Builds pk3 archives for the tests with zlib's minizip, the way a map maker's packer would: in
-// memory, then written to the file in one go, so the archive's name reaches the system as the
-// test's path spells it on every system.
+// Builds pk3 archives for the tests on zlib, the way a map maker's packer would: in memory, then
+// written to the file in one go, so the archive's name reaches the system as the test's path
+// spells it on every system. Each entry has a local header with its sizes, no extra field and no
+// comment; the directory and its end record follow the entries.
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,15 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include <zip.h>
+#include <zlib.h>
 
 namespace testsupport {
 
 using ZipEntries = std::vector<std::pair<std::string, std::string>>; // name, content
 
 /// One entry and how it is packed. Any method other than stored (0) and deflated (8) is written
-/// as the method's number with `content` as its packed bytes, as a packer using it would (minizip
-/// writes no such method itself: the entry is stored, then its headers are given the number).
+/// as the method's number with `content` as its packed bytes, as a packer using it would.
 struct ZipEntry {
     std::string name;
     std::string content;
@@ -30,112 +28,83 @@ struct ZipEntry {
 
 namespace detail {
 
-struct MemoryZip {
-    std::string bytes;
-    std::uint64_t position = 0;
-};
-
-inline voidpf ZCALLBACK openZip(voidpf opaque, const void*, int) {
-    return opaque;
-}
-inline uLong ZCALLBACK readZip(voidpf, voidpf stream, void* into, uLong count) {
-    auto& zip = *static_cast<MemoryZip*>(stream);
-    const auto n = zip.position >= zip.bytes.size()
-                       ? 0
-                       : zip.bytes.copy(static_cast<char*>(into), count, zip.position);
-    zip.position += n;
-    return static_cast<uLong>(n);
-}
-inline uLong ZCALLBACK writeZipBytes(voidpf, voidpf stream, const void* from, uLong count) {
-    auto& zip = *static_cast<MemoryZip*>(stream);
-    if (zip.bytes.size() < zip.position + count) {
-        zip.bytes.resize(zip.position + count);
+inline void put(std::string& into, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        into.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
-    std::memcpy(zip.bytes.data() + zip.position, from, count);
-    zip.position += count;
-    return count;
-}
-inline ZPOS64_T ZCALLBACK tellZip(voidpf, voidpf stream) {
-    return static_cast<MemoryZip*>(stream)->position;
-}
-inline long ZCALLBACK seekZip(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto& zip = *static_cast<MemoryZip*>(stream);
-    const std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? zip.position
-                               : origin == ZLIB_FILEFUNC_SEEK_END ? zip.bytes.size()
-                                                                  : 0;
-    zip.position = base + offset;
-    return 0;
-}
-inline int ZCALLBACK closeZip(voidpf, voidpf) {
-    return 0;
-}
-inline int ZCALLBACK zipError(voidpf, voidpf) {
-    return 0;
 }
 
-/// Gives the entry `name` the method number `method` in its local and central headers.
-inline void setMethod(std::string& zip, const std::string& name, int method) {
-    const auto number = [&](std::size_t at, int width) {
-        std::uint32_t value = 0;
-        for (int i = width - 1; i >= 0; --i) {
-            value = (value << 8) | static_cast<unsigned char>(zip.at(at + i));
-        }
-        return value;
-    };
-    // signature, offset of the method, of the name's length and of the name
-    const struct {
-        std::string signature;
-        std::size_t method, nameLength, name;
-    } headers[] = {{std::string("PK\x03\x04", 4), 8, 26, 30},
-                   {std::string("PK\x01\x02", 4), 10, 28, 46}};
-    for (const auto& header : headers) {
-        for (auto at = zip.find(header.signature); at != std::string::npos;
-             at = zip.find(header.signature, at + 4)) {
-            if (zip.compare(at + header.name, number(at + header.nameLength, 2), name) == 0) {
-                zip[at + header.method] = static_cast<char>(method & 0xFF);
-                zip[at + header.method + 1] = static_cast<char>(method >> 8);
-            }
-        }
+/// `content` as raw deflate at zlib's default level.
+inline std::string deflated(const std::string& content) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
     }
+    std::string packed(deflateBound(&stream, static_cast<uLong>(content.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int code = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (code != Z_STREAM_END) {
+        throw std::runtime_error("deflate failed");
+    }
+    return packed;
 }
 
 } // namespace detail
 
 /// The bytes of a zip archive holding `entries` in their order.
 inline std::string zipBytes(const std::vector<ZipEntry>& entries) {
-    detail::MemoryZip memory;
-    zlib_filefunc64_def functions{detail::openZip,  detail::readZip, detail::writeZipBytes,
-                                  detail::tellZip,  detail::seekZip, detail::closeZip,
-                                  detail::zipError, &memory};
-    zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    if (!zip) {
-        throw std::runtime_error("zipOpen2_64 failed");
-    }
+    using detail::put;
+    std::string zip;
+    std::string directory;
     for (const auto& entry : entries) {
-        const bool other = entry.method != 0 && entry.method != Z_DEFLATED;
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip2_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                    other ? 0 : entry.method, Z_DEFAULT_COMPRESSION, 0,
-                                    0) != ZIP_OK ||
-            zipWriteInFileInZip(zip, entry.content.data(),
-                                static_cast<unsigned>(entry.content.size())) != ZIP_OK) {
-            zipClose(zip, nullptr);
-            throw std::runtime_error("cannot add " + entry.name);
-        }
-        if (zipCloseFileInZip(zip) != ZIP_OK) {
-            zipClose(zip, nullptr);
-            throw std::runtime_error("cannot finish " + entry.name);
-        }
+        const auto packed =
+            entry.method == Z_DEFLATED ? detail::deflated(entry.content) : entry.content;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
+                  static_cast<uInt>(entry.content.size())));
+        const auto offset = static_cast<std::uint32_t>(zip.size());
+        // The fields both headers share, from the version needed to the name's length.
+        std::string shared;
+        put(shared, 20, 2); // version needed
+        put(shared, 0, 2);  // flags
+        put(shared, static_cast<std::uint32_t>(entry.method), 2);
+        put(shared, 0, 4); // time and date
+        put(shared, crc, 4);
+        put(shared, static_cast<std::uint32_t>(packed.size()), 4);
+        put(shared, static_cast<std::uint32_t>(entry.content.size()), 4);
+        put(shared, static_cast<std::uint32_t>(entry.name.size()), 2);
+        put(zip, 0x04034b50, 4);
+        zip += shared;
+        put(zip, 0, 2); // extra field
+        zip += entry.name + packed;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2); // version made by
+        directory += shared;
+        put(directory, 0, 2); // extra field
+        put(directory, 0, 2); // comment
+        put(directory, 0, 2); // disk
+        put(directory, 0, 2); // internal attributes
+        put(directory, 0, 4); // external attributes
+        put(directory, offset, 4);
+        directory += entry.name;
     }
-    if (zipClose(zip, nullptr) != ZIP_OK) {
-        throw std::runtime_error("zipClose failed");
-    }
-    for (const auto& entry : entries) {
-        if (entry.method != 0 && entry.method != Z_DEFLATED) {
-            detail::setMethod(memory.bytes, entry.name, entry.method);
-        }
-    }
-    return memory.bytes;
+    const auto directoryOffset = static_cast<std::uint32_t>(zip.size());
+    zip += directory;
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 2); // this disk
+    put(zip, 0, 2); // the directory's disk
+    put(zip, static_cast<std::uint32_t>(entries.size()), 2);
+    put(zip, static_cast<std::uint32_t>(entries.size()), 2);
+    put(zip, static_cast<std::uint32_t>(directory.size()), 4);
+    put(zip, directoryOffset, 4);
+    put(zip, 0, 2); // comment
+    return zip;
 }
 
 inline void writeZipEntries(const std::filesystem::path& path,
