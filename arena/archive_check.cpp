@@ -241,13 +241,16 @@ class GameFolderCheck {
             if (auto name = paths::listedArenaName(entry.name)) {
                 listName(archive, entry, std::move(*name));
             }
-            Copy copy{archive, std::string(entry.name), entry.position, entry.statedSize,
-                      entry.compressionMethod};
+            // Most entries (textures, sounds) are neither: their name is never copied.
+            const auto copy = [&] {
+                return Copy{archive, std::string(entry.name), entry.position, entry.statedSize,
+                            entry.compressionMethod};
+            };
             if (const auto holders = holders_.find(key); holders != holders_.end()) {
                 readsFromHere = readsFromHere || holders->second.inList;
-                addCopy(holders->second, std::move(copy));
+                addCopy(holders->second, copy());
             } else if (auto map = paths::mapOfBspKey(key)) {
-                addBsp(key, std::move(*map), std::move(copy));
+                addBsp(key, std::move(*map), copy());
             } else if (key.starts_with("levelshots/")) {
                 levelshots_.insert(key);
             }
