@@ -28,13 +28,17 @@ bool climbsOut(std::string_view name) {
         (name.size() > 1 && name[1] == ':' && isAsciiLetter(name[0]))) {
         return true;
     }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const auto end = std::min(name.find_first_of("/\\", start), name.size());
-        if (name.substr(start, end - start) == "..") {
-            return true;
+    // One pass over the name, a segment at a time (a search for either separator per segment
+    // costs a search of the two-byte set per byte, a tenth of a check of many archives).
+    std::size_t segmentStart = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+            if (i - segmentStart == 2 && name[segmentStart] == '.' &&
+                name[segmentStart + 1] == '.') {
+                return true;
+            }
+            segmentStart = i + 1;
         }
-        start = end + 1;
     }
     return false;
 }

@@ -66,13 +66,16 @@ std::string pathKey(std::string_view entryName) {
 
 std::optional<std::string> listedArenaName(std::string_view entryName) {
     const auto name = untilNul(entryName);
+    if (!startsWithIgnoringCase(name, kScripts)) {
+        return std::nullopt; // most entries, told apart before the name is counted through
+    }
     const auto separators = std::count_if(name.begin(), name.end(), isSeparator);
     const auto lastSeparator =
         std::find_if(name.rbegin(), name.rend(), isSeparator).base() - name.begin() - 1;
     // FS_ReturnPath gives 0 for a name without a separator, so such a name never lists.
     if (separators == 0 || separators > 2 ||
         lastSeparator < static_cast<std::ptrdiff_t>(kScripts.size()) ||
-        !startsWithIgnoringCase(name, kScripts) || !endsWithIgnoringCase(name, kArenaExtension)) {
+        !endsWithIgnoringCase(name, kArenaExtension)) {
         return std::nullopt;
     }
     return toLowerAscii(name.substr(kScripts.size() + 1));
