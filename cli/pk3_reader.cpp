@@ -168,7 +168,6 @@ struct Directory {
 /// One record of the directory.
 struct Record {
     std::uint64_t method = 0;
-    std::uint64_t flags = 0;
     std::uint64_t crc = 0;
     std::uint64_t packedSize = 0;
     std::uint64_t size = 0;
@@ -260,7 +259,6 @@ Fault readRecord(Window& window, const Directory& directory, std::uint64_t posit
         return Fault::unreadable;
     }
     const bool signed_ = window.number(at, 4) == kDirectorySignature;
-    record.flags = window.number(at + 8, 2);
     record.method = window.number(at + 10, 2);
     record.crc = window.number(at + 16, 4);
     record.packedSize = window.number(at + 20, 4);
