@@ -142,7 +142,6 @@ class Window {
 /// Why a step of reading the archive failed, in the terms the check reports.
 enum class Fault { none, unreadable, damaged, deflate, memory, other };
 
-constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kDirectorySignature = 0x02014b50;
