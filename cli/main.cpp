@@ -62,12 +62,6 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // libzip turns the date of every archive entry into a time_t with mktime(), and glibc, with
-    // TZ unset, looks at /etc/localtime again on each call: one stat() per entry, half the time
-    // of a check over archives. TZ naming that same file keeps the zone and drops the lookups.
-    setenv("TZ", ":/etc/localtime", 0);
-#endif
     // The streams keep buffers of their own instead of passing every piece through stdio: a
     // check prints a line for most files of a large folder.
     std::ios::sync_with_stdio(false);
