@@ -9,11 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 # Windows, lives on the display the prefix first started on. The scripts bring the window manager.
 start_desktop() {
     [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: Wine's windows need an X server"
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-    openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_for_window_manager
+    start_window_manager
 }
 
 # The shell's Open under Wine ends in xdg-open: this one records the address it was given.

@@ -30,6 +30,11 @@ start_x() {
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$work/display")"
+    start_window_manager
+}
+
+# Starts openbox on $DISPLAY and returns once it is up.
+start_window_manager() {
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     openbox >"$work/openbox.log" 2>&1 &
