@@ -2,6 +2,14 @@
 # /usr/share/doc/rtcw-brenlow/, and lintian's one exception for a package made outside Debian. The package's version is the programs' with a Debian revision, as
 # for a package made apart from its source: hence changelog.Debian. Included by Packaging.cmake.
 
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+if(BRENLOW_MAKER_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BRENLOW_MAKER_URL}")
+endif()
+# dpkg-shlibdeps reads the libraries the binaries link, so Depends follows what was built.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(BRENLOW_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/rtcw-brenlow)

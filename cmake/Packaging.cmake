@@ -23,12 +23,5 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 elseif(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
 endif()
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-if(BRENLOW_MAKER_URL)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BRENLOW_MAKER_URL}")
-endif()
-# dpkg-shlibdeps reads the libraries the binaries link, so Depends follows what was built.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 include(CPack)
