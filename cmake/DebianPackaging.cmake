@@ -1,6 +1,7 @@
 # What Debian asks of a package besides the programs: its copyright file and changelog under
-# /usr/share/doc/rtcw-brenlow/, and lintian's one exception for a package made outside Debian. The package's version is the programs' with a Debian revision, as
-# for a package made apart from its source: hence changelog.Debian. Included by Packaging.cmake.
+# /usr/share/doc/rtcw-brenlow/, and lintian's one exception for a package made outside Debian.
+# The package's version is the programs' with a Debian revision, as for a package made apart
+# from its source: hence changelog.Debian. Included by Packaging.cmake.
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 if(BRENLOW_MAKER_URL)
