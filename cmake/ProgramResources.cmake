@@ -12,7 +12,6 @@ configure_file(${BRENLOW_RESOURCES}/rtcw-brenlow.rc.in ${BRENLOW_PROGRAM_RC} @ON
 
 # Gives the executable `target` its platform resources and installs it with them.
 function(brenlow_add_program_resources target)
-  set(resources "${BRENLOW_RESOURCES}")
   if(WIN32)
     target_sources(${target} PRIVATE "${BRENLOW_PROGRAM_RC}")
   endif()
@@ -21,12 +20,12 @@ function(brenlow_add_program_resources target)
   # qt_standard_project_setup() would give it $ORIGIN ones, which Debian's packages must not have.
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "")
   if(UNIX AND NOT APPLE)
-    install(FILES "${resources}/rtcw-brenlow.desktop"
+    install(FILES "${BRENLOW_RESOURCES}/rtcw-brenlow.desktop"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     # The desktop entry names its icon rtcw-brenlow; the theme looks it up by that name in the
     # folder of its real size. The size comes from the PNG header (width and height at byte 16),
     # so an icon drawn again at another size still lands where the theme looks.
-    set(icon "${resources}/icons/main.png")
+    set(icon "${BRENLOW_RESOURCES}/icons/main.png")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${icon}")
     file(READ "${icon}" size OFFSET 16 LIMIT 8 HEX)
     string(SUBSTRING "${size}" 0 8 width)
