@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,17 +16,6 @@
 namespace cli {
 namespace {
 
-void closeDescriptor(int descriptor) {
-    if (descriptor < 0) {
-        return;
-    }
-#ifdef _WIN32
-    _close(descriptor);
-#else
-    ::close(descriptor);
-#endif
-}
-
 long readSome(int descriptor, char* into, std::size_t size) {
 #ifdef _WIN32
     return _read(descriptor, into, static_cast<unsigned>(size));
@@ -36,36 +24,14 @@ long readSome(int descriptor, char* into, std::size_t size) {
 #endif
 }
 
-constexpr const char* kNotRegular = "not a regular file (a FIFO, a socket or a device)";
-
 #ifdef _WIN32
-using FileStatus = struct _stat64;
 int openForReading(const std::filesystem::path& path) {
     return _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
-int statusOf(int descriptor, FileStatus& status) {
-    return _fstat64(descriptor, &status);
-}
-bool isRegular(const FileStatus& status) {
-    return (status.st_mode & _S_IFMT) == _S_IFREG;
-}
-bool isFolder(const FileStatus& status) {
-    return (status.st_mode & _S_IFMT) == _S_IFDIR;
-}
 #else
-using FileStatus = struct stat;
 int openForReading(const std::filesystem::path& path) {
     // Not blocking: opening a FIFO would otherwise wait for a writer.
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
-int statusOf(int descriptor, FileStatus& status) {
-    return ::fstat(descriptor, &status);
-}
-bool isRegular(const FileStatus& status) {
-    return S_ISREG(status.st_mode);
-}
-bool isFolder(const FileStatus& status) {
-    return S_ISDIR(status.st_mode);
 }
 #endif
 
@@ -79,17 +45,17 @@ OpenedFile openRegularFile(const std::filesystem::path& path) {
         const int error = std::filesystem::is_directory(path, ignored) ? EISDIR : errno;
         throw ReadError(displayPath(path), std::strerror(error));
     }
-    FileStatus status{};
-    if (statusOf(file.descriptor(), status) != 0) {
+    const auto status = arena::statusOf(file.descriptor());
+    if (!status) {
         throw ReadError(displayPath(path), std::strerror(errno));
     }
-    if (isFolder(status)) {
+    if (status->kind == arena::FileKind::Folder) {
         throw ReadError(displayPath(path), std::strerror(EISDIR));
     }
-    if (!isRegular(status)) {
-        throw ReadError(displayPath(path), kNotRegular);
+    if (status->kind != arena::FileKind::Regular) {
+        throw ReadError(displayPath(path), arena::kNotRegularFile);
     }
-    return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
+    return OpenedFile(file.release(), status->size);
 }
 
 OpenedFile openStandardInput() {
@@ -105,19 +71,6 @@ OpenedFile openStandardInput() {
         throw ReadError("standard input", std::strerror(errno));
     }
     return OpenedFile(descriptor);
-}
-
-OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
-    if (this != &other) {
-        closeDescriptor(descriptor_);
-        regularSize_ = other.regularSize_;
-        descriptor_ = other.release();
-    }
-    return *this;
-}
-
-OpenedFile::~OpenedFile() {
-    closeDescriptor(descriptor_);
 }
 
 std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "arena/file_descriptor.hpp"
+
 namespace cli {
 
 /// An open file descriptor (a C runtime one on Windows), closed when the object goes.
@@ -17,25 +19,14 @@ class OpenedFile {
     /// without a last read that only tells of the end.
     explicit OpenedFile(int descriptor, std::optional<std::uint64_t> regularSize = std::nullopt)
         : descriptor_(descriptor), regularSize_(regularSize) {}
-    OpenedFile(OpenedFile&& other) noexcept : regularSize_(other.regularSize_) {
-        descriptor_ = other.release();
-    }
-    OpenedFile& operator=(OpenedFile&& other) noexcept;
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-    ~OpenedFile();
 
-    int descriptor() const { return descriptor_; }
+    int descriptor() const { return descriptor_.get(); }
     std::optional<std::uint64_t> regularSize() const { return regularSize_; }
     /// Hands the descriptor over to a caller that closes it.
-    int release() {
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
-        return descriptor;
-    }
+    int release() { return descriptor_.release(); }
 
   private:
-    int descriptor_ = -1;
+    arena::FileDescriptor descriptor_;
     std::optional<std::uint64_t> regularSize_;
 };
 
