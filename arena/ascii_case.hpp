@@ -23,6 +23,17 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return equalsIgnoringCase(x, y); });
 }
 
+/// True when `text` starts with `start`, ASCII letter case aside.
+inline bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
+}
+
+/// True when `text` ends with `end`, ASCII letter case aside.
+inline bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() &&
+           equalsIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
 inline std::string toLowerAscii(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),

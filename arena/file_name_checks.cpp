@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "arena/arena.hpp"
+#include "arena/ascii_case.hpp"
 
 namespace arena {
 namespace {
 
 constexpr std::string_view kListedExtension = ".arena";
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           equalsIgnoringCase(text.substr(text.size() - end.size()), end);
-}
 
 } // namespace
 

@@ -15,15 +15,6 @@ bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           equalsIgnoringCase(text.substr(text.size() - end.size()), end);
-}
-
 std::string_view untilNul(std::string_view name) {
     return name.substr(0, std::min(name.find('\0'), name.size()));
 }
