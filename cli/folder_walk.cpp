@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/arena_reader.hpp"
+#include "arena/ascii_case.hpp"
 #include "cli/folder_handle.hpp"
 
 namespace cli {
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 /// Folders held open at once on the way down; the ones above are let go and taken back on the
 /// way up, so a tree of thousands of levels stays within the process's open files.
 constexpr std::size_t kHeldFolders = 64;
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           arena::equalsIgnoringCase(text.substr(text.size() - end.size()), end);
-}
 
 /// A folder on the way down, with the subfolders still to walk.
 struct Frame {
@@ -125,11 +121,11 @@ void walkFolder(const fs::path& root, const FolderVisitor& visit, const WalkProb
 }
 
 bool isPk3(std::string_view name) {
-    return endsWithIgnoringCase(name, ".pk3");
+    return arena::endsWithIgnoringCase(name, ".pk3");
 }
 
 bool isArenaSource(std::string_view name) {
-    return endsWithIgnoringCase(name, ".arena") || endsWithIgnoringCase(name, ".pk3");
+    return arena::endsWithIgnoringCase(name, ".arena") || arena::endsWithIgnoringCase(name, ".pk3");
 }
 
 } // namespace cli
