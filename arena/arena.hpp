@@ -1,6 +1,7 @@
 #pragma once
-// The arena logic of RTCW Brenlow: what one Create turns into an arena file, and the rules the
-// entries pass before that. Standard C++ only, so the window and the command-line tool share it.
+// The writer core of RTCW Brenlow: what one Create turns into an arena file, the rules the entries
+// pass before that, and the writing of the file (the only I/O here). No Qt, so the window and the
+// command-line tool share it.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,9 +87,9 @@ inline constexpr std::string_view kStartAlliedRespawnTime = "30";
 inline constexpr std::size_t kTimeLimitDigits = 2;
 inline constexpr std::size_t kRespawnTimeDigits = 3;
 
+/// What Create says when prepareCreate() refuses the long name; rtcw-arena write says the same.
 inline constexpr std::string_view kNameMissingMessage =
     "Please enter the name of the map in the text box";
-inline constexpr std::string_view kErrorTitle = "ERROR!";
 
 } // namespace arena
 

@@ -4,22 +4,22 @@
 
 #include <CLI/CLI.hpp>
 
-#include "arena/archive_check.hpp"
+#include "game/archive_check.hpp"
 #include "cli/exit_status.hpp"
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 #include "cli/folder_walk.hpp"
-#include "cli/opened_file.hpp"
-#include "cli/pk3_reader.hpp"
+#include "pk3/opened_file.hpp"
+#include "pk3/pk3_reader.hpp"
 
 namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-using arena::Diagnostic;
-using arena::DiagnosticLevel;
+using game::Diagnostic;
+using game::DiagnosticLevel;
 
 std::string fileNameOf(const fs::path& path) {
-    return displayPath(path.filename());
+    return arena::displayPath(path.filename());
 }
 
 /// The values of one `check`.
@@ -35,7 +35,7 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
         useColor(options.report.color, environment.outIsTerminal, environment.noColorSet));
     CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()});
     for (const auto& path : options.paths) {
-        run.checkPath(pathFromUtf8(path));
+        run.checkPath(arena::pathFromUtf8(path));
     }
     run.finish();
     return run.exitStatus(options.report.strict);
@@ -62,9 +62,9 @@ void CheckRun::unreadable(const std::string& message) {
 void CheckRun::checkStandardInput() {
     std::string_view bytes;
     try {
-        bytes = readAtMost(openStandardInput(), arena::kMaxArenaFileBytes,
+        bytes = pk3::readAtMost(pk3::openStandardInput(), game::kMaxArenaFileBytes,
                            std::string(kStandardInputName), buffer_);
-    } catch (const ReadError& error) {
+    } catch (const pk3::ReadError& error) {
         unreadable(error.what());
         return;
     }
@@ -79,15 +79,15 @@ void CheckRun::checkPath(const fs::path& path) {
         checkStandardInput();
     } else if (fs::is_directory(path, ignored)) {
         checkFolder(path);
-    } else if (isPk3(displayPath(path))) {
+    } else if (isPk3(arena::displayPath(path))) {
         checkPk3(path);
     } else {
         checkArenaFile(path);
     }
     // A quiet "0 arena files checked" would pass an input the menu shows nothing from.
     if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore) {
-        report(displayPath(path), {},
-               {arena::finding(arena::rule("AR316"), 0,
+        report(arena::displayPath(path), {},
+               {game::finding(game::rule("AR316"), 0,
                                "holds no arena file the game lists (scripts/*.arena in a pk3, "
                                "or a .arena file); the menu shows no map from it")});
     }
@@ -103,34 +103,34 @@ void CheckRun::checkFolder(const fs::path& folder) {
                 const auto where = found.shownPathOf(name);
                 if (isPk3(name)) {
                     pk3s.push_back({name, where, [&found, name, where] {
-                                        return archiveFile(found.open(name), where);
+                                        return pk3::archiveFile(found.open(name), where);
                                     }});
                     continue;
                 }
                 try {
                     checkArenaBytes(
                         where, name,
-                        readAtMost(found.open(name), arena::kMaxArenaFileBytes, where, buffer_));
-                } catch (const ReadError& error) {
+                        pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes, where, buffer_));
+                } catch (const pk3::ReadError& error) {
                     unreadable(error.what());
                 }
             }
             if (!pk3s.empty()) {
-                checkPk3s(displayPath(found.path()), pk3s);
+                checkPk3s(arena::displayPath(found.path()), pk3s);
             }
         },
-        [this](const ReadError& error) { unreadable(error.what()); });
+        [this](const pk3::ReadError& error) { unreadable(error.what()); });
 }
 
 void CheckRun::checkArenaFile(const fs::path& path) {
     std::string bytes;
     try {
-        bytes = readAtMost(path, arena::kMaxArenaFileBytes);
-    } catch (const ReadError& error) {
+        bytes = pk3::readAtMost(path, game::kMaxArenaFileBytes);
+    } catch (const pk3::ReadError& error) {
         unreadable(error.what());
         return;
     }
-    checkArenaBytes(displayPath(path), fileNameOf(path), bytes);
+    checkArenaBytes(arena::displayPath(path), fileNameOf(path), bytes);
 }
 
 void CheckRun::checkArenaBytes(const std::string& where, const std::string& fileName,
@@ -140,42 +140,42 @@ void CheckRun::checkArenaBytes(const std::string& where, const std::string& file
 }
 
 void CheckRun::checkPk3(const fs::path& path) {
-    checkPk3s(displayPath(path.parent_path()),
-              {{displayPath(path.filename()), displayPath(path),
-                [path] { return archiveFile(openRegularFile(path), displayPath(path)); }}});
+    checkPk3s(arena::displayPath(path.parent_path()),
+              {{arena::displayPath(path.filename()), arena::displayPath(path),
+                [path] { return pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path)); }}});
 }
 
 void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s) {
-    std::vector<arena::FolderArchive> archives;
+    std::vector<game::FolderArchive> archives;
     for (const auto& pk3 : pk3s) {
         archives.push_back({pk3.fileName, [&pk3](std::string& problem) {
                                 try {
-                                    return openPk3(pk3.open(), problem);
-                                } catch (const ReadError& error) {
+                                    return pk3::openPk3(pk3.open(), problem);
+                                } catch (const pk3::ReadError& error) {
                                     problem = error.what();
-                                    return std::unique_ptr<arena::ArchiveReader>();
+                                    return std::unique_ptr<game::ArchiveReader>();
                                 }
                             }});
     }
-    const auto fileOf = [&](const arena::ArchiveFinding& finding) {
+    const auto fileOf = [&](const game::ArchiveFinding& finding) {
         return finding.archive ? pk3s[*finding.archive].where : folder;
     };
-    const auto where = [&](const arena::ArchiveFinding& finding) {
+    const auto where = [&](const game::ArchiveFinding& finding) {
         return finding.entry.empty() ? fileOf(finding) : fileOf(finding) + ":" + finding.entry;
     };
-    arena::ArchiveReport sink;
-    sink.finding = [&](const arena::ArchiveFinding& finding) {
+    game::ArchiveReport sink;
+    sink.finding = [&](const game::ArchiveFinding& finding) {
         report(fileOf(finding), finding.archive ? finding.entry : std::string(),
                {finding.diagnostic});
     };
-    sink.unreadable = [&](const arena::ArchiveFinding& finding, const std::string& problem) {
+    sink.unreadable = [&](const game::ArchiveFinding& finding, const std::string& problem) {
         // A file that cannot be opened says so in its own words ("cannot read PATH: ...").
         unreadable(problem.starts_with("cannot read ")
                        ? problem
                        : "cannot read " + where(finding) + ": " + problem);
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
-    arena::checkGameFolder(archives, checker_, sink);
+    game::checkGameFolder(archives, checker_, sink);
 }
 
 void CheckRun::finish() {

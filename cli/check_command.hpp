@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 #include "cli/command_context.hpp"
-#include "cli/pk3_reader.hpp"
+#include "pk3/pk3_reader.hpp"
 #include "cli/reporter.hpp"
 
 namespace CLI {
@@ -57,20 +57,20 @@ class CheckRun {
 
   private:
     void report(std::string_view file, std::string_view entry,
-                const std::vector<arena::Diagnostic>& found);
+                const std::vector<game::Diagnostic>& found);
     void unreadable(const std::string& message);
     /// One pk3 of a folder: its name, how messages name it, and how to open it.
     struct Pk3InFolder {
         std::string fileName;
         std::string where;
-        std::function<std::unique_ptr<ArchiveBytes>()> open; // throws ReadError
+        std::function<std::unique_ptr<pk3::ArchiveBytes>()> open; // throws pk3::ReadError
     };
     /// Checks the pk3 files of one folder as the game searches them; `folder` names it.
     void checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s);
 
     Reporter& reporter_;
     std::set<std::string> ignored_;
-    arena::ArenaChecker checker_;
+    game::ArenaChecker checker_;
     std::string buffer_; // an arena file's bytes, its room reused from file to file
     Totals totals_;
 };

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/opened_file.hpp"
+#include "pk3/opened_file.hpp"
 
 namespace cli {
 
@@ -19,15 +19,15 @@ struct FolderListing {
 
 class FolderHandle {
   public:
-    /// Opens the folder at `path` as the user gave it. Throws ReadError.
+    /// Opens the folder at `path` as the user gave it. Throws pk3::ReadError.
     static FolderHandle open(const std::filesystem::path& path);
-    /// Opens the subfolder `name` of this folder; `shown` names it in errors. Throws ReadError.
+    /// Opens the subfolder `name` of this folder; `shown` names it in errors. Throws pk3::ReadError.
     FolderHandle openChild(std::string_view name, const std::filesystem::path& shown) const;
-    /// Lists the folder; `shown` names it in errors. Throws ReadError.
+    /// Lists the folder; `shown` names it in errors. Throws pk3::ReadError.
     FolderListing list(const std::filesystem::path& shown) const;
     /// Opens the regular file `name` of this folder for reading; `shown` names it in errors.
-    /// Throws ReadError.
-    OpenedFile openFile(std::string_view name, const std::string& shown) const;
+    /// Throws pk3::ReadError.
+    pk3::OpenedFile openFile(std::string_view name, const std::string& shown) const;
     /// The name as a path below this folder.
     static std::filesystem::path nameAsPath(std::string_view name);
 
@@ -37,7 +37,7 @@ class FolderHandle {
     /// not use up the process's open files.
     void letGo();
     /// Takes the handle back through `child`, one of this folder's subfolders, and makes sure
-    /// it is still the same folder. Throws ReadError when it is not.
+    /// it is still the same folder. Throws pk3::ReadError when it is not.
     void regainFrom(const FolderHandle& child, const std::filesystem::path& shown);
 
   private:
@@ -45,9 +45,9 @@ class FolderHandle {
     explicit FolderHandle(std::filesystem::path path) : path_(std::move(path)) {}
     std::filesystem::path path_; // Windows opens by path: its own handles cannot open by name
 #else
-    FolderHandle(OpenedFile folder, unsigned long long device, unsigned long long inode)
+    FolderHandle(pk3::OpenedFile folder, unsigned long long device, unsigned long long inode)
         : folder_(std::move(folder)), device_(device), inode_(inode) {}
-    OpenedFile folder_;
+    pk3::OpenedFile folder_;
     unsigned long long device_ = 0, inode_ = 0; // to know the folder again once let go
 #endif
 };

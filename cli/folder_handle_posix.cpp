@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
 
@@ -16,13 +16,13 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 [[noreturn]] void fail(const std::filesystem::path& shown, int error) {
-    throw ReadError(displayPath(shown), std::strerror(error));
+    throw pk3::ReadError(arena::displayPath(shown), std::strerror(error));
 }
 
 struct stat statusOf(int descriptor, const std::string& shown) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        throw ReadError(shown, std::strerror(errno));
+        throw pk3::ReadError(shown, std::strerror(errno));
     }
     return status;
 }
@@ -65,22 +65,22 @@ Kind kindOf(int folder, const dirent& entry) {
 } // namespace
 
 FolderHandle FolderHandle::open(const std::filesystem::path& path) {
-    OpenedFile folder(::open(path.c_str(), kFolderFlags));
+    pk3::OpenedFile folder(::open(path.c_str(), kFolderFlags));
     if (folder.descriptor() < 0) {
         fail(path, errno);
     }
-    const auto status = statusOf(folder.descriptor(), displayPath(path));
+    const auto status = statusOf(folder.descriptor(), arena::displayPath(path));
     return {std::move(folder), status.st_dev, status.st_ino};
 }
 
 FolderHandle FolderHandle::openChild(std::string_view name,
                                      const std::filesystem::path& shown) const {
     const std::string own(name);
-    OpenedFile folder(::openat(folder_.descriptor(), own.c_str(), kFolderFlags | O_NOFOLLOW));
+    pk3::OpenedFile folder(::openat(folder_.descriptor(), own.c_str(), kFolderFlags | O_NOFOLLOW));
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder.descriptor(), displayPath(shown));
+    const auto status = statusOf(folder.descriptor(), arena::displayPath(shown));
     return {std::move(folder), status.st_dev, status.st_ino};
 }
 
@@ -123,18 +123,18 @@ FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
     return listing;
 }
 
-OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
+pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const std::string own(name);
     // Not blocking: a file swapped for a FIFO since the listing must not hang the walk.
-    OpenedFile file(::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    pk3::OpenedFile file(::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.descriptor() < 0) {
-        throw ReadError(shown, std::strerror(errno));
+        throw pk3::ReadError(shown, std::strerror(errno));
     }
     const auto status = statusOf(file.descriptor(), shown);
     if (!S_ISREG(status.st_mode)) {
-        throw ReadError(shown, "not a regular file");
+        throw pk3::ReadError(shown, "not a regular file");
     }
-    return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
+    return pk3::OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
 std::filesystem::path FolderHandle::nameAsPath(std::string_view name) {
@@ -146,17 +146,17 @@ bool FolderHandle::held() const {
 }
 
 void FolderHandle::letGo() {
-    folder_ = OpenedFile(-1);
+    folder_ = pk3::OpenedFile(-1);
 }
 
 void FolderHandle::regainFrom(const FolderHandle& child, const std::filesystem::path& shown) {
-    OpenedFile folder(::openat(child.folder_.descriptor(), "..", kFolderFlags));
+    pk3::OpenedFile folder(::openat(child.folder_.descriptor(), "..", kFolderFlags));
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder.descriptor(), displayPath(shown));
+    const auto status = statusOf(folder.descriptor(), arena::displayPath(shown));
     if (status.st_dev != device_ || status.st_ino != inode_) {
-        throw ReadError(displayPath(shown), "the folder was moved while it was walked");
+        throw pk3::ReadError(arena::displayPath(shown), "the folder was moved while it was walked");
     }
     folder_ = std::move(folder);
 }

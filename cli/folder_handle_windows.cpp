@@ -6,7 +6,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const fs::path& shown, const std::error_code& error) {
-    throw ReadError(displayPath(shown), error.message());
+    throw pk3::ReadError(arena::displayPath(shown), error.message());
 }
 
 std::string utf8Name(const fs::path& path) {
@@ -57,17 +57,17 @@ FolderListing FolderHandle::list(const fs::path& shown) const {
     return listing;
 }
 
-OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
+pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const auto path = path_ / nameAsPath(name);
-    OpenedFile file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    pk3::OpenedFile file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (file.descriptor() < 0) {
-        throw ReadError(shown, std::strerror(errno));
+        throw pk3::ReadError(shown, std::strerror(errno));
     }
     struct _stat64 status {};
     if (_fstat64(file.descriptor(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        throw ReadError(shown, "not a regular file");
+        throw pk3::ReadError(shown, "not a regular file");
     }
-    return OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
+    return pk3::OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
 fs::path FolderHandle::nameAsPath(std::string_view name) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "arena/arena_reader.hpp"
+#include "game/arena_reader.hpp"
 #include "arena/ascii_case.hpp"
 #include "cli/folder_handle.hpp"
 
@@ -31,7 +31,7 @@ class Walk {
     void run() {
         try {
             enter(FolderHandle::open(path_));
-        } catch (const ReadError& error) {
+        } catch (const pk3::ReadError& error) {
             problem_(error);
             return;
         }
@@ -45,7 +45,7 @@ class Walk {
             path_ /= FolderHandle::nameAsPath(name);
             try {
                 enter(top.folder.openChild(name, path_));
-            } catch (const ReadError& error) {
+            } catch (const pk3::ReadError& error) {
                 problem_(error);
                 path_ = truncated(frames_.back().pathLength);
             }
@@ -83,7 +83,7 @@ class Walk {
         }
         try {
             frames_.back().folder.regainFrom(done.folder, path_);
-        } catch (const ReadError& error) {
+        } catch (const pk3::ReadError& error) {
             // Without this folder the ones above it that were let go cannot be reached either;
             // the walk goes on from the nearest one still held.
             problem_(error);
@@ -112,7 +112,7 @@ fs::path WalkedFolder::pathOf(std::string_view name) const {
     return path_ / FolderHandle::nameAsPath(name);
 }
 
-OpenedFile WalkedFolder::open(std::string_view name) const {
+pk3::OpenedFile WalkedFolder::open(std::string_view name) const {
     return handle_.openFile(name, shownPathOf(name));
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/file_bytes.hpp"
-#include "cli/opened_file.hpp"
+#include "pk3/file_bytes.hpp"
+#include "pk3/opened_file.hpp"
 
 namespace cli {
 
@@ -22,7 +22,7 @@ class WalkedFolder {
     WalkedFolder(const FolderHandle& handle, std::filesystem::path path,
                  std::vector<std::string> files)
         : handle_(handle), path_(std::move(path)), files_(std::move(files)),
-          shownPrefix_(displayPath(path_ / "")) {}
+          shownPrefix_(arena::displayPath(path_ / "")) {}
 
     /// The folder as the walk reached it: the path it was given with the names below it.
     const std::filesystem::path& path() const { return path_; }
@@ -36,9 +36,9 @@ class WalkedFolder {
         return shownPrefix_ + std::string(name);
     }
     /// Opens one of files() for reading relative to the folder, so no path longer than the name
-    /// reaches the system. Throws ReadError when it cannot be opened or is no longer a regular
+    /// reaches the system. Throws pk3::ReadError when it cannot be opened or is no longer a regular
     /// file.
-    OpenedFile open(std::string_view name) const;
+    pk3::OpenedFile open(std::string_view name) const;
 
   private:
     const FolderHandle& handle_;
@@ -51,7 +51,7 @@ class WalkedFolder {
 using FolderVisitor = std::function<void(const WalkedFolder&)>;
 /// Called for a folder that cannot be read ("cannot read DIR: Permission denied"); the walk goes
 /// on without it.
-using WalkProblem = std::function<void(const ReadError&)>;
+using WalkProblem = std::function<void(const pk3::ReadError&)>;
 
 /// Visits `root` and every folder below it, depth first: a folder's files are handed over
 /// first, then its subfolders are walked in the byte order of their names, so a run reports in

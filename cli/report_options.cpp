@@ -8,7 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "arena/display_text.hpp"
-#include "arena/rule_codes.hpp"
+#include "game/rule_codes.hpp"
 
 namespace cli {
 namespace {
@@ -18,7 +18,7 @@ std::string knownRuleCode(std::string code) {
     for (auto& c : code) {
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    if (arena::findRule(code) == nullptr) {
+    if (game::findRule(code) == nullptr) {
         throw CLI::ValidationError("no rule has the code " + code +
                                    "; rtcw-arena(1) lists them under RULE CODES");
     }

@@ -24,7 +24,7 @@ class GccReporter : public Reporter {
         : report_(report), problems_(problems), quiet_(quiet), colored_(colored) {}
 
     void finding(std::string_view file, std::string_view entry,
-                 const arena::Diagnostic& diagnostic) override {
+                 const game::Diagnostic& diagnostic) override {
         report_ << formatDiagnostic(file, entry, diagnostic, colored_) << '\n';
     }
     void unreadable(const std::string& message) override {
@@ -56,7 +56,7 @@ class JsonReporter : public Reporter {
         : report_(report), problems_(problems) {}
 
     void finding(std::string_view file, std::string_view entry,
-                 const arena::Diagnostic& diagnostic) override {
+                 const game::Diagnostic& diagnostic) override {
         const auto numberOrNull = [](int value) {
             return value > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
         };
@@ -66,7 +66,7 @@ class JsonReporter : public Reporter {
              entry.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(entry)},
             {"line", numberOrNull(diagnostic.line)},
             {"column", numberOrNull(diagnostic.column)},
-            {"severity", diagnostic.level == arena::DiagnosticLevel::error ? "error" : "warning"},
+            {"severity", diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning"},
             {"code", diagnostic.code},
             {"message", diagnostic.message},
         });
@@ -100,7 +100,7 @@ class JsonReporter : public Reporter {
 } // namespace
 
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
-                             const arena::Diagnostic& diagnostic, bool colored) {
+                             const game::Diagnostic& diagnostic, bool colored) {
     // Paths and entry names come from outside: shown escaped, they cannot forge a line.
     std::string place = arena::displayText(file);
     if (!entry.empty()) {
@@ -112,7 +112,7 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
             place += ":" + std::to_string(diagnostic.column);
         }
     }
-    const bool error = diagnostic.level == arena::DiagnosticLevel::error;
+    const bool error = diagnostic.level == game::DiagnosticLevel::error;
     const std::string_view severity = error ? "error:" : "warning:";
     std::string text;
     if (colored) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 #include "cli/report_options.hpp"
 
 namespace cli {
@@ -23,7 +23,7 @@ class Reporter {
     virtual ~Reporter() = default;
     /// A finding about `file`, or about its archive entry `entry` when that is not empty.
     virtual void finding(std::string_view file, std::string_view entry,
-                         const arena::Diagnostic& diagnostic) = 0;
+                         const game::Diagnostic& diagnostic) = 0;
     /// A path that could not be read; `message` reads "cannot read PATH: REASON".
     virtual void unreadable(const std::string& message) = 0;
     /// The end of the run: the summary line (unless quiet), or the whole JSON document.
@@ -39,6 +39,6 @@ std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostrea
 /// when there is none, the line too for a finding about the whole file. `colored` sets the
 /// place in bold and the severity in red or magenta, with the escape codes of a terminal.
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
-                             const arena::Diagnostic& diagnostic, bool colored = false);
+                             const game::Diagnostic& diagnostic, bool colored = false);
 
 } // namespace cli

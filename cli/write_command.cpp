@@ -10,7 +10,7 @@
 #include "arena/display_text.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 
 namespace cli {
 namespace {
@@ -74,10 +74,10 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         return kExitBadUsage;
     }
     const bool toStandardOutput = options.file == "-";
-    const auto target = pathFromUtf8(options.file);
+    const auto target = arena::pathFromUtf8(options.file);
     const arena::ArenaRequest request{target,
                                       toStandardOutput ? options.map
-                                                       : displayPath(target.filename()),
+                                                       : arena::displayPath(target.filename()),
                                       options.longName,
                                       check.gameTypes,
                                       options.timeLimit,

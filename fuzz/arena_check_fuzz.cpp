@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 
 namespace {
 
-void requireLinesInRange(const std::vector<arena::Diagnostic>& found, std::string_view bytes) {
+void requireLinesInRange(const std::vector<game::Diagnostic>& found, std::string_view bytes) {
     const auto lines = 1 + std::count(bytes.begin(), bytes.end(), '\n');
     for (const auto& diagnostic : found) {
         if (diagnostic.line < 0 || diagnostic.line > lines || diagnostic.message.empty()) {
@@ -25,7 +25,7 @@ void requireLinesInRange(const std::vector<arena::Diagnostic>& found, std::strin
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    arena::ArenaChecker checker;
+    game::ArenaChecker checker;
     // Once as a loose file and once as an entry of a pk3, so both kinds of map check run; the
     // second also runs with the arenas of the first counted against the game's limit.
     requireLinesInRange(checker.check(bytes, {"beach.arena", std::nullopt}), bytes);

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "arena/archive_check.hpp"
-#include "cli/pk3_reader.hpp"
+#include "game/archive_check.hpp"
+#include "pk3/pk3_reader.hpp"
 
 namespace {
 
-void requireMessage(const arena::ArchiveFinding& found) {
+void requireMessage(const game::ArchiveFinding& found) {
     if (found.diagnostic.message.empty() || found.diagnostic.code.empty() ||
         found.diagnostic.line < 0) {
         std::abort();
@@ -27,18 +27,18 @@ void requireMessage(const arena::ArchiveFinding& found) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto open = [bytes](std::string& problem) {
-        return cli::openPk3(cli::archiveInMemory(bytes), problem);
+        return pk3::openPk3(pk3::archiveInMemory(bytes), problem);
     };
-    arena::ArchiveReport report;
+    game::ArchiveReport report;
     report.finding = requireMessage;
-    report.unreadable = [](const arena::ArchiveFinding&, const std::string& problem) {
+    report.unreadable = [](const game::ArchiveFinding&, const std::string& problem) {
         if (problem.empty()) {
             std::abort();
         }
     };
     report.arenaFileChecked = [] {};
-    arena::ArenaChecker checker;
-    arena::checkGameFolder({{"fuzz.pk3", open}}, checker, report);
-    arena::checkGameFolder({{"pak0.pk3", open}, {"mp_fuzz.pk3", open}}, checker, report);
+    game::ArenaChecker checker;
+    game::checkGameFolder({{"fuzz.pk3", open}}, checker, report);
+    game::checkGameFolder({{"pak0.pk3", open}, {"mp_fuzz.pk3", open}}, checker, report);
     return 0;
 }

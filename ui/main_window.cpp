@@ -28,6 +28,9 @@ namespace {
 constexpr int kSaveAsFlags = 4100;
 constexpr int kSaveAsFilterIndex = 2;
 
+// The title of every message box the window shows.
+constexpr std::string_view kErrorTitle = "ERROR!";
+
 QColor menuColour([[maybe_unused]] const QPalette& palette) {
 #ifdef _WIN32
     const COLORREF colour = GetSysColor(COLOR_MENU);
@@ -102,7 +105,7 @@ void Form1::Command3_Click() {
     }
     if (!check.accepted) {
         messages_.show(this, QString::fromUtf8(arena::kNameMissingMessage),
-                       QString::fromUtf8(arena::kErrorTitle));
+                       QString::fromUtf8(kErrorTitle));
         Text1->setFocus();
         return;
     }
@@ -130,7 +133,7 @@ void Form1::reportWriteFailure(const QString& reason) {
     backToSaveAs();
     const QString failure = CommonDialog1.FileName() + " could not be created!";
     setTextWithTipWhenCut(*Label1, failure);
-    messages_.show(this, failure + "\n\n" + reason, QString::fromUtf8(arena::kErrorTitle));
+    messages_.show(this, failure + "\n\n" + reason, QString::fromUtf8(kErrorTitle));
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

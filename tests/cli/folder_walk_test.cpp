@@ -78,7 +78,7 @@ TEST_F(FolderWalk, HandsOverEachFoldersOwnArenaSourcesSortedThenWalksItsSubfolde
                 EXPECT_GE(found.open(name).descriptor(), 0) << name;
             }
         },
-        [&](const cli::ReadError& error) { problems.push_back(error.what()); });
+        [&](const pk3::ReadError& error) { problems.push_back(error.what()); });
     const std::vector<std::pair<fs::path, std::vector<std::string>>> expected = {
         {root, {"A.ARENA", "b.pk3"}},
         {root / "a", {"z.arena"}},

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/rule_codes.hpp"
+#include "game/rule_codes.hpp"
 
 namespace {
 
@@ -30,9 +30,9 @@ TEST(RuleCodesPage, ListsEveryRuleWithItsLevelAndSummary) {
         listed.push_back(describe((*it)[1].str(), (*it)[2].str(), (*it)[3].str()));
     }
     std::vector<std::string> rules;
-    for (const auto& rule : arena::kRuleCodes) {
+    for (const auto& rule : game::kRuleCodes) {
         rules.push_back(describe(rule.code,
-                                 rule.level == arena::DiagnosticLevel::error ? "error" : "warning",
+                                 rule.level == game::DiagnosticLevel::error ? "error" : "warning",
                                  rule.summary));
     }
     EXPECT_EQ(listed, rules);
@@ -40,7 +40,7 @@ TEST(RuleCodesPage, ListsEveryRuleWithItsLevelAndSummary) {
     // And no code is named anywhere in the page that the checks do not have.
     const std::regex anyCode(R"(AR\d{3})");
     for (std::sregex_iterator it(text.begin(), text.end(), anyCode), end; it != end; ++it) {
-        EXPECT_NE(arena::findRule(it->str()), nullptr) << it->str();
+        EXPECT_NE(game::findRule(it->str()), nullptr) << it->str();
     }
 }
 

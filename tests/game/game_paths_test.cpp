@@ -1,11 +1,11 @@
-#include "arena/game_paths.hpp"
+#include "game/game_paths.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-namespace paths = arena::game_paths;
+namespace paths = game::paths;
 using ::testing::ElementsAre;
 
 TEST(GamePaths, ArenaFilesTheMenuLists) {
@@ -51,8 +51,8 @@ TEST(GamePaths, PakFilesOfAFolderInTheGamesSearchOrder) {
 TEST(GamePaths, MapsAndLevelshotsAreLookedUpWhereTheGameLooks) {
     EXPECT_EQ(paths::bspPathKey("MP_Beach"), "maps/mp_beach.bsp");
     EXPECT_EQ(paths::mapOfBspKey(paths::pathKey("MAPS\\Sub\\X.BSP")), "sub/x");
-    EXPECT_TRUE(paths::refusesMapsOf("PAK0.pk3"));
-    EXPECT_FALSE(paths::refusesMapsOf("mp_pak0.pk3"));
+    EXPECT_TRUE(game::paths::refusesMapsOf("PAK0.pk3"));
+    EXPECT_FALSE(game::paths::refusesMapsOf("mp_pak0.pk3"));
     EXPECT_THAT(paths::retailLevelshotKeys("Beach"),
                 ElementsAre("levelshots/beach.tga", "levelshots/beach.jpg"));
     EXPECT_THAT(paths::retailLevelshotKeys("beach.v2"), ElementsAre());

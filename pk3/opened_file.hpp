@@ -10,7 +10,7 @@
 
 #include "arena/file_descriptor.hpp"
 
-namespace cli {
+namespace pk3 {
 
 /// An open file descriptor (a C runtime one on Windows), closed when the object goes.
 class OpenedFile {
@@ -43,4 +43,4 @@ OpenedFile openStandardInput();
 std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
                             std::string& room);
 
-} // namespace cli
+} // namespace pk3

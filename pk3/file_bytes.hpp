@@ -9,7 +9,7 @@
 
 #include "arena/utf8_path.hpp"
 
-namespace cli {
+namespace pk3 {
 
 /// A path that cannot be read; what() reads "cannot read PATH: REASON", both shown by
 /// arena::displayText().
@@ -18,12 +18,10 @@ class ReadError : public std::runtime_error {
     ReadError(const std::string& where, const std::string& reason);
 };
 
-using arena::displayPath;
-using arena::pathFromUtf8;
 
 /// At most `limit` bytes from the start of the file; fewer when the file is shorter. Only a
 /// regular file is read, or standard input when named /dev/stdin; anything else (a FIFO, a
 /// socket, a device, a folder) is refused at once. Throws ReadError with the system's reason.
 std::string readAtMost(const std::filesystem::path& path, std::size_t limit);
 
-} // namespace cli
+} // namespace pk3

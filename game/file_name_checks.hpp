@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 
-namespace arena {
+namespace game {
 
 /// The menu's buffer for an arena file's path (UI_LoadArenas): "scripts/", the listed name and
 /// the closing NUL.
@@ -18,4 +18,4 @@ inline constexpr std::size_t kLongestArenaFileName = kArenaPathBuffer - 1 - (siz
 /// Adds the findings about `source.fileName` (nothing when it is empty) to `out`.
 void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out);
 
-} // namespace arena
+} // namespace game

@@ -1,4 +1,4 @@
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::string_literals;
-using Level = arena::DiagnosticLevel;
+using Level = game::DiagnosticLevel;
 
 /// A finding a case must produce: its line, its level, a part of its message and its code.
 struct Expected {
@@ -201,7 +201,7 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string describe(const std::vector<arena::Diagnostic>& found) {
+std::string describe(const std::vector<game::Diagnostic>& found) {
     std::string text;
     for (const auto& d : found) {
         text += std::to_string(d.line) + ":" + std::to_string(d.column) +
@@ -214,7 +214,7 @@ class ArenaCheckRules : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ArenaCheckRules, ReportsTheLineAndLevelOfEachFinding) {
     const auto& c = GetParam();
-    arena::ArenaChecker checker;
+    game::ArenaChecker checker;
     const auto found = checker.check(c.text, {c.fileName, c.archiveMaps});
     ASSERT_EQ(found.size(), c.expected.size()) << describe(found);
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -249,7 +249,7 @@ TEST(ArenaChecker, PointsAtTheColumnOfWhatItFinds) {
         {"// no arena here", "AR109", 0, 0},
     };
     for (const auto& c : cases) {
-        arena::ArenaChecker checker;
+        game::ArenaChecker checker;
         const auto found =
             checker.check(std::string(c.text, std::strlen(c.text) + (c.code == "AR103")),
                           {"beach.arena", std::nullopt});
@@ -264,19 +264,19 @@ TEST(ArenaChecker, PointsAtTheColumnOfWhatItFinds) {
 
 TEST(RuleCodes, AreUniqueInOrderAndEachGivesItsOwnLevel) {
     std::string previous;
-    for (const auto& rule : arena::kRuleCodes) {
+    for (const auto& rule : game::kRuleCodes) {
         EXPECT_EQ(rule.code.size(), 5u) << rule.code;
         EXPECT_TRUE(rule.code.starts_with("AR")) << rule.code;
         EXPECT_LT(previous, rule.code) << "out of order or given twice";
         EXPECT_FALSE(rule.summary.empty()) << rule.code;
         previous = rule.code;
-        EXPECT_EQ(arena::findRule(rule.code), &rule);
-        const auto made = arena::finding(rule, 3, "text");
+        EXPECT_EQ(game::findRule(rule.code), &rule);
+        const auto made = game::finding(rule, 3, "text");
         EXPECT_EQ(made.level, rule.level);
         EXPECT_EQ(made.code, rule.code);
     }
-    EXPECT_EQ(arena::findRule("AR999"), nullptr);
-    EXPECT_EQ(arena::findRule("ar101"), nullptr);
+    EXPECT_EQ(game::findRule("AR999"), nullptr);
+    EXPECT_EQ(game::findRule("ar101"), nullptr);
 }
 
 TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
@@ -296,7 +296,7 @@ TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
         {std::string(113, 'n') + "\xC3\xA9.arena", {"AR115"}}, // 119 characters, 120 bytes
     };
     for (const auto& c : cases) {
-        arena::ArenaChecker checker;
+        game::ArenaChecker checker;
         std::vector<std::string> codes;
         for (const auto& d : checker.check(kBrief, {c.fileName, std::nullopt})) {
             if (d.line == 0) {
@@ -311,7 +311,7 @@ TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
     const auto golden =
         testsupport::readBytes(std::filesystem::path(BRENLOW_GOLDEN_DIR) / "beach.arena");
     ASSERT_FALSE(golden.empty());
-    arena::ArenaChecker checker;
+    game::ArenaChecker checker;
     EXPECT_EQ(describe(checker.check(golden, {"beach.arena", std::nullopt})), "");
 }
 
@@ -330,7 +330,7 @@ TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
     const auto bytes =
         testsupport::readBytes(std::filesystem::path(BRENLOW_FIXTURE_DIR) / GetParam().fileName);
     ASSERT_FALSE(bytes.empty());
-    arena::ArenaChecker checker;
+    game::ArenaChecker checker;
     const auto found = checker.check(bytes, {GetParam().fileName, std::nullopt});
     std::vector<std::pair<int, Level>> got;
     for (const auto& d : found) {
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ArenaChecker, CountsTheArenaLimitAcrossFiles) {
-    arena::ArenaChecker checker;
+    game::ArenaChecker checker;
     EXPECT_TRUE(checker.check(repeated(kBrief, 60), {}).empty());
     const auto found = checker.check(repeated(kBrief, 5), {});
     ASSERT_EQ(found.size(), 1u) << describe(found);
@@ -369,7 +369,7 @@ TEST(ArenaChecker, CountsTheArenaLimitAcrossFiles) {
 }
 
 TEST(ArenaChecker, ShowsControlCharactersOfKeysAndValuesEscaped) {
-    arena::ArenaChecker checker;
+    game::ArenaChecker checker;
     const auto found = checker.check(
         "{ map beach type \"ffa\x1b[2J\" longname x \"\x1b[2J\xc2\x9b\" 1 \"\x1b[2J\xc2\x9b\" 2 }",
         {});

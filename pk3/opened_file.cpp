@@ -1,4 +1,4 @@
-#include "cli/opened_file.hpp"
+#include "pk3/opened_file.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include <unistd.h>
 #endif
 
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 
-namespace cli {
+namespace pk3 {
 namespace {
 
 long readSome(int descriptor, char* into, std::size_t size) {
@@ -43,17 +43,17 @@ OpenedFile openRegularFile(const std::filesystem::path& path) {
         std::error_code ignored;
         // Windows does not open a folder as a file at all; say what it is, as elsewhere.
         const int error = std::filesystem::is_directory(path, ignored) ? EISDIR : errno;
-        throw ReadError(displayPath(path), std::strerror(error));
+        throw ReadError(arena::displayPath(path), std::strerror(error));
     }
     const auto status = arena::statusOf(file.descriptor());
     if (!status) {
-        throw ReadError(displayPath(path), std::strerror(errno));
+        throw ReadError(arena::displayPath(path), std::strerror(errno));
     }
     if (status->kind == arena::FileKind::Folder) {
-        throw ReadError(displayPath(path), std::strerror(EISDIR));
+        throw ReadError(arena::displayPath(path), std::strerror(EISDIR));
     }
     if (status->kind != arena::FileKind::Regular) {
-        throw ReadError(displayPath(path), arena::kNotRegularFile);
+        throw ReadError(arena::displayPath(path), arena::kNotRegularFile);
     }
     return OpenedFile(file.release(), status->size);
 }
@@ -98,4 +98,4 @@ std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std
     return {room.data(), total};
 }
 
-} // namespace cli
+} // namespace pk3

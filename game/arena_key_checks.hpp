@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 
-namespace arena::key_checks {
+namespace game::key_checks {
 
 /// `text` in double quotes for a message, shown by displayText() and shortened when long, so
 /// that whatever a file holds prints as one readable line.
@@ -17,4 +17,4 @@ std::string shown(std::string_view text);
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source,
                     std::vector<Diagnostic>& out);
 
-} // namespace arena::key_checks
+} // namespace game::key_checks

@@ -1,11 +1,11 @@
-#include "arena/arena_reader.hpp"
+#include "game/arena_reader.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using arena::ArenaTokenizer;
-using arena::GameBuild;
+using game::ArenaTokenizer;
+using game::GameBuild;
 using namespace std::string_literals;
 
 std::vector<std::string> allTokens(std::string_view text, GameBuild build = GameBuild::retail) {
@@ -145,40 +145,40 @@ TEST(ReadArenaFile, ARepeatInOtherLetterCaseKeepsTheFirstInRetailAndTheLastInIor
     for (const auto& c : cases) {
         for (const auto& [build, expected] :
              {std::pair(GameBuild::retail, c.retail), std::pair(GameBuild::iortcw, c.iortcw)}) {
-            const auto read = arena::readArenaFile(c.text, arena::kMaxArenas, build);
+            const auto read = game::readArenaFile(c.text, game::kMaxArenas, build);
             EXPECT_EQ(read.arenas.at(0).stored("Map")->value, expected) << c.text;
         }
     }
-    EXPECT_EQ(arena::readArenaFile("{ map a MAP b }").arenas.at(0).all("map").size(), 2u);
+    EXPECT_EQ(game::readArenaFile("{ map a MAP b }").arenas.at(0).all("map").size(), 2u);
 }
 
 TEST(ReadArenaFile, AStoreFullTo1024IsAFatalErrorInRetailWhereIortcwDropsTheKey) {
     // "a" costs 2 + 1 + 500 and "b" 2 + 1 + 518: 1,024 together, all of the retail store.
     const std::string text =
         "{ a " + std::string(500, 'v') + " b " + std::string(518, 'w') + " x y }\n{ map next }";
-    const auto retail = arena::readArenaFile(text, arena::kMaxArenas, GameBuild::retail);
+    const auto retail = game::readArenaFile(text, game::kMaxArenas, GameBuild::retail);
     EXPECT_EQ(retail.fatalErrorLine, 1);
     EXPECT_TRUE(retail.arenas.empty()); // nothing more is read, not even the next arena
 
-    const auto iortcw = arena::readArenaFile(text, arena::kMaxArenas, GameBuild::iortcw);
+    const auto iortcw = game::readArenaFile(text, game::kMaxArenas, GameBuild::iortcw);
     EXPECT_EQ(iortcw.fatalErrorLine, 0);
     ASSERT_EQ(iortcw.arenas.size(), 2u);
-    EXPECT_EQ(iortcw.arenas[0].all("b")[0]->fate, arena::KeyFate::droppedOverBudget);
+    EXPECT_EQ(iortcw.arenas[0].all("b")[0]->fate, game::KeyFate::droppedOverBudget);
     EXPECT_EQ(iortcw.arenas[0].stored("x")->value, "y");
 }
 
 TEST(ReadArenaFile, DropsOnlyTheKeyWithABadByteAndKeepsAnEarlierValue) {
-    const auto read = arena::readArenaFile("{ map a map b\\c longname x;y type \"say\"hi\" }");
+    const auto read = game::readArenaFile("{ map a map b\\c longname x;y type \"say\"hi\" }");
     const auto& arena = read.arenas.at(0);
     EXPECT_EQ(arena.stored("map")->value, "a");
-    EXPECT_EQ(arena.all("map")[1]->fate, arena::KeyFate::droppedBadByte);
+    EXPECT_EQ(arena.all("map")[1]->fate, game::KeyFate::droppedBadByte);
     EXPECT_EQ(arena.all("map")[1]->badByte, '\\');
     EXPECT_EQ(arena.stored("longname"), nullptr);
     EXPECT_EQ(arena.all("longname")[0]->badByte, ';');
 }
 
 TEST(ReadArenaFile, StoresNullForAKeyWithoutValueOnItsLine) {
-    const auto read = arena::readArenaFile("{\nmap\n\"beach\"\nlongname \"\"\n}");
+    const auto read = game::readArenaFile("{\nmap\n\"beach\"\nlongname \"\"\n}");
     const auto& arena = read.arenas.at(0);
     EXPECT_EQ(arena.stored("map")->value, "<NULL>");
     EXPECT_TRUE(arena.stored("map")->valueMissing);
@@ -190,36 +190,36 @@ TEST(ReadArenaFile, StoresNullForAKeyWithoutValueOnItsLine) {
 TEST(ReadArenaFile, Budget1023CountsTwoPlusKeyAndValuePerKey) {
     // "k" with 1020 characters costs exactly 1023; the next key no longer fits.
     const std::string fits = "{ k " + std::string(1020, 'v') + " x y }";
-    const auto read = arena::readArenaFile(fits);
+    const auto read = game::readArenaFile(fits);
     const auto& full = read.arenas.at(0);
     EXPECT_TRUE(full.stored("k"));
-    EXPECT_EQ(full.all("x")[0]->fate, arena::KeyFate::droppedOverBudget);
+    EXPECT_EQ(full.all("x")[0]->fate, game::KeyFate::droppedOverBudget);
 
     const std::string over = "{ k " + std::string(1021, 'v') + " }";
-    EXPECT_EQ(arena::readArenaFile(over).arenas.at(0).all("k")[0]->fate,
-              arena::KeyFate::droppedOverBudget);
+    EXPECT_EQ(game::readArenaFile(over).arenas.at(0).all("k")[0]->fate,
+              game::KeyFate::droppedOverBudget);
 
     // A repeat frees the room of the key it replaces.
     const std::string repeat = "{ k " + std::string(1020, 'v') + " k w }";
-    EXPECT_EQ(arena::readArenaFile(repeat).arenas.at(0).stored("k")->value, "w");
+    EXPECT_EQ(game::readArenaFile(repeat).arenas.at(0).stored("k")->value, "w");
 }
 
 TEST(ReadArenaFile, RefusesFilesOf8192BytesOrMore) {
-    const std::string padding(arena::kMaxArenaFileBytes - 6, ' ');
-    EXPECT_FALSE(arena::readArenaFile("{ a b}" + padding.substr(1)).tooLarge);
-    const auto read = arena::readArenaFile("{ a b}" + padding);
+    const std::string padding(game::kMaxArenaFileBytes - 6, ' ');
+    EXPECT_FALSE(game::readArenaFile("{ a b}" + padding.substr(1)).tooLarge);
+    const auto read = game::readArenaFile("{ a b}" + padding);
     EXPECT_TRUE(read.tooLarge);
     EXPECT_TRUE(read.arenas.empty());
 }
 
 TEST(ReadArenaFile, SeveralArenasUpToTheSlotsLeft) {
-    const auto read = arena::readArenaFile("{ map a }\n{ map b }\n{ map c }\n", 2);
+    const auto read = game::readArenaFile("{ map a }\n{ map b }\n{ map c }\n", 2);
     EXPECT_EQ(read.arenas.size(), 2u);
     EXPECT_EQ(read.refusedArenaLine, 3);
 }
 
 TEST(ReadArenaFile, StopsAtTheFirstTokenThatIsNoOpeningBrace) {
-    const auto read = arena::readArenaFile("{ map a }\nmap b\n{ map c }");
+    const auto read = game::readArenaFile("{ map a }\nmap b\n{ map c }");
     EXPECT_EQ(read.arenas.size(), 1u);
     ASSERT_TRUE(read.strayToken);
     EXPECT_EQ(read.strayToken->text, "map");
@@ -227,7 +227,7 @@ TEST(ReadArenaFile, StopsAtTheFirstTokenThatIsNoOpeningBrace) {
 }
 
 TEST(ReadArenaFile, KeepsAnUnclosedArena) {
-    const auto read = arena::readArenaFile("{ map a");
+    const auto read = game::readArenaFile("{ map a");
     ASSERT_EQ(read.arenas.size(), 1u);
     EXPECT_FALSE(read.arenas[0].closed);
     EXPECT_EQ(read.arenas[0].stored("map")->value, "a");
@@ -235,37 +235,37 @@ TEST(ReadArenaFile, KeepsAnUnclosedArena) {
 
 TEST(ReadArenaFile, AByteOrderMarkIsBlanksWhereCharIsSignedAndAWordElsewhere) {
     const auto text = "\xEF\xBB\xBF{ map a }"s;
-    const auto signedRead = arena::readArenaFile(text, arena::kMaxArenas, GameBuild::iortcw);
+    const auto signedRead = game::readArenaFile(text, game::kMaxArenas, GameBuild::iortcw);
     EXPECT_TRUE(signedRead.byteOrderMark);
     EXPECT_EQ(signedRead.arenas.size(), 1u);
     const auto unsignedRead =
-        arena::readArenaFile(text, arena::kMaxArenas, GameBuild::iortcwUnsignedChar);
+        game::readArenaFile(text, game::kMaxArenas, GameBuild::iortcwUnsignedChar);
     EXPECT_TRUE(unsignedRead.arenas.empty());
     EXPECT_EQ(unsignedRead.strayToken->text, "\xEF\xBB\xBF{");
 }
 
 TEST(ReadArenaFile, ReadsOnAfterANulInsideQuotesAndStopsAtOneOutside) {
-    const auto inside = arena::readArenaFile("{ map \"a\0\" type \"wolfmp\" }\n{ map b }"s);
+    const auto inside = game::readArenaFile("{ map \"a\0\" type \"wolfmp\" }\n{ map b }"s);
     ASSERT_EQ(inside.arenas.size(), 2u);
     EXPECT_EQ(inside.arenas[0].stored("map")->value, "a");
     EXPECT_TRUE(inside.strayQuotes.at(0).endedAtNul);
     EXPECT_EQ(inside.nulLine, 0);
 
-    const auto outside = arena::readArenaFile("{ map a }\n\0{ map b }"s);
+    const auto outside = game::readArenaFile("{ map a }\n\0{ map b }"s);
     EXPECT_EQ(outside.nulLine, 2);
     EXPECT_EQ(outside.arenas.size(), 1u);
     EXPECT_FALSE(outside.strayToken);
 }
 
 TEST(ReadArenaFile, MarksWhereAnUnclosedQuoteRanPastTheText) {
-    const auto read = arena::readArenaFile("{\nmap a\nlongname \"x");
+    const auto read = game::readArenaFile("{\nmap a\nlongname \"x");
     EXPECT_EQ(std::pair(read.pastTheEndLine, read.pastTheEndColumn), std::pair(3, 10));
     ASSERT_EQ(read.arenas.size(), 1u);
     EXPECT_TRUE(read.arenas[0].endsPastTheText);
 }
 
 TEST(ReadArenaFile, NotesAKeyOnTheLineOfTheValueBeforeIt) {
-    const auto read = arena::readArenaFile("{ longname Beach Landing\ntype \"a b\" x\nmap m }");
+    const auto read = game::readArenaFile("{ longname Beach Landing\ntype \"a b\" x\nmap m }");
     const auto& keys = read.arenas.at(0).keys;
     std::vector<std::string> sameLine;
     for (const auto& key : keys) {

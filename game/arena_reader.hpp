@@ -11,7 +11,7 @@
 
 #include "arena/ascii_case.hpp"
 
-namespace arena {
+namespace game {
 
 /// Arena files of this many bytes or more are refused whole by the game (MAX_ARENAS_TEXT, in
 /// UI_LoadArenasFromFile).
@@ -194,4 +194,4 @@ struct ArenaFileRead {
 ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft = kMaxArenas,
                             GameBuild build = GameBuild::retail);
 
-} // namespace arena
+} // namespace game

@@ -1,4 +1,4 @@
-#include "arena/arena_key_checks.hpp"
+#include "game/arena_key_checks.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -6,9 +6,9 @@
 
 #include "arena/arena.hpp"
 #include "arena/display_text.hpp"
-#include "arena/map_command.hpp"
+#include "game/map_command.hpp"
 
-namespace arena::key_checks {
+namespace game::key_checks {
 namespace {
 
 using Findings = std::vector<Diagnostic>;
@@ -71,7 +71,7 @@ std::string mapCutMessage(const std::string& map, const map_command::MapArgument
 std::string ownMapName(std::string_view fileName) {
     const auto slash = fileName.find_last_of("/\\");
     const auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    return toAnsiCodePage(mapNameFromFileTitle(title));
+    return arena::toAnsiCodePage(arena::mapNameFromFileTitle(title));
 }
 
 void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
@@ -92,7 +92,7 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     if (source.archiveMaps) {
         const auto& maps = *source.archiveMaps;
         const bool present = std::any_of(maps.begin(), maps.end(), [&](const std::string& name) {
-            return equalsIgnoringCase(name, map);
+            return arena::equalsIgnoringCase(name, map);
         });
         if (!present) {
             add(out, rule("AR210"), read.line, read.valueColumn,
@@ -103,7 +103,7 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     if (!source.fileName.empty()) {
         // The game's file system ignores letter case, so only a real difference is reported.
         const auto ownName = ownMapName(source.fileName);
-        if (!equalsIgnoringCase(ownName, map)) {
+        if (!arena::equalsIgnoringCase(ownName, map)) {
             add(out, rule("AR211"), read.line, read.valueColumn,
                 "map " + shown(map) + " differs from the file's own name " + shown(ownName));
         }
@@ -212,9 +212,9 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         if (read.fate == KeyFate::droppedBadByte) {
             continue; // refused outright, it replaces nothing
         }
-        auto& group = byName[toLowerAscii(read.key)];
+        auto& group = byName[arena::toLowerAscii(read.key)];
         if (group.empty()) {
-            order.push_back(toLowerAscii(read.key));
+            order.push_back(arena::toLowerAscii(read.key));
         }
         group.push_back(&read);
     }
@@ -235,7 +235,7 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         const auto* kept = arena.stored(name);
         const auto* again = group[1];
         add(out, rule("AR202"), again->line, again->column,
-            displayText(group.front()->key) + " is given " + std::to_string(group.size()) +
+            arena::displayText(group.front()->key) + " is given " + std::to_string(group.size()) +
                 " times" + (otherCase ? " in different letter case" : "") + " (lines " + lines +
                 "); " +
                 (kept ? "the game keeps the one on line " + std::to_string(kept->line)
@@ -248,7 +248,7 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
     const KeyRead* first = nullptr;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedOverBudget || read.valueCut) {
-            lost += (lost.empty() ? "" : ", ") + displayText(read.key);
+            lost += (lost.empty() ? "" : ", ") + arena::displayText(read.key);
             if (read.valueCut) {
                 lost += " (all but the first " + std::to_string(read.value.size()) +
                         " characters of its value)";
@@ -266,7 +266,7 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
 
 bool isKnownKey(std::string_view key) {
     return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys),
-                       [&](const KnownKey& known) { return equalsIgnoringCase(known.name, key); });
+                       [&](const KnownKey& known) { return arena::equalsIgnoringCase(known.name, key); });
 }
 
 /// An unquoted value ends at its first blank: the unquoted words after it on its line, other than
@@ -290,11 +290,11 @@ void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
         if (words.empty()) {
             continue;
         }
-        auto message = displayText(read.key) + " " + shown(read.value) +
+        auto message = arena::displayText(read.key) + " " + shown(read.value) +
                        " is followed on its line by " + shown(words) +
                        ": without double quotes the game keeps only " + shown(read.value) +
                        " and reads the rest as keys of their own";
-        if (equalsIgnoringCase(read.key, "longname")) {
+        if (arena::equalsIgnoringCase(read.key, "longname")) {
             message += "; the menu shows the name as " + shown(read.value);
         }
         add(out, rule("AR218"), read.line, read.valueColumn, std::move(message));
@@ -305,14 +305,14 @@ void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
 
 std::string shown(std::string_view text) {
     if (text.size() <= kShownLength) {
-        return "\"" + displayText(text) + "\"";
+        return "\"" + arena::displayText(text) + "\"";
     }
     // Cut before a character's continuation bytes, so that no half of one shows as stray bytes.
     auto cut = kShownLength;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
         --cut;
     }
-    return "\"" + displayText(text.substr(0, cut)) + "...\"";
+    return "\"" + arena::displayText(text.substr(0, cut)) + "...\"";
 }
 
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings& out) {
@@ -328,4 +328,4 @@ void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings&
     }
 }
 
-} // namespace arena::key_checks
+} // namespace game::key_checks

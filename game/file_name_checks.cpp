@@ -1,11 +1,11 @@
-#include "arena/file_name_checks.hpp"
+#include "game/file_name_checks.hpp"
 
 #include <algorithm>
 
 #include "arena/arena.hpp"
 #include "arena/ascii_case.hpp"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::string_view kListedExtension = ".arena";
@@ -18,14 +18,14 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
         return;
     }
     // The game's file list takes the extension in any letter case (FS_GetFileList).
-    if (!endsWithIgnoringCase(name, kListedExtension)) {
+    if (!arena::endsWithIgnoringCase(name, kListedExtension)) {
         out.push_back(finding(rule("AR114"), 0,
                               "the file's name does not end in \".arena\": the game's menu "
                               "lists scripts/*.arena only and never reads this file"));
     }
     // The Windows builds get the name in the ANSI code page, the others as the system spells it
     // (UTF-8 here); the longer of the two counts.
-    const auto bytes = std::max(name.size(), toAnsiCodePage(name).size());
+    const auto bytes = std::max(name.size(), arena::toAnsiCodePage(name).size());
     if (bytes > kLongestArenaFileName) {
         out.push_back(finding(rule("AR115"), 0,
                               "the file's name is " + std::to_string(bytes) +
@@ -37,4 +37,4 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
     }
 }
 
-} // namespace arena
+} // namespace game

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace arena::map_command {
+namespace game::map_command {
 
 /// The game's limit on a path (MAX_QPATH): the server builds "maps/<name>.bsp" in a buffer of
 /// this size, closing NUL included.
@@ -32,4 +32,4 @@ struct MapArgument {
 /// Cmd_TokenizeString, in a build where char is signed).
 MapArgument mapArgument(std::string_view mapValue);
 
-} // namespace arena::map_command
+} // namespace game::map_command

@@ -1,13 +1,13 @@
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 
 #include <algorithm>
 #include <map>
 #include <tuple>
 
-#include "arena/arena_key_checks.hpp"
-#include "arena/file_name_checks.hpp"
+#include "game/arena_key_checks.hpp"
+#include "game/file_name_checks.hpp"
 
-namespace arena {
+namespace game {
 namespace {
 
 using Findings = std::vector<Diagnostic>;
@@ -235,4 +235,4 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
     return out;
 }
 
-} // namespace arena
+} // namespace game

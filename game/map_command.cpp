@@ -1,8 +1,8 @@
-#include "arena/map_command.hpp"
+#include "game/map_command.hpp"
 
-#include "arena/arena_reader.hpp"
+#include "game/arena_reader.hpp"
 
-namespace arena::map_command {
+namespace game::map_command {
 namespace {
 
 bool isHighByte(char c) {
@@ -59,4 +59,4 @@ MapArgument mapArgument(std::string_view mapValue) {
     return argument;
 }
 
-} // namespace arena::map_command
+} // namespace game::map_command

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "arena/arena_reader.hpp"
-#include "arena/rule_codes.hpp"
+#include "game/arena_reader.hpp"
+#include "game/rule_codes.hpp"
 
-namespace arena {
+namespace game {
 
 /// One finding about an arena file.
 struct Diagnostic {
@@ -56,4 +56,4 @@ class ArenaChecker {
     int retailArenasRead_ = 0; // fewer after a fatal error
 };
 
-} // namespace arena
+} // namespace game

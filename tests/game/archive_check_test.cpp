@@ -1,4 +1,4 @@
-#include "arena/archive_check.hpp"
+#include "game/archive_check.hpp"
 
 #include <map>
 
@@ -27,21 +27,21 @@ struct FakeEntry {
     int method;
 };
 
-class FakeReader final : public arena::ArchiveReader {
+class FakeReader final : public game::ArchiveReader {
   public:
     FakeReader(const std::vector<FakeEntry>& entries, std::string directoryProblem,
                std::vector<std::string>& reads)
         : entries_(entries), directoryProblem_(std::move(directoryProblem)), reads_(reads) {}
 
     std::string
-    forEachEntry(const std::function<void(const arena::ArchiveEntry&)>& visit) override {
+    forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const auto& entry = entries_[i];
             visit({entry.name, entry.stated.value_or(entry.bytes.size()), entry.method, i});
         }
         return directoryProblem_;
     }
-    arena::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+    game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         const auto& entry = entries_.at(position);
         reads_.push_back(entry.name);
         if (entry.bytes == "damaged") {
@@ -70,7 +70,7 @@ struct FakeFolder {
     }
 
     std::vector<std::string> check() {
-        std::vector<arena::FolderArchive> folder;
+        std::vector<game::FolderArchive> folder;
         for (const auto& [name, entries] : archives) {
             folder.push_back({name, [this, &entries = entries, name = name](std::string&) {
                                   return std::make_unique<FakeReader>(
@@ -78,21 +78,21 @@ struct FakeFolder {
                               }});
         }
         std::vector<std::string> lines;
-        arena::ArchiveReport report;
-        report.finding = [&](const arena::ArchiveFinding& found) {
+        game::ArchiveReport report;
+        report.finding = [&](const game::ArchiveFinding& found) {
             std::string line = found.archive ? archives[*found.archive].first : "(folder)";
             line += found.entry.empty() ? "" : ":" + found.entry;
             line += ":" + std::to_string(found.diagnostic.line);
-            line += found.diagnostic.level == arena::DiagnosticLevel::error ? ": error: "
+            line += found.diagnostic.level == game::DiagnosticLevel::error ? ": error: "
                                                                             : ": warning: ";
             lines.push_back(line + found.diagnostic.message);
         };
-        report.unreadable = [&](const arena::ArchiveFinding&, const std::string& problem) {
+        report.unreadable = [&](const game::ArchiveFinding&, const std::string& problem) {
             lines.push_back("unreadable: " + problem);
         };
         report.arenaFileChecked = [&] { ++checked; };
-        arena::ArenaChecker checker;
-        arena::checkGameFolder(folder, checker, report);
+        game::ArenaChecker checker;
+        game::checkGameFolder(folder, checker, report);
         return lines;
     }
 };

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "arena/arena_reader.hpp"
+#include "game/arena_reader.hpp"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -159,4 +159,4 @@ ArenaToken ArenaTokenizer::readWord() {
     return token;
 }
 
-} // namespace arena
+} // namespace game

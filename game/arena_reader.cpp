@@ -1,8 +1,8 @@
-#include "arena/arena_reader.hpp"
+#include "game/arena_reader.hpp"
 
 #include <algorithm>
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -210,7 +210,7 @@ std::string_view buildName(GameBuild build) {
 
 const KeyRead* ArenaRead::stored(std::string_view key) const {
     for (const auto index : storeOrder) {
-        if (equalsIgnoringCase(keys[index].key, key)) {
+        if (arena::equalsIgnoringCase(keys[index].key, key)) {
             return &keys[index];
         }
     }
@@ -220,7 +220,7 @@ const KeyRead* ArenaRead::stored(std::string_view key) const {
 std::vector<const KeyRead*> ArenaRead::all(std::string_view key) const {
     std::vector<const KeyRead*> found;
     for (const auto& read : keys) {
-        if (equalsIgnoringCase(read.key, key)) {
+        if (arena::equalsIgnoringCase(read.key, key)) {
             found.push_back(&read);
         }
     }
@@ -241,4 +241,4 @@ ArenaFileRead readArenaFile(std::string_view bytes, int arenaSlotsLeft, GameBuil
     return result;
 }
 
-} // namespace arena
+} // namespace game

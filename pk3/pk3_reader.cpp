@@ -1,4 +1,4 @@
-#include "cli/pk3_reader.hpp"
+#include "pk3/pk3_reader.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,9 +15,9 @@
 
 #include <zlib.h>
 
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 
-namespace cli {
+namespace pk3 {
 namespace {
 
 /// An open file read at any offset through its descriptor.
@@ -335,13 +335,13 @@ class Inflater {
     bool ready_ = false;
 };
 
-class Pk3Reader final : public arena::ArchiveReader {
+class Pk3Reader final : public game::ArchiveReader {
   public:
     Pk3Reader(std::unique_ptr<Window> window, Directory directory)
         : window_(std::move(window)), directory_(directory) {}
 
     std::string
-    forEachEntry(const std::function<void(const arena::ArchiveEntry&)>& visit) override {
+    forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
         // Records are read from the stated offset one after another until as many as the end
         // record counts; a count of 0 or 0xffff stops only at a record that fails
         // (`unzGoToNextFile`).
@@ -353,7 +353,7 @@ class Pk3Reader final : public arena::ArchiveReader {
                 fault != Fault::none) {
                 return faultText(fault, *window_);
             }
-            arena::ArchiveEntry entry;
+            game::ArchiveEntry entry;
             entry.name = std::string_view(reinterpret_cast<const char*>(record.name),
                                           record.name ? record.nameLength : 0);
             entry.statedSize = record.size;
@@ -367,7 +367,7 @@ class Pk3Reader final : public arena::ArchiveReader {
         }
     }
 
-    arena::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+    game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         Record record;
         Fault fault = readRecord(*window_, directory_, position, record);
         std::uint64_t data = 0;
@@ -504,7 +504,7 @@ std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes) {
     return std::make_unique<MemoryBytes>(bytes);
 }
 
-std::unique_ptr<arena::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
+std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
                                               std::string& problem) {
     auto window = std::make_unique<Window>(std::move(bytes));
     Directory directory;
@@ -516,4 +516,4 @@ std::unique_ptr<arena::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> byte
     return std::make_unique<Pk3Reader>(std::move(window), directory);
 }
 
-} // namespace cli
+} // namespace pk3

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "arena/archive_check.hpp"
-#include "cli/opened_file.hpp"
+#include "game/archive_check.hpp"
+#include "pk3/opened_file.hpp"
 
-namespace cli {
+namespace pk3 {
 
 /// The bytes of an archive, read at any offset.
 class ArchiveBytes {
@@ -31,7 +31,7 @@ std::unique_ptr<ArchiveBytes> archiveFile(OpenedFile file, const std::string& wh
 std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes);
 
 /// Opens `bytes` as a zip archive; null with `problem` set when it is none the game could open.
-std::unique_ptr<arena::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
+std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
                                               std::string& problem);
 
-} // namespace cli
+} // namespace pk3

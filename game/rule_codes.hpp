@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace arena {
+namespace game {
 
 enum class DiagnosticLevel { warning, error };
 
@@ -89,4 +89,4 @@ consteval const RuleCode& rule(std::string_view code) {
 /// The rule of `code` for a code read at run time (a command line's --ignore); null if none.
 const RuleCode* findRule(std::string_view code);
 
-} // namespace arena
+} // namespace game

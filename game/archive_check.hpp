@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "arena/arena_check.hpp"
+#include "game/arena_check.hpp"
 
-namespace arena {
+namespace game {
 
 /// One record of an archive's directory, as the archive states it.
 struct ArchiveEntry {
@@ -75,4 +75,4 @@ struct ArchiveReport {
 void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
                      const ArchiveReport& report);
 
-} // namespace arena
+} // namespace game

@@ -1,11 +1,11 @@
-#include "arena/game_paths.hpp"
+#include "game/game_paths.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "arena/ascii_case.hpp"
 
-namespace arena::game_paths {
+namespace game::paths {
 namespace {
 
 constexpr std::string_view kScripts = "scripts";
@@ -50,14 +50,14 @@ std::string_view extensionOf(std::string_view path) {
 } // namespace
 
 std::string pathKey(std::string_view entryName) {
-    auto key = toLowerAscii(untilNul(entryName));
+    auto key = arena::toLowerAscii(untilNul(entryName));
     std::replace(key.begin(), key.end(), '\\', '/');
     return key;
 }
 
 std::optional<std::string> listedArenaName(std::string_view entryName) {
     const auto name = untilNul(entryName);
-    if (!startsWithIgnoringCase(name, kScripts)) {
+    if (!arena::startsWithIgnoringCase(name, kScripts)) {
         return std::nullopt; // most entries, told apart before the name is counted through
     }
     const auto separators = std::count_if(name.begin(), name.end(), isSeparator);
@@ -66,10 +66,10 @@ std::optional<std::string> listedArenaName(std::string_view entryName) {
     // FS_ReturnPath gives 0 for a name without a separator, so such a name never lists.
     if (separators == 0 || separators > 2 ||
         lastSeparator < static_cast<std::ptrdiff_t>(kScripts.size()) ||
-        !endsWithIgnoringCase(name, kArenaExtension)) {
+        !arena::endsWithIgnoringCase(name, kArenaExtension)) {
         return std::nullopt;
     }
-    return toLowerAscii(name.substr(kScripts.size() + 1));
+    return arena::toLowerAscii(name.substr(kScripts.size() + 1));
 }
 
 std::string arenaPathKey(std::string_view listedName) {
@@ -94,7 +94,7 @@ bool pathIsRefused(std::string_view path) {
 }
 
 bool refusesMapsOf(std::string_view pk3FileName) {
-    return equalsIgnoringCase(pk3FileName, "pak0.pk3");
+    return arena::equalsIgnoringCase(pk3FileName, "pak0.pk3");
 }
 
 PakOrder pakSearchOrder(const std::vector<std::string>& fileNames) {
@@ -155,4 +155,4 @@ std::vector<std::string> iortcwLevelshotKeys(std::string_view map) {
     return keys;
 }
 
-} // namespace arena::game_paths
+} // namespace game::paths

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace arena::game_paths {
+namespace game::paths {
 
 /// The menu asks for the names of every arena file of the search path in a buffer of this many
 /// bytes (`dirlist` in UI_LoadArenas); each name takes its length plus one, and one byte stays
@@ -87,4 +87,4 @@ std::vector<std::string> retailLevelshotKeys(std::string_view map);
 /// ".jpg", ".jpeg", ".png", ".pcx" and ".bmp".
 std::vector<std::string> iortcwLevelshotKeys(std::string_view map);
 
-} // namespace arena::game_paths
+} // namespace game::paths

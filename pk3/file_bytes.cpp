@@ -1,9 +1,9 @@
-#include "cli/file_bytes.hpp"
+#include "pk3/file_bytes.hpp"
 
 #include "arena/display_text.hpp"
-#include "cli/opened_file.hpp"
+#include "pk3/opened_file.hpp"
 
-namespace cli {
+namespace pk3 {
 
 ReadError::ReadError(const std::string& where, const std::string& reason)
     : std::runtime_error("cannot read " + arena::displayText(where) + ": " +
@@ -14,7 +14,7 @@ std::string readAtMost(const std::filesystem::path& path, std::size_t limit) {
     const bool standardInput = path == "/dev/stdin";
     std::string room;
     return std::string(readAtMost(standardInput ? openStandardInput() : openRegularFile(path),
-                                  limit, displayPath(path), room));
+                                  limit, arena::displayPath(path), room));
 }
 
-} // namespace cli
+} // namespace pk3

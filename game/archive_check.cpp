@@ -1,18 +1,18 @@
-#include "arena/archive_check.hpp"
+#include "game/archive_check.hpp"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
-#include "arena/arena_key_checks.hpp"
+#include "game/arena_key_checks.hpp"
 #include "arena/ascii_case.hpp"
-#include "arena/game_paths.hpp"
+#include "game/game_paths.hpp"
 
-namespace arena {
+namespace game {
 namespace {
 
-namespace paths = game_paths;
+
 using key_checks::shown;
 
 constexpr int kStored = 0;
@@ -163,7 +163,7 @@ class GameFolderCheck {
     void finding(std::optional<std::size_t> archive, std::string entry, int line,
                  const RuleCode& rule, std::string message) {
         report_.finding(
-            {archive, std::move(entry), arena::finding(rule, line, std::move(message))});
+            {archive, std::move(entry), game::finding(rule, line, std::move(message))});
     }
 
     const std::string& fileName(std::size_t archive) const { return archives_[archive].fileName; }
@@ -424,7 +424,7 @@ class GameFolderCheck {
     }
 
     void checkMap(const std::string& map, const Place& place) {
-        const auto lowered = toLowerAscii(map);
+        const auto lowered = arena::toLowerAscii(map);
         const auto [earlier, first] = defined_.try_emplace(lowered, place);
         if (!first) {
             finding(place.archive, place.entry, place.line, rule("AR313"),
@@ -476,7 +476,7 @@ class GameFolderCheck {
     void reportUnlistedMaps() {
         for (const auto& bsp : bsps_) {
             // The maps of pak0.pk3 are the single-player game's, which the game never starts.
-            if (!defined_.count(toLowerAscii(bsp.map)) &&
+            if (!defined_.count(arena::toLowerAscii(bsp.map)) &&
                 !paths::refusesMapsOf(fileName(bsp.first.archive))) {
                 finding(bsp.first.archive, bsp.first.entry, 0, rule("AR303"),
                         "no arena file the menu loads names the map " + shown(bsp.map) +
@@ -512,4 +512,4 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
     GameFolderCheck(archives, checker, report).run();
 }
 
-} // namespace arena
+} // namespace game
