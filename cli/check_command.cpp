@@ -4,10 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "game/archive_check.hpp"
 #include "cli/exit_status.hpp"
-#include "pk3/file_bytes.hpp"
 #include "cli/folder_walk.hpp"
+#include "game/archive_check.hpp"
+#include "pk3/file_bytes.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/pk3_reader.hpp"
 
@@ -63,7 +63,7 @@ void CheckRun::checkStandardInput() {
     std::string_view bytes;
     try {
         bytes = pk3::readAtMost(pk3::openStandardInput(), game::kMaxArenaFileBytes,
-                           std::string(kStandardInputName), buffer_);
+                                std::string(kStandardInputName), buffer_);
     } catch (const pk3::ReadError& error) {
         unreadable(error.what());
         return;
@@ -88,8 +88,8 @@ void CheckRun::checkPath(const fs::path& path) {
     if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore) {
         report(arena::displayPath(path), {},
                {game::finding(game::rule("AR316"), 0,
-                               "holds no arena file the game lists (scripts/*.arena in a pk3, "
-                               "or a .arena file); the menu shows no map from it")});
+                              "holds no arena file the game lists (scripts/*.arena in a pk3, "
+                              "or a .arena file); the menu shows no map from it")});
     }
 }
 
@@ -108,9 +108,9 @@ void CheckRun::checkFolder(const fs::path& folder) {
                     continue;
                 }
                 try {
-                    checkArenaBytes(
-                        where, name,
-                        pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes, where, buffer_));
+                    checkArenaBytes(where, name,
+                                    pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes,
+                                                    where, buffer_));
                 } catch (const pk3::ReadError& error) {
                     unreadable(error.what());
                 }
@@ -141,8 +141,9 @@ void CheckRun::checkArenaBytes(const std::string& where, const std::string& file
 
 void CheckRun::checkPk3(const fs::path& path) {
     checkPk3s(arena::displayPath(path.parent_path()),
-              {{arena::displayPath(path.filename()), arena::displayPath(path),
-                [path] { return pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path)); }}});
+              {{arena::displayPath(path.filename()), arena::displayPath(path), [path] {
+                    return pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path));
+                }}});
 }
 
 void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s) {

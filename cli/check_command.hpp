@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/arena_check.hpp"
 #include "cli/command_context.hpp"
-#include "pk3/pk3_reader.hpp"
 #include "cli/reporter.hpp"
+#include "game/arena_check.hpp"
+#include "pk3/pk3_reader.hpp"
 
 namespace CLI {
 class App;

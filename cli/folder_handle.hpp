@@ -21,7 +21,8 @@ class FolderHandle {
   public:
     /// Opens the folder at `path` as the user gave it. Throws pk3::ReadError.
     static FolderHandle open(const std::filesystem::path& path);
-    /// Opens the subfolder `name` of this folder; `shown` names it in errors. Throws pk3::ReadError.
+    /// Opens the subfolder `name` of this folder; `shown` names it in errors. Throws
+    /// pk3::ReadError.
     FolderHandle openChild(std::string_view name, const std::filesystem::path& shown) const;
     /// Lists the folder; `shown` names it in errors. Throws pk3::ReadError.
     FolderListing list(const std::filesystem::path& shown) const;

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pk3/file_bytes.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
+#include "pk3/file_bytes.hpp"
 
 namespace cli {
 namespace {
@@ -126,7 +126,8 @@ FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
 pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const std::string own(name);
     // Not blocking: a file swapped for a FIFO since the listing must not hang the walk.
-    pk3::OpenedFile file(::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    pk3::OpenedFile file(
+        ::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.descriptor() < 0) {
         throw pk3::ReadError(shown, std::strerror(errno));
     }

@@ -6,9 +6,9 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include "pk3/file_bytes.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
+#include "pk3/file_bytes.hpp"
 
 namespace cli {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/arena_reader.hpp"
 #include "arena/ascii_case.hpp"
 #include "cli/folder_handle.hpp"
+#include "game/arena_reader.hpp"
 
 namespace cli {
 namespace {

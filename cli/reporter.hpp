@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/arena_check.hpp"
 #include "cli/report_options.hpp"
+#include "game/arena_check.hpp"
 
 namespace cli {
 

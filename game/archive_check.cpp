@@ -5,13 +5,12 @@
 #include <unordered_set>
 #include <utility>
 
-#include "game/arena_key_checks.hpp"
 #include "arena/ascii_case.hpp"
+#include "game/arena_key_checks.hpp"
 #include "game/game_paths.hpp"
 
 namespace game {
 namespace {
-
 
 using key_checks::shown;
 
@@ -162,8 +161,7 @@ class GameFolderCheck {
   private:
     void finding(std::optional<std::size_t> archive, std::string entry, int line,
                  const RuleCode& rule, std::string message) {
-        report_.finding(
-            {archive, std::move(entry), game::finding(rule, line, std::move(message))});
+        report_.finding({archive, std::move(entry), game::finding(rule, line, std::move(message))});
     }
 
     const std::string& fileName(std::size_t archive) const { return archives_[archive].fileName; }

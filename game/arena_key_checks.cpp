@@ -265,8 +265,9 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
 }
 
 bool isKnownKey(std::string_view key) {
-    return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys),
-                       [&](const KnownKey& known) { return arena::equalsIgnoringCase(known.name, key); });
+    return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&](const KnownKey& known) {
+        return arena::equalsIgnoringCase(known.name, key);
+    });
 }
 
 /// An unquoted value ends at its first blank: the unquoted words after it on its line, other than

@@ -18,7 +18,6 @@ class ReadError : public std::runtime_error {
     ReadError(const std::string& where, const std::string& reason);
 };
 
-
 /// At most `limit` bytes from the start of the file; fewer when the file is shorter. Only a
 /// regular file is read, or standard input when named /dev/stdin; anything else (a FIFO, a
 /// socket, a device, a folder) is refused at once. Throws ReadError with the system's reason.

@@ -96,9 +96,9 @@ class Window {
     }
 
     /// The little-endian number of `width` bytes at `offset`. A field the file cuts short reads
-    /// as the previous reader of these archives read it, minizip's `unz64local_getLong`: the missing
-    /// bytes repeat the last byte there was, and a field wholly past the end reads as zero. The
-    /// game's own `unzlocal_getLong` leaves such bytes undefined.
+    /// as the previous reader of these archives read it, minizip's `unz64local_getLong`: the
+    /// missing bytes repeat the last byte there was, and a field wholly past the end reads as zero.
+    /// The game's own `unzlocal_getLong` leaves such bytes undefined.
     std::uint64_t number(std::uint64_t offset, int width) {
         const auto have = offset >= size_ ? 0 : std::min<std::uint64_t>(width, size_ - offset);
         const unsigned char* bytes = have ? at(offset, static_cast<std::size_t>(have)) : nullptr;
@@ -340,8 +340,7 @@ class Pk3Reader final : public game::ArchiveReader {
     Pk3Reader(std::unique_ptr<Window> window, Directory directory)
         : window_(std::move(window)), directory_(directory) {}
 
-    std::string
-    forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
         // Records are read from the stated offset one after another until as many as the end
         // record counts; a count of 0 or 0xffff stops only at a record that fails
         // (`unzGoToNextFile`).
@@ -505,7 +504,7 @@ std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes) {
 }
 
 std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
-                                              std::string& problem) {
+                                             std::string& problem) {
     auto window = std::make_unique<Window>(std::move(bytes));
     Directory directory;
     if (!readDirectoryEnd(*window, directory)) {

@@ -32,6 +32,6 @@ std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes);
 
 /// Opens `bytes` as a zip archive; null with `problem` set when it is none the game could open.
 std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
-                                              std::string& problem);
+                                             std::string& problem);
 
 } // namespace pk3

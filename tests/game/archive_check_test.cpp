@@ -33,8 +33,7 @@ class FakeReader final : public game::ArchiveReader {
                std::vector<std::string>& reads)
         : entries_(entries), directoryProblem_(std::move(directoryProblem)), reads_(reads) {}
 
-    std::string
-    forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const auto& entry = entries_[i];
             visit({entry.name, entry.stated.value_or(entry.bytes.size()), entry.method, i});
@@ -84,7 +83,7 @@ struct FakeFolder {
             line += found.entry.empty() ? "" : ":" + found.entry;
             line += ":" + std::to_string(found.diagnostic.line);
             line += found.diagnostic.level == game::DiagnosticLevel::error ? ": error: "
-                                                                            : ": warning: ";
+                                                                           : ": warning: ";
             lines.push_back(line + found.diagnostic.message);
         };
         report.unreadable = [&](const game::ArchiveFinding&, const std::string& problem) {
