@@ -1,5 +1,7 @@
 #include "cli/command_line.hpp"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +90,69 @@ std::string lowerFirst(std::string text) {
     return text;
 }
 
+/// Every command's options that take a value, by their long names ("--name").
+std::set<std::string> optionsTakingAValue(const CLI::App& app) {
+    std::set<std::string> names;
+    for (const auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        for (const auto* option : command->get_options()) {
+            if (option->get_items_expected_max() > 0) {
+                for (const auto& name : option->get_lnames()) {
+                    names.insert("--" + name);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+/// The arguments as CLI11 takes them, last first. `--name=` is an empty value to a shell user,
+/// as in `--name="$UNSET"`, where CLI11 would take the next word as the value: it is handed on
+/// as the option and an empty word. Nothing after `--` is an option.
+std::vector<std::string> argumentsToParse(int argc, const char* const* argv,
+                                          const std::set<std::string>& valueOptions) {
+    std::vector<std::string> arguments;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        optionsEnded = optionsEnded || argument == "--";
+        if (!optionsEnded && argument.ends_with('=') &&
+            valueOptions.contains(std::string(argument.substr(0, argument.size() - 1)))) {
+            arguments.emplace_back(argument.substr(0, argument.size() - 1));
+            arguments.emplace_back();
+        } else {
+            arguments.emplace_back(argument);
+        }
+    }
+    std::reverse(arguments.begin(), arguments.end());
+    return arguments;
+}
+
+/// What the arguments `command` could not place hold, less the `--` that ended its options
+/// (CLI11 keeps it there).
+std::vector<std::string> unplacedOf(const CLI::App& command) {
+    auto unplaced = command.remaining();
+    if (const auto mark = std::find(unplaced.begin(), unplaced.end(), "--");
+        mark != unplaced.end()) {
+        unplaced.erase(mark);
+    }
+    return unplaced;
+}
+
+/// The names of the commands for a message: "write, check or help".
+std::string listOfCommands(const CLI::App& app) {
+    const auto names = commandNames(app);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return list;
+}
+
 /// `rtcw-arena help [COMMAND]`: the same text as `--help` of the program or of COMMAND.
 void addHelpCommand(CLI::App& app, CommandContext& context) {
     auto command = std::make_shared<std::string>();
     auto* help = app.add_subcommand("help", "Print this help, or the help of COMMAND");
-    help->add_option("COMMAND", *command, "write or check")->type_name("");
+    help->add_option("COMMAND", *command, "The command to describe")->type_name("");
     help->callback([&app, command, &context] {
         context.run = [&app, command, &context] {
             // Through the formatter, as --help prints it: help() would describe `help` itself.
@@ -118,7 +178,7 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
     CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
                  "the game reads them.",
                  std::string(kProgram)};
-    app.set_version_flag("--version", std::string(kProgram) + " " + brenlow::kVersion);
+    app.set_version_flag("--version,-V", std::string(kProgram) + " " + brenlow::kVersion);
     app.require_subcommand(0, 1);
     // Arguments no command takes are looked at here, to answer them in the program's own words.
     app.allow_extras();
@@ -129,7 +189,8 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
         command->allow_extras();
     }
     try {
-        app.parse(argc, argv);
+        auto arguments = argumentsToParse(argc, argv, optionsTakingAValue(app));
+        app.parse(arguments);
     } catch (const CLI::CallForHelp&) {
         context.out << app.help();
         return kExitSuccess;
@@ -144,17 +205,17 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
     }
     // What the program itself could not place comes before the command, then the command's own.
     const auto* command = givenCommand(app);
-    if (const auto unplaced = app.remaining(); !unplaced.empty()) {
+    if (const auto unplaced = unplacedOf(app); !unplaced.empty()) {
         context.err << unplacedArgument(app, nullptr, unplaced.front()) << '\n';
         return kExitBadUsage;
     }
-    if (const auto unplaced = command ? command->remaining() : std::vector<std::string>();
+    if (const auto unplaced = command ? unplacedOf(*command) : std::vector<std::string>();
         !unplaced.empty()) {
         context.err << unplacedArgument(app, command, unplaced.front()) << '\n';
         return kExitBadUsage;
     }
     if (!context.run) {
-        context.err << kProgram << ": a command is needed: write, check or help."
+        context.err << kProgram << ": a command is needed: " << listOfCommands(app) << "."
                     << seeHelp(nullptr) << '\n';
         return kExitBadUsage;
     }

@@ -99,9 +99,11 @@ TEST(CommandLine, HelpCommandPrintsWhatHelpOptionsDo) {
 }
 
 TEST(CommandLine, VersionGoesToStandardOutput) {
-    const auto version = runCli({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "rtcw-arena 1.00\n");
+    for (const char* option : {"--version", "-V"}) {
+        const auto version = runCli({option});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "rtcw-arena 1.00\n");
+    }
 }
 
 } // namespace
