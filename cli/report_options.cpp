@@ -68,10 +68,10 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
         ->transform(knownRuleCode)
         ->allow_extra_args(false) // each --ignore takes its own value: a path after it stays one
         ->type_name("CODE");
+    command.add_flag("--strict", options.strict,
+                     "Exit with status 1 on warnings as well, for release builds");
     if (withSummary) {
         command.add_flag("--quiet,-q", options.quiet, "Print the findings only, no summary line");
-        command.add_flag("--strict", options.strict,
-                         "Exit with status 1 on warnings as well, for release builds");
     }
 }
 

@@ -22,8 +22,8 @@ struct ReportOptions {
     std::vector<std::string> ignored; // rule codes whose findings are left out
 };
 
-/// Declares --format, --color and --ignore on `command`, and --quiet and --strict as well when
-/// `withSummary` (a command that ends with a summary and an exit status of its findings).
+/// Declares --format, --color, --ignore and --strict on `command`, and --quiet as well when
+/// `withSummary` (a command that ends with a summary line).
 void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary);
 
 /// Whether the findings written to a stream are coloured: --color=always or never decide; the

@@ -7,7 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arena/ascii_case.hpp"
 #include "arena/display_text.hpp"
+#include "arena/file_descriptor.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
 #include "pk3/file_bytes.hpp"
@@ -36,10 +38,8 @@ bool typeableInAField(char c) {
 
 /// What is wrong with the values, held against the window's fields: digits only, at most
 /// kTimeLimitDigits for the time limit and kRespawnTimeDigits for each respawn time, empty
-/// allowed; and a name that `check` (the window's pre-checks on these values) accepted. Nothing
-/// when they may be written.
-std::optional<std::string> findUsageProblem(const WriteOptions& options,
-                                            const arena::CreateCheck& check) {
+/// allowed; and a map name where it is needed. Nothing when they may be written.
+std::optional<std::string> findUsageProblem(const WriteOptions& options) {
     for (const auto& field : kNumericFields) {
         const auto& value = options.*field.value;
         if (value.size() > field.maxDigits ||
@@ -47,9 +47,6 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options,
             return std::string(field.option) + " takes at most " + std::to_string(field.maxDigits) +
                    " digits and nothing else, not \"" + arena::displayText(value) + "\"";
         }
-    }
-    if (!check.accepted) {
-        return "--name must not be empty or a single blank: the map needs a name";
     }
     if (options.file == "-" && options.map.empty()) {
         return "writing to standard output (-) needs --map: there is no file name to take the map "
@@ -62,6 +59,36 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options,
     return std::nullopt;
 }
 
+/// How many of a file's first bytes are looked at before it is replaced.
+constexpr std::size_t kBytesLookedAt = 4096;
+
+/// Why the file at `target` is not to be replaced: it is there and is not plainly an arena file,
+/// by its name (not ending in ".arena", in any letter case, which the menu would not list
+/// anyway) or by its first bytes (a zip, such as the map's pk3, or a NUL byte, which no text
+/// holds). Nothing when no file is there, or the writer refuses it itself (a folder, a device).
+std::optional<std::string> whyNotReplaced(const std::filesystem::path& target) {
+    const auto kind = arena::fileKindAt(target);
+    if (!kind || *kind != arena::FileKind::Regular) {
+        return std::nullopt;
+    }
+    if (!arena::endsWithIgnoringCase(arena::displayPath(target.filename()), ".arena")) {
+        return std::string("its name does not end in \".arena\", so it is no arena file");
+    }
+    std::string start;
+    try {
+        start = pk3::readAtMost(target, kBytesLookedAt);
+    } catch (const pk3::ReadError& error) {
+        return "what it holds cannot be looked at (" + std::string(error.what()) + ")";
+    }
+    if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06")) {
+        return std::string("it is a zip archive (a pk3?), not arena text");
+    }
+    if (start.find('\0') != std::string::npos) {
+        return std::string("it holds a NUL byte, which arena text does not");
+    }
+    return std::nullopt;
+}
+
 std::string upToDigits(std::string_view what, std::size_t digits) {
     return std::string(what) + ", up to " + std::to_string(digits) + " digits";
 }
@@ -69,12 +96,24 @@ std::string upToDigits(std::string_view what, std::size_t digits) {
 int runWrite(const WriteOptions& options, CommandContext& context) {
     auto& err = context.err;
     const auto check = arena::prepareCreate(options.gameTypes, options.longName);
-    if (const auto problem = findUsageProblem(options, check)) {
+    if (const auto problem = findUsageProblem(options)) {
         err << "rtcw-arena write: " << *problem << ". See 'rtcw-arena write --help'.\n";
         return kExitBadUsage;
     }
+    if (!check.accepted) {
+        // The window's own words for the same mistake: the entry rules are one set.
+        err << "rtcw-arena write: " << arena::kNameMissingMessage
+            << " (--name is empty or a single blank); nothing written.\n";
+        return kExitFailure;
+    }
     const bool toStandardOutput = options.file == "-";
     const auto target = arena::pathFromUtf8(options.file);
+    if (const auto reason =
+            toStandardOutput || options.force ? std::nullopt : whyNotReplaced(target)) {
+        err << "rtcw-arena write: not replacing " << arena::displayText(options.file) << ": "
+            << *reason << "; nothing written. --force replaces it all the same.\n";
+        return kExitFailure;
+    }
     const arena::ArenaRequest request{target,
                                       toStandardOutput ? options.map
                                                        : arena::displayPath(target.filename()),
@@ -111,7 +150,9 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         run.checkArenaFile(target);
     }
     run.finish();
-    return kExitSuccess;
+    // Written either way, as the window's Create writes it; but a build script must not take a
+    // file the game misreads for a good one.
+    return run.exitStatus(options.report.strict);
 }
 
 } // namespace
@@ -152,6 +193,9 @@ void addWriteCommand(CLI::App& app, CommandContext& context) {
                      "for standard output")
         ->type_name("")
         ->required();
+    command->add_flag("--force", options->force,
+                      "Replace FILE even when it is no arena file (its name does not end in "
+                      "\".arena\", or it holds a zip or a NUL byte)");
     addReportOptions(*command, options->report, false);
     command->callback([options, &context] {
         context.run = [options, &context] { return runWrite(*options, context); };

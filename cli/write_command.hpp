@@ -22,13 +22,14 @@ struct WriteOptions {
     std::string timeLimit{arena::kStartTimeLimit};
     std::string axisRespawnTime{arena::kStartAxisRespawnTime};
     std::string alliedRespawnTime{arena::kStartAlliedRespawnTime};
+    bool force = false; // replace FILE even when it is plainly no arena file
     ReportOptions report;
 };
 
 /// Declares `write` and its options on `app`; when it is the command given, parsing sets
 /// `context.run` to it: it writes the file as the window's Create does, reports on standard
-/// error what the checker finds in it, and returns kExitSuccess, kExitFailure (not written) or
-/// kExitBadUsage.
+/// error what the checker finds in it, and returns kExitSuccess, kExitFailure (not written, or
+/// written with an error finding, or a warning under --strict) or kExitBadUsage.
 void addWriteCommand(CLI::App& app, CommandContext& context);
 
 } // namespace cli

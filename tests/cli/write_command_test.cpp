@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -6,6 +7,7 @@
 #include "arena/arena.hpp"
 #include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
+#include "tests/cli/zip_builder.hpp"
 #include "tests/support/byte_compare.hpp"
 #include "tests/support/name_outside_code_page.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -73,31 +75,100 @@ TEST_F(WriteCommand, NoGameTypeMeansMultiplayerAndTwoBlanksAreAName) {
 
 TEST_F(WriteCommand, ReportsTheCheckersFindingsButKeepsTheFile) {
     const auto run = runCli({"write", "--name", "a\\b", target("other.arena")});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 0); // a warning
     EXPECT_TRUE(fs::exists(target("other.arena")));
     EXPECT_EQ(run.err, target("other.arena") +
                            ":3:1: warning: longname holds a backslash; the game drops it, so the "
                            "menu shows an empty name [AR204]\n");
+
+    // --strict counts the warning; the file is written all the same.
+    const auto strict = runCli({"write", "--strict", "--name", "a\\b", target("strict.arena")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_TRUE(fs::exists(target("strict.arena")));
+}
+
+TEST_F(WriteCommand, RefusesToReplaceWhatIsNoArenaFile) {
+    const std::string pk3 = testsupport::zipBytes({{"maps/victim.bsp", std::string(5000, 'b')}});
+    const std::string notArena = "its name does not end in \".arena\", so it is no arena file";
+    struct Case {
+        std::string name, bytes, reason;
+    };
+    const Case cases[] = {
+        {"victim.pk3", pk3, notArena},
+        {"notes.txt", "{\r\nmap \"notes\"\r\n}\r\n", notArena},
+        {"packed.arena", pk3, "it is a zip archive (a pk3?), not arena text"},
+        {"binary.ARENA", std::string("{\0\0\0", 4),
+         "it holds a NUL byte, which arena text does not"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(target(c.name), std::ios::binary) << c.bytes;
+        const auto run = runCli({"write", target(c.name)});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, "rtcw-arena write: not replacing " + target(c.name) + ": " + c.reason +
+                               "; nothing written. --force replaces it all the same.\n");
+        EXPECT_TRUE(sameBytes(readBytes(target(c.name)), c.bytes)) << c.name;
+
+        const auto forced = runCli({"write", "--force", target(c.name)});
+        EXPECT_NE(readBytes(target(c.name)).find("Beach Landing"), std::string::npos)
+            << c.name << forced.err;
+    }
+
+    // An arena file is replaced as the window replaces it, whatever its letter case.
+    std::ofstream(target("old.ARENA"), std::ios::binary) << "{\r\nmap \"old\"\r\n}\r\n";
+    EXPECT_EQ(runCli({"write", target("old.ARENA")}).status, 0);
+    EXPECT_NE(readBytes(target("old.ARENA")).find("Beach Landing"), std::string::npos);
+}
+
+TEST_F(WriteCommand, EmptyNameIsRefusedInTheWindowsWords) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--name", ""},
+        {"--name", " "},
+        {"--name="}, // in a script, --name="$UNSET": an empty name, not the next word
+        {"--name=", "--stopwatch"},
+    };
+    for (const auto& arguments : cases) {
+        std::vector<std::string> all{"write"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        all.push_back(target("beach.arena"));
+        const auto run = runCli(all);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "rtcw-arena write: " + std::string(arena::kNameMissingMessage) +
+                               " (--name is empty or a single blank); nothing written.\n");
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+    }
+}
+
+TEST_F(WriteCommand, TwoDashesEndTheOptions) {
+    // A file whose name starts with a dash, in the current folder: the one way to name it.
+    const auto before = fs::current_path();
+    fs::current_path(folder.path());
+    const auto written = runCli({"write", "--stopwatch", "--", "-x.arena"});
+    const auto checked = runCli({"check", "--quiet", "--", "-x.arena"});
+    fs::current_path(before);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(readBytes(folder.path() / "-x.arena").find("map\t\t\t\"-x\""), std::string::npos);
 }
 
 TEST_F(WriteCommand, WritesAnyNameAsAskedAndReportsWhatTheGameMakesOfIt) {
     struct Case {
         std::string name;
         std::vector<std::string> codes; // each reported once, in this order
+        int status;                     // 1 for an error finding
     };
     const Case cases[] = {
-        {"beach.arena.bak", {"AR114"}}, // the menu lists *.arena only
-        {"beach", {"AR114"}},
-        {std::string(114, 'n') + ".arena", {"AR115", "AR217"}}, // name and map both too long
+        {"beach.arena.bak", {"AR114"}, 0}, // the menu lists *.arena only
+        {"beach", {"AR114"}, 0},
+        {std::string(114, 'n') + ".arena", {"AR115", "AR217"}, 1}, // name and map too long
         // The map is written in the code page and compared with the file's name there: only the
         // map command's cut at the byte of 0x80 or more remains.
-        {"caf\xC3\xA9.arena", {"AR216"}},
+        {"caf\xC3\xA9.arena", {"AR216"}, 1},
     };
     for (const auto& c : cases) {
         // Joined as text: the name is UTF-8, which a path made from a narrow string is not on
         // Windows.
         const auto run = runCli({"write", folder.path().string() + "/" + c.name});
-        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
         EXPECT_TRUE(fs::exists(folder.path() / arena::pathFromUtf8(c.name))) << c.name;
         std::vector<std::string> codes;
         for (std::size_t at = run.err.find("[AR"); at != std::string::npos;
@@ -141,8 +212,6 @@ TEST_P(WriteUsageError, SaysWhatWasWrongWritesNothingAndExits2) {
 }
 
 const UsageCase kUsageCases[] = {
-    {"EmptyName", {"write", "--name", ""}, "--name must not be empty"},
-    {"OneBlankName", {"write", "--name", " "}, "--name must not be empty"},
     {"TimeLimitOfThreeDigits", {"write", "--timelimit", "100"}, "--timelimit takes at most 2"},
     {"TimeLimitWithALetter", {"write", "--timelimit", "1a"}, "--timelimit"},
     {"AxisRespawnOfFourDigits", {"write", "--axis-respawn", "1000"}, "--axis-respawn"},
@@ -165,7 +234,7 @@ TEST_F(WriteCommand, WritesTheBytesToStandardOutputAndReportsOnError) {
     EXPECT_EQ(run.err, "");
 
     const auto named = runCli({"write", "--map", "my beach", "--name", "a\\b", "-"});
-    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.status, 1); // written, with an error finding
     EXPECT_NE(named.out.find("map\t\t\t\"my beach\"\r\n"), std::string::npos);
     EXPECT_NE(named.err.find("<stdout>:2:8: error: map \"my beach\" holds a blank"),
               std::string::npos)
