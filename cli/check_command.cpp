@@ -33,7 +33,8 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
     const auto reporter = makeReporter(
         options.report, context.out, context.err,
         useColor(options.report.color, environment.outIsTerminal, environment.noColorSet));
-    CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()});
+    CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()},
+                 options.report.builds);
     for (const auto& path : options.paths) {
         run.checkPath(arena::pathFromUtf8(path));
     }
@@ -46,7 +47,7 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
 void CheckRun::report(std::string_view file, std::string_view entry,
                       const std::vector<Diagnostic>& found) {
     for (const auto& diagnostic : found) {
-        if (ignored_.contains(diagnostic.code)) {
+        if (ignored_.contains(diagnostic.code) || (diagnostic.builds & totals_.builds).empty()) {
             continue;
         }
         reporter_.finding(file, entry, diagnostic);

@@ -28,9 +28,13 @@ inline constexpr std::string_view kStandardInputName = "<stdin>";
 /// every path it is given.
 class CheckRun {
   public:
-    /// Findings go to `reporter`, except those of the rules whose codes are in `ignored`.
-    explicit CheckRun(Reporter& reporter, std::set<std::string> ignored = {})
-        : reporter_(reporter), ignored_(std::move(ignored)) {}
+    /// Findings go to `reporter`, except those of the rules whose codes are in `ignored` and
+    /// those that hold for none of the builds `checked`.
+    explicit CheckRun(Reporter& reporter, std::set<std::string> ignored = {},
+                      game::BuildSet checked = game::BuildSet::all())
+        : reporter_(reporter), ignored_(std::move(ignored)) {
+        totals_.builds = checked;
+    }
 
     /// Checks an arena file, a pk3 (by its extension) or every one of those below a folder;
     /// "-" is standard input, read as one arena file.

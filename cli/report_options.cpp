@@ -1,5 +1,6 @@
 #include "cli/report_options.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -42,6 +43,25 @@ oneOf(std::initializer_list<std::pair<const char*, Value>> named) {
     };
 }
 
+/// The builds named with commas between them ("retail,iortcw-arm"); an unknown name is refused.
+game::BuildSet knownBuilds(const std::string& given) {
+    game::BuildSet builds;
+    std::size_t start = 0;
+    while (start <= given.size()) {
+        const auto comma = std::min(given.find(',', start), given.size());
+        const auto id = std::string_view(given).substr(start, comma - start);
+        const auto build = game::buildOfId(id);
+        if (!build) {
+            throw CLI::ValidationError(
+                "takes retail, iortcw or iortcw-arm, with commas between them, not '" +
+                arena::displayText(id) + "'");
+        }
+        builds.insert(*build);
+        start = comma + 1;
+    }
+    return builds;
+}
+
 } // namespace
 
 void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary) {
@@ -68,6 +88,18 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
         ->transform(knownRuleCode)
         ->allow_extra_args(false) // each --ignore takes its own value: a path after it stays one
         ->type_name("CODE");
+    command
+        .add_option_function<std::string>(
+            "--builds",
+            [&options](const std::string& given) { options.builds = knownBuilds(given); },
+            "The builds of the game whose findings count, with commas between them: retail (id's "
+            "1.41 release), iortcw (iortcw on x86), iortcw-arm (iortcw where char is unsigned, "
+            "as on ARM Linux); all three by default")
+        ->transform([](std::string given) {
+            knownBuilds(given); // refused here, so that the message names the option
+            return given;
+        })
+        ->type_name("BUILD,...");
     command.add_flag("--strict", options.strict,
                      "Exit with status 1 on warnings as well, for release builds");
     if (withSummary) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_build.hpp"
+
 namespace CLI {
 class App;
 }
@@ -20,10 +22,12 @@ struct ReportOptions {
     bool quiet = false;               // no summary line
     bool strict = false;              // warnings fail the run too
     std::vector<std::string> ignored; // rule codes whose findings are left out
+    /// The builds whose findings count; the findings of the others are left out.
+    game::BuildSet builds = game::BuildSet::all();
 };
 
-/// Declares --format, --color, --ignore and --strict on `command`, and --quiet as well when
-/// `withSummary` (a command that ends with a summary line).
+/// Declares --format, --color, --ignore, --builds and --strict on `command`, and --quiet as well
+/// when `withSummary` (a command that ends with a summary line).
 void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary);
 
 /// Whether the findings written to a stream are coloured: --color=always or never decide; the

@@ -18,14 +18,36 @@ std::string counted(int count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+/// "retail", "retail and iortcw", "retail, iortcw and iortcw on ARM".
+std::string buildLabels(game::BuildSet builds) {
+    std::string labels;
+    int left = builds.size();
+    builds.forEach([&](game::GameBuild build) {
+        --left;
+        labels += std::string(game::buildLabel(build)) + (left > 1    ? ", "
+                                                          : left == 1 ? " and "
+                                                                      : "");
+    });
+    return labels;
+}
+
+/// The ids of the builds a finding holds for among those checked, for JSON.
+nlohmann::ordered_json buildList(game::BuildSet builds) {
+    auto list = nlohmann::ordered_json::array();
+    builds.forEach([&](game::GameBuild build) { list.push_back(game::buildId(build)); });
+    return list;
+}
+
 class GccReporter : public Reporter {
   public:
-    GccReporter(std::ostream& report, std::ostream& problems, bool quiet, bool colored)
-        : report_(report), problems_(problems), quiet_(quiet), colored_(colored) {}
+    GccReporter(std::ostream& report, std::ostream& problems, bool quiet, bool colored,
+                game::BuildSet checked)
+        : report_(report), problems_(problems), quiet_(quiet), colored_(colored),
+          checked_(checked) {}
 
     void finding(std::string_view file, std::string_view entry,
                  const game::Diagnostic& diagnostic) override {
-        report_ << formatDiagnostic(file, entry, diagnostic, colored_) << '\n';
+        report_ << formatDiagnostic(file, entry, diagnostic, colored_, checked_) << '\n';
     }
     void unreadable(const std::string& message) override {
         problems_ << "rtcw-arena: " << arena::displayText(message) << '\n';
@@ -34,8 +56,10 @@ class GccReporter : public Reporter {
         if (quiet_) {
             return;
         }
-        report_ << counted(totals.files, "arena file")
-                << " checked: " << counted(totals.errors, "error") << ", "
+        report_ << counted(totals.files, "arena file") << " checked"
+                << (totals.builds == game::BuildSet::all() ? ""
+                                                           : " for " + buildLabels(totals.builds))
+                << ": " << counted(totals.errors, "error") << ", "
                 << counted(totals.warnings, "warning");
         if (totals.unreadable > 0) {
             report_ << ", " << totals.unreadable << " unreadable";
@@ -47,13 +71,14 @@ class GccReporter : public Reporter {
     std::ostream& report_;
     std::ostream& problems_;
     bool quiet_, colored_;
+    game::BuildSet checked_;
 };
 
 /// Collects the run and prints it as one document at its end, so a reader parses it whole.
 class JsonReporter : public Reporter {
   public:
-    JsonReporter(std::ostream& report, std::ostream& problems)
-        : report_(report), problems_(problems) {}
+    JsonReporter(std::ostream& report, std::ostream& problems, game::BuildSet checked)
+        : report_(report), problems_(problems), checked_(checked) {}
 
     void finding(std::string_view file, std::string_view entry,
                  const game::Diagnostic& diagnostic) override {
@@ -69,6 +94,7 @@ class JsonReporter : public Reporter {
             {"severity", diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning"},
             {"code", diagnostic.code},
             {"message", diagnostic.message},
+            {"builds", buildList(diagnostic.builds & checked_)},
         });
     }
     void unreadable(const std::string& message) override {
@@ -77,6 +103,7 @@ class JsonReporter : public Reporter {
     }
     void finish(const Totals& totals) override {
         const nlohmann::ordered_json document{
+            {"builds", buildList(totals.builds)},
             {"findings", findings_},
             {"unreadable", unreadable_},
             {"totals",
@@ -93,6 +120,7 @@ class JsonReporter : public Reporter {
   private:
     std::ostream& report_;
     std::ostream& problems_;
+    game::BuildSet checked_;
     nlohmann::ordered_json findings_ = nlohmann::ordered_json::array();
     std::vector<std::string> unreadable_;
 };
@@ -100,7 +128,8 @@ class JsonReporter : public Reporter {
 } // namespace
 
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
-                             const game::Diagnostic& diagnostic, bool colored) {
+                             const game::Diagnostic& diagnostic, bool colored,
+                             game::BuildSet checked) {
     // Paths and entry names come from outside: shown escaped, they cannot forge a line.
     std::string place = arena::displayText(file);
     if (!entry.empty()) {
@@ -123,7 +152,8 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     }
     // The checks show what they quote already; an archive's own name in a message has its turn
     // here.
-    text += " " + arena::displayText(diagnostic.message);
+    text += " " + arena::displayText(diagnostic.message) +
+            game::buildSuffix(diagnostic.builds, checked);
     if (!diagnostic.code.empty()) {
         text += " [" + diagnostic.code + "]";
     }
@@ -133,9 +163,9 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
 std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostream& report,
                                        std::ostream& problems, bool colored) {
     if (options.format == ReportFormat::json) {
-        return std::make_unique<JsonReporter>(report, problems);
+        return std::make_unique<JsonReporter>(report, problems, options.builds);
     }
-    return std::make_unique<GccReporter>(report, problems, options.quiet, colored);
+    return std::make_unique<GccReporter>(report, problems, options.quiet, colored, options.builds);
 }
 
 } // namespace cli

@@ -16,6 +16,7 @@ namespace cli {
 /// The counts of a run.
 struct Totals {
     int files = 0, errors = 0, warnings = 0, unreadable = 0;
+    game::BuildSet builds = game::BuildSet::all(); // the builds checked
 };
 
 class Reporter {
@@ -35,10 +36,12 @@ class Reporter {
 std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostream& report,
                                        std::ostream& problems, bool colored);
 
-/// "FILE:LINE:COLUMN: error: MESSAGE [CODE]" (FILE:ENTRY for an archive entry); the column goes
-/// when there is none, the line too for a finding about the whole file. `colored` sets the
-/// place in bold and the severity in red or magenta, with the escape codes of a terminal.
+/// "FILE:LINE:COLUMN: error: MESSAGE (BUILDS) [CODE]" (FILE:ENTRY for an archive entry); the
+/// column goes when there is none, the line too for a finding about the whole file, and the
+/// builds when the finding holds for every build of `checked`. `colored` sets the place in bold
+/// and the severity in red or magenta, with the escape codes of a terminal.
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
-                             const game::Diagnostic& diagnostic, bool colored = false);
+                             const game::Diagnostic& diagnostic, bool colored = false,
+                             game::BuildSet checked = game::BuildSet::all());
 
 } // namespace cli

@@ -143,7 +143,7 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
     const auto reporter = makeReporter(
         report, err, err,
         useColor(report.color, context.environment.errIsTerminal, context.environment.noColorSet));
-    CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()});
+    CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
     if (toStandardOutput) {
         run.checkArenaBytes("<stdout>", {}, arena::arenaFileBytes(text));
     } else {

@@ -108,45 +108,20 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
     return out;
 }
 
-/// The findings of the retail build and of iortcw in one list: a finding both make stands as it
-/// is, one that only a build makes says which. Where they differ, the stricter verdict (an error
-/// in either build) is kept that way.
-Findings mergeBuilds(const Findings& retail, const Findings& iortcw) {
-    // iortcw's findings by what they say, each with the places of the ones not yet matched.
-    using Key = std::tuple<int, int, std::string_view, std::string_view>;
-    const auto keyOf = [](const Diagnostic& d) { return Key{d.line, d.column, d.code, d.message}; };
-    std::map<Key, std::vector<std::size_t>> unmatched;
-    for (std::size_t i = iortcw.size(); i-- > 0;) {
-        unmatched[keyOf(iortcw[i])].push_back(i);
-    }
-    std::vector<bool> matched(iortcw.size(), false);
-    Findings merged;
-    for (const auto& finding : retail) {
-        merged.push_back(finding);
-        const auto found = unmatched.find(keyOf(finding));
-        if (found != unmatched.end() && !found->second.empty()) {
-            matched[found->second.back()] = true;
-            found->second.pop_back();
-        } else {
-            merged.back().message += " (retail build only)";
-        }
-    }
-    for (std::size_t i = 0; i < iortcw.size(); ++i) {
-        if (!matched[i]) {
-            merged.push_back(iortcw[i]);
-            merged.back().message += " (iortcw only)";
-        }
-    }
-    return merged;
-}
-
 /// The keys the menu takes from an arena (UI_LoadArenas), as a build's store gives them.
 constexpr std::string_view kMenuKeys[] = {"map",       "longname",        "type",
                                           "timelimit", "axisRespawnTime", "alliedRespawnTime"};
 
-/// What the unsigned-char build makes of the file otherwise than iortcw on x86, in words; empty
-/// when the menu gets the same from both.
-std::string menuDifference(const ArenaFileRead& signedRead, const ArenaFileRead& unsignedRead) {
+/// The keys whose difference makes a build list another map than the file means.
+constexpr std::string_view kIdentityKeys[] = {"map", "longname", "type"};
+
+struct MenuDifference {
+    std::string text;     // in words; empty when the menu gets the same from both
+    bool rejects = false; // no map listed, another number of arenas, or another map, name or type
+};
+
+/// What the unsigned-char build makes of the file otherwise than iortcw on x86.
+MenuDifference menuDifference(const ArenaFileRead& signedRead, const ArenaFileRead& unsignedRead) {
     const auto& here = signedRead.arenas;
     const auto& there = unsignedRead.arenas;
     const auto described = [](const KeyRead* read) {
@@ -158,42 +133,57 @@ std::string menuDifference(const ArenaFileRead& signedRead, const ArenaFileRead&
             const auto* theirs = there[i].stored(key);
             if ((mine == nullptr) != (theirs == nullptr) ||
                 (mine && mine->value != theirs->value)) {
-                return "there the arena on line " + std::to_string(here[i].line) + " has " +
-                       std::string(key) + " " + described(theirs) + ", where the others read " +
-                       described(mine);
+                const bool identity = std::find(std::begin(kIdentityKeys), std::end(kIdentityKeys),
+                                                key) != std::end(kIdentityKeys);
+                return {"there the arena on line " + std::to_string(here[i].line) + " has " +
+                            std::string(key) + " " + described(theirs) +
+                            ", where the others read " + described(mine),
+                        identity};
             }
         }
     }
     if (here.size() != there.size()) {
-        return there.empty() ? "there it lists no map from this file"
-                             : "there it reads " + std::to_string(there.size()) +
-                                   " arenas from this file, not " + std::to_string(here.size());
+        return {there.empty() ? "there it lists no map from this file"
+                              : "there it reads " + std::to_string(there.size()) +
+                                    " arenas from this file, not " + std::to_string(here.size()),
+                true};
     }
     return {};
 }
 
-/// Where char is unsigned, bytes of 0x80 or more outside quotes are letters, not blanks.
+/// Where char is unsigned, bytes of 0x80 or more outside quotes are letters, not blanks: what
+/// the menu gets from the file there otherwise than on x86. A build that lists no map from the
+/// file, or reads another map, name or type, rejects what the file means: an error for it.
 void checkUnsignedChar(const ArenaFileRead& signedRead, const ArenaFileRead& unsignedRead,
                        Findings& out) {
     const auto difference = menuDifference(signedRead, unsignedRead);
-    if (difference.empty()) {
+    if (difference.text.empty()) {
         return;
     }
     const std::string build(buildName(GameBuild::iortcwUnsignedChar));
+    auto found =
+        signedRead.byteOrderMark
+            ? finding(rule("AR102"), 1,
+                      "the file starts with a UTF-8 byte-order mark: the signed-char builds read "
+                      "its bytes as blanks, but " +
+                          build + " reads them as the start of the first word: " + difference.text,
+                      1)
+            : finding(rule("AR113"), signedRead.highByteLine,
+                      "bytes of 0x80 or more outside double quotes are blanks to the signed-char "
+                      "builds but letters to " +
+                          build + ": " + difference.text + "; put such text in double quotes",
+                      signedRead.highByteColumn);
+    found.builds = {GameBuild::iortcwUnsignedChar};
     if (signedRead.byteOrderMark) {
-        out.push_back(finding(rule("AR102"), 1,
-                              "the file starts with a UTF-8 byte-order mark: the Windows and x86 "
-                              "builds read its bytes as blanks, but " +
-                                  build +
-                                  " reads them as the start of the first word: " + difference,
-                              1));
-        return;
+        // The word the mark starts is where that build finds no "{": this finding says why.
+        std::erase_if(out, [](const Diagnostic& d) {
+            return d.code == "AR107" && d.line == 1 && d.column == 1;
+        });
     }
-    out.push_back(finding(rule("AR113"), signedRead.highByteLine,
-                          "bytes of 0x80 or more outside double quotes are blanks to the Windows "
-                          "and x86 builds (signed char) but letters to " +
-                              build + ": " + difference + "; put such text in double quotes",
-                          signedRead.highByteColumn));
+    if (difference.rejects) {
+        found.level = DiagnosticLevel::error;
+    }
+    out.push_back(std::move(found));
 }
 
 } // namespace
@@ -211,6 +201,34 @@ const RuleCode* findRule(std::string_view code) {
     return nullptr;
 }
 
+std::vector<Diagnostic>
+mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBuild) {
+    // A rule's findings at one place, the n-th of them in each build, are one finding; a build
+    // that reads the place otherwise (another level, another key kept) gets a finding of its own.
+    using Key = std::tuple<std::string_view, int, int, int>;
+    std::map<Key, std::vector<std::size_t>> byKey; // into `merged`, one per reading
+    std::map<std::tuple<std::string_view, int, int>, int> seen;
+    Findings merged;
+    for (std::size_t b = 0; b < kGameBuilds.size(); ++b) {
+        seen.clear();
+        for (const auto& found : perBuild[b]) {
+            const int nth = seen[{found.code, found.line, found.column}]++;
+            auto& same = byKey[{found.code, found.line, found.column, nth}];
+            const auto reading = std::find_if(same.begin(), same.end(), [&](std::size_t i) {
+                return merged[i].level == found.level && merged[i].message == found.message;
+            });
+            if (reading != same.end()) {
+                merged[*reading].builds.insert(kGameBuilds[b]);
+                continue;
+            }
+            same.push_back(merged.size());
+            merged.push_back(found);
+            merged.back().builds = {kGameBuilds[b]};
+        }
+    }
+    return merged;
+}
+
 std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source) {
     std::vector<Diagnostic> out;
     if (bytes.size() >= kMaxArenaFileBytes) {
@@ -218,15 +236,17 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
                               "the file is " + std::to_string(kMaxArenaFileBytes) +
                                   " bytes or more (MAX_ARENAS_TEXT); the game refuses it whole"));
     } else {
-        const auto retail = readArenaFile(bytes, kMaxArenas - retailArenasRead_, GameBuild::retail);
-        const auto iortcw = readArenaFile(bytes, kMaxArenas - arenasRead_, GameBuild::iortcw);
-        const auto unsignedChar =
-            readArenaFile(bytes, kMaxArenas - arenasRead_, GameBuild::iortcwUnsignedChar);
-        out = mergeBuilds(findingsOf(retail, retailArenasRead_, source),
-                          findingsOf(iortcw, arenasRead_, source));
-        checkUnsignedChar(iortcw, unsignedChar, out);
-        retailArenasRead_ += static_cast<int>(retail.arenas.size());
-        arenasRead_ += static_cast<int>(iortcw.arenas.size());
+        std::array<ArenaFileRead, kGameBuilds.size()> reads;
+        std::array<Findings, kGameBuilds.size()> perBuild;
+        for (std::size_t b = 0; b < kGameBuilds.size(); ++b) {
+            reads[b] = readArenaFile(bytes, kMaxArenas - arenasRead_[b], kGameBuilds[b]);
+            perBuild[b] = findingsOf(reads[b], arenasRead_[b], source);
+            arenasRead_[b] += static_cast<int>(reads[b].arenas.size());
+        }
+        const auto unsignedChar = static_cast<std::size_t>(GameBuild::iortcwUnsignedChar);
+        checkUnsignedChar(reads[static_cast<std::size_t>(GameBuild::iortcw)], reads[unsignedChar],
+                          perBuild[unsignedChar]);
+        out = mergeBuilds(perBuild);
     }
     checkFileName(source, out);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) {

@@ -3,6 +3,7 @@
 // way the game's menu code does (arena_reader.hpp). Findings are data; how they are shown is the
 // caller's business. Standard C++ only.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +21,22 @@ struct Diagnostic {
     std::string message;
     std::string code; // the rule's code in kRuleCodes, e.g. "AR101"
     int column = 0;   // the byte of the line it points at, counting from 1; 0 for none
+    /// The builds it holds for. A finding that differs in level between builds is one finding
+    /// per level, each with its own builds.
+    BuildSet builds = BuildSet::all();
 
     bool operator==(const Diagnostic&) const = default;
 };
 
-/// A finding of `rule`, at the rule's own level.
+/// A finding of `rule`, at the rule's own level, for every build.
 Diagnostic finding(const RuleCode& rule, int line, std::string message, int column = 0);
+
+/// The findings each build makes of one file (`perBuild[b]` those of kGameBuilds[b]) as one
+/// list: the findings of one rule at one place are one finding that names the builds it holds
+/// for; a build that reads the place otherwise (another level, or other words: another key
+/// kept, another count) has a finding of its own there. Ordered by the first build making each.
+std::vector<Diagnostic>
+mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBuild);
 
 /// What the rules need to know about where an arena file comes from.
 struct ArenaSource {
@@ -40,20 +51,20 @@ struct ArenaSource {
 
 /// Checks arena files one after the other as the game loads them in one run: the limit of
 /// kMaxArenas arenas counts across every file the same checker has seen. Each file is read as
-/// the retail build, iortcw and iortcw's unsigned-char build read it; a finding that concerns
-/// one build only says which.
+/// each build of kGameBuilds reads it, and every finding names the builds it holds for.
 class ArenaChecker {
   public:
     /// The findings for one file's bytes, ordered by line. The bytes are not trusted: anything,
     /// of any length, yields findings and nothing else.
     std::vector<Diagnostic> check(std::string_view bytes, const ArenaSource& source);
 
-    /// How many arenas iortcw has kept from the files checked so far.
-    int arenasRead() const { return arenasRead_; }
+    /// How many arenas `build` has kept from the files checked so far.
+    int arenasRead(GameBuild build = GameBuild::iortcw) const {
+        return arenasRead_[static_cast<std::size_t>(build)];
+    }
 
   private:
-    int arenasRead_ = 0;       // iortcw, on either kind of char
-    int retailArenasRead_ = 0; // fewer after a fatal error
+    std::array<int, kGameBuilds.size()> arenasRead_{};
 };
 
 } // namespace game

@@ -197,17 +197,6 @@ class FileReader {
 
 } // namespace
 
-std::string_view buildName(GameBuild build) {
-    switch (build) {
-    case GameBuild::retail:
-        return "the retail build";
-    case GameBuild::iortcw:
-        return "iortcw";
-    default:
-        return "the unsigned-char build (iortcw on ARM)";
-    }
-}
-
 const KeyRead* ArenaRead::stored(std::string_view key) const {
     for (const auto index : storeOrder) {
         if (arena::equalsIgnoringCase(keys[index].key, key)) {

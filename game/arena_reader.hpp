@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arena/ascii_case.hpp"
+#include "game/game_build.hpp"
 
 namespace game {
 
@@ -36,16 +37,6 @@ inline constexpr std::string_view kNullValue = "<NULL>";
 inline bool isSeparator(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
-
-/// The builds of the game whose reading of arena text differs.
-enum class GameBuild {
-    retail,             // id's Windows x86 release: signed char, its own token and store limits
-    iortcw,             // iortcw on x86: signed char
-    iortcwUnsignedChar, // iortcw where char is unsigned (ARM): bytes of 0x80 or more are letters
-};
-
-/// The name a finding gives `build`.
-std::string_view buildName(GameBuild build);
 
 /// One token as the game's parser returns it. Lines count from 1 and advance at each LF only;
 /// columns count the bytes of a line from 1.

@@ -171,6 +171,7 @@ TEST_F(CheckCommand, JsonHoldsEveryFindingWhereItIsAndTheTotals) {
         {"code", "AR210"},
         {"message", "map \"other\" has no \"maps/other.bsp\" beside it in this archive; the game "
                     "cannot load it"},
+        {"builds", {"retail", "iortcw", "iortcw-arm"}},
     };
     EXPECT_EQ(report["findings"][0], expected);
     EXPECT_EQ(report["findings"][1]["code"], "AR211");
@@ -191,6 +192,35 @@ TEST_F(CheckCommand, JsonNamesAFindingAboutAWholeFileWithoutLineOrEntry) {
     EXPECT_TRUE(finding["column"].is_null());
     EXPECT_TRUE(finding["entry"].is_null());
     EXPECT_EQ(finding["code"], "AR109");
+}
+
+TEST_F(CheckCommand, BuildsNameTheirFindingsAndChooseWhichCount) {
+    // The retail build keeps the first "map", iortcw the last: "my beach", which cannot start.
+    const auto file =
+        put("beach.arena", "{\nmap beach\nMAP \"my beach\"\ntype wolfmp longname x }");
+    const auto all = runCli({"check", "--ignore=AR202,AR211", file});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.out, file + ":3:6: error: map \"my beach\" holds a blank: the map command reads "
+                              "the name as \"my\"; the menu lists it but cannot start it (iortcw, "
+                              "iortcw on ARM) [AR209]\n"
+                              "1 arena file checked: 1 error, 0 warnings\n");
+    const auto retail = runCli({"check", "--ignore=AR202,AR211", "--builds=retail", file});
+    EXPECT_EQ(retail.status, 0);
+    EXPECT_EQ(retail.out, "1 arena file checked for retail: 0 errors, 0 warnings\n");
+    // Alone, a build's findings need no suffix; in JSON they name it all the same.
+    const auto arm =
+        runCli({"check", "--ignore=AR202,AR211", "--builds=iortcw-arm", "--format=json", file});
+    EXPECT_EQ(arm.status, 1);
+    const auto report = nlohmann::json::parse(arm.out);
+    EXPECT_EQ(report["builds"], nlohmann::json::parse(R"(["iortcw-arm"])"));
+    ASSERT_EQ(report["findings"].size(), 1u) << arm.out;
+    EXPECT_EQ(report["findings"][0]["builds"], nlohmann::json::parse(R"(["iortcw-arm"])"));
+    const auto unknown = runCli({"check", "--builds=retail,arm", file});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--builds: takes retail, iortcw or iortcw-arm, with commas "
+                               "between them, not 'arm'"),
+              std::string::npos)
+        << unknown.err;
 }
 
 struct OutcomeCase {

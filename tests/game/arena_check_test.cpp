@@ -14,12 +14,14 @@ namespace {
 using namespace std::string_literals;
 using Level = game::DiagnosticLevel;
 
-/// A finding a case must produce: its line, its level, a part of its message and its code.
+/// A finding a case must produce: its line, its level, a part of its message, its code and the
+/// builds it holds for.
 struct Expected {
     int line;
     Level level;
     std::string fragment;
     std::string code;
+    game::BuildSet builds = game::BuildSet::all();
 };
 
 struct CheckCase {
@@ -42,6 +44,10 @@ const std::string kBrief = "{ map beach type wolfmp longname x }\n";
 const std::string kHead = "{\nmap \"beach\"\nlongname \"Beach Landing\"\ntype \"wolfmp \"\n";
 constexpr auto E = Level::error;
 constexpr auto W = Level::warning;
+using game::GameBuild;
+constexpr game::BuildSet kRetail = {GameBuild::retail};
+constexpr game::BuildSet kIortcw = {GameBuild::iortcw, GameBuild::iortcwUnsignedChar};
+constexpr game::BuildSet kArm = {GameBuild::iortcwUnsignedChar};
 
 const CheckCase kCases[] = {
     {"CleanWithCommentsTabsAndLfOnly",
@@ -113,13 +119,13 @@ const CheckCase kCases[] = {
      {{5, W, "the game reads 1", "AR214"}, {6, W, "the game reads -5", "AR214"}}},
     {"KeyGivenTwiceInOtherCase",
      "{\nmap beach\nMAP beach\ntype wolfmp longname x }",
-     {{3, W, "in different letter case (lines 2, 3); the game keeps the one on line 2 (retail",
-       "AR202"},
-      {3, W, "keeps the one on line 3 (iortcw only)", "AR202"}}},
+     {{3, W, "in different letter case (lines 2, 3); the game keeps the one on line 2", "AR202",
+       kRetail},
+      {3, W, "keeps the one on line 3", "AR202", kIortcw}}},
     {"KeyGivenThreeTimes",
      "{\nmap a\nmap b\nmap beach\ntype wolfmp longname x }",
      {{3, W, "map is given 3 times (lines 2, 3, 4); the game keeps the one on line 4", "AR202"}}},
-    {"ByteOrderMark", "\xEF\xBB\xBF" + kBrief, {{1, W, "byte-order mark", "AR102"}}},
+    {"ByteOrderMark", "\xEF\xBB\xBF" + kBrief, {{1, E, "byte-order mark", "AR102", kArm}}},
     {"ArenaNotClosed", "{ map beach type wolfmp longname x", {{1, W, "no closing", "AR111"}}},
     {"NulByte", kBrief + "\0{ garbage"s, {{2, W, "NUL", "AR103"}}},
     {"NulInsideQuotesEndsOnlyTheValue",
@@ -130,11 +136,12 @@ const CheckCase kCases[] = {
      {{1, E, "steps past the end of the file's text", "AR104"}}},
     {"HighByteInAnUnquotedValue",
      "{ map beach type wolfmp\nlongname Caf\xE9 }",
-     {{2, W, "there the arena on line 1 has longname \"Caf\\xe9\", where the others read \"Caf\"",
-       "AR113"}}},
+     {{2, E, "there the arena on line 1 has longname \"Caf\\xe9\", where the others read \"Caf\"",
+       "AR113", kArm}}},
     {"NoBreakSpaceAfterTheBrace",
      "{\xA0\nmap beach type wolfmp longname x }",
-     {{1, W, "(iortcw on ARM): there it lists no map from this file", "AR113"}}},
+     {{1, E, "the file must start with \"{\", not \"{\\xa0\"", "AR107", kArm},
+      {1, E, "(unsigned char): there it lists no map from this file", "AR113", kArm}}},
     {"HighBytesInsideQuotesReadTheSameEverywhere",
      "{ map beach type wolfmp longname \"Caf\xE9\" }",
      {}},
@@ -159,30 +166,28 @@ const CheckCase kCases[] = {
      "{\nmap beach\nMAP \"my beach\"\ntype wolfmp longname x }",
      {{3, W,
        "map is given 2 times in different letter case (lines 2, 3); the game keeps the one "
-       "on line 2 (retail build only)",
-       "AR202"},
-      {3, W, "keeps the one on line 3 (iortcw only)", "AR202"},
-      {3, E, "holds a blank: the map command reads the name as \"my\"", "AR209"},
-      {3, W, "differs from the file's own name \"beach\" (iortcw only)", "AR211"}}},
+       "on line 2",
+       "AR202", kRetail},
+      {3, W, "keeps the one on line 3", "AR202", kIortcw},
+      {3, E, "holds a blank: the map command reads the name as \"my\"", "AR209", kIortcw},
+      {3, W, "differs from the file's own name \"beach\"", "AR211", kIortcw}}},
     {"KeyInOtherCaseThreeTimes",
      "{\nmap \"my beach\"\nMAP beach\nmap beach\ntype wolfmp longname x }",
-     {{3, W, "(lines 2, 3, 4); the game keeps the one on line 3 (retail build only)", "AR202"},
-      {3, W, "keeps the one on line 4 (iortcw only)", "AR202"}}},
+     {{3, W, "(lines 2, 3, 4); the game keeps the one on line 3", "AR202", kRetail},
+      {3, W, "keeps the one on line 4", "AR202", kIortcw}}},
     {"StoreFullToItsLastCharacter",
      "{\nmap beach\ntype wolfmp\nlongname \"" + std::string(1024 - 10 - 12 - 10, 'x') +
          "\"\ntimelimit 10\n}",
-     {{4, E, "it loses longname (iortcw only)", "AR201"},
+     {{4, E, "it loses longname", "AR201", kIortcw},
       {5, E,
        "fatal error here (Info_SetValueForKey), loads no arena file at all and the map "
-       "list stays empty (retail build only)",
-       "AR215"}}},
+       "list stays empty",
+       "AR215", kRetail}}},
     {"PairLongerThanTheStoreComesFirst",
      "{\nlongname \"" + std::string(1020, 'x') + "\"\nmap beach\ntype wolfmp\n}",
-     {{2, E, "it loses longname (retail build only)", "AR201"},
-      {2, E,
-       "it loses longname (all but the first 1013 characters of its value), map, type (iortcw "
-       "only)",
-       "AR201"}}},
+     {{2, E, "it loses longname", "AR201", kRetail},
+      {2, E, "it loses longname (all but the first 1013 characters of its value), map, type",
+       "AR201", kIortcw}}},
     {"UnquotedLongnameWithBlanks",
      "{\nmap beach\nlongname Beach Landing Zone\ntype wolfmp\n}",
      {{3, W, "by \"Landing Zone\": without double quotes the game keeps only \"Beach\"", "AR218"}}},
@@ -205,7 +210,8 @@ std::string describe(const std::vector<game::Diagnostic>& found) {
     std::string text;
     for (const auto& d : found) {
         text += std::to_string(d.line) + ":" + std::to_string(d.column) +
-                (d.level == E ? ": error: " : ": warning: ") + d.message + " [" + d.code + "]\n";
+                (d.level == E ? ": error: " : ": warning: ") + d.message + " [" + d.code + "] (" +
+                game::buildIds(d.builds) + ")\n";
     }
     return text;
 }
@@ -224,6 +230,8 @@ TEST_P(ArenaCheckRules, ReportsTheLineAndLevelOfEachFinding) {
             << "no \"" << c.expected[i].fragment << "\" in\n"
             << describe(found);
         EXPECT_EQ(found[i].code, c.expected[i].code) << describe(found);
+        EXPECT_EQ(game::buildIds(found[i].builds), game::buildIds(c.expected[i].builds))
+            << describe(found);
     }
 }
 
@@ -315,9 +323,22 @@ TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
     EXPECT_EQ(describe(checker.check(golden, {"beach.arena", std::nullopt})), "");
 }
 
+/// The verdict of a finding: where, how grave and for which builds.
+struct Verdict {
+    int line;
+    Level level;
+    game::BuildSet builds = game::BuildSet::all();
+    bool operator==(const Verdict&) const = default;
+};
+
+void PrintTo(const Verdict& v, std::ostream* out) {
+    *out << v.line << (v.level == E ? " error" : " warning") << " (" << game::buildIds(v.builds)
+         << ")";
+}
+
 struct FixtureCase {
     const char* fileName;
-    std::vector<std::pair<int, Level>> expected; // line and level of each finding
+    std::vector<Verdict> expected; // each finding's, in order
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* out) {
@@ -332,9 +353,9 @@ TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
     ASSERT_FALSE(bytes.empty());
     game::ArenaChecker checker;
     const auto found = checker.check(bytes, {GetParam().fileName, std::nullopt});
-    std::vector<std::pair<int, Level>> got;
+    std::vector<Verdict> got;
     for (const auto& d : found) {
-        got.emplace_back(d.line, d.level);
+        got.push_back({d.line, d.level, d.builds});
     }
     EXPECT_EQ(got, GetParam().expected) << describe(found);
 }
@@ -344,15 +365,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FixtureCase{"hand_written.arena", {}}, FixtureCase{"two_maps.arena", {}},
                       FixtureCase{"quote_in_name.arena", {{1, E}, {3, E}, {4, E}}},
                       FixtureCase{"long_name.arena", {{4, E}}},
-                      FixtureCase{"byte_order_mark.arena", {{1, W}}},
+                      FixtureCase{"byte_order_mark.arena", {{1, E, kArm}}},
                       FixtureCase{"value_on_next_line.arena", {{4, E}, {6, W}}},
-                      FixtureCase{"high_byte_blank.arena", {{1, W}}},
+                      FixtureCase{"high_byte_blank.arena", {{1, E, kArm}, {1, E, kArm}}},
                       FixtureCase{"nul_in_quotes.arena", {{3, W}}},
                       FixtureCase{"unclosed_quote_at_end.arena", {{4, E}}},
                       FixtureCase{"map_command.arena", {{2, E}, {7, E}}},
-                      FixtureCase{"key_in_other_case.arena", {{3, W}, {3, W}, {3, E}, {3, W}}},
+                      FixtureCase{
+                          "key_in_other_case.arena",
+                          {{3, W, kRetail}, {3, W, kIortcw}, {3, E, kIortcw}, {3, W, kIortcw}}},
                       FixtureCase{"unquoted_blanks.arena", {{3, W}, {4, W}}},
-                      FixtureCase{"store_full.arena", {{4, E}, {5, E}}}),
+                      FixtureCase{"store_full.arena", {{4, E, kIortcw}, {5, E, kRetail}}}),
     [](const auto& info) {
         std::string name = info.param.fileName;
         return name.substr(0, name.find('.'));

@@ -1,0 +1,64 @@
+#include "game/game_build.hpp"
+
+namespace game {
+
+std::string_view buildId(GameBuild build) {
+    switch (build) {
+    case GameBuild::retail:
+        return "retail";
+    case GameBuild::iortcw:
+        return "iortcw";
+    case GameBuild::iortcwUnsignedChar:
+        break;
+    }
+    return "iortcw-arm";
+}
+
+std::optional<GameBuild> buildOfId(std::string_view id) {
+    for (const auto build : kGameBuilds) {
+        if (buildId(build) == id) {
+            return build;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view buildLabel(GameBuild build) {
+    return build == GameBuild::iortcwUnsignedChar ? "iortcw on ARM" : buildId(build);
+}
+
+std::string_view buildName(GameBuild build) {
+    switch (build) {
+    case GameBuild::retail:
+        return "the retail build";
+    case GameBuild::iortcw:
+        return "iortcw on x86";
+    case GameBuild::iortcwUnsignedChar:
+        break;
+    }
+    return "iortcw on ARM (unsigned char)";
+}
+
+std::string buildIds(BuildSet builds) {
+    std::string ids;
+    builds.forEach([&](GameBuild build) {
+        ids += ids.empty() ? "" : ",";
+        ids += buildId(build);
+    });
+    return ids;
+}
+
+std::string buildSuffix(BuildSet builds, BuildSet checked) {
+    const auto shown = builds & checked;
+    if (shown == checked || shown.empty()) {
+        return {};
+    }
+    std::string suffix;
+    shown.forEach([&](GameBuild build) {
+        suffix += suffix.empty() ? " (" : ", ";
+        suffix += buildLabel(build);
+    });
+    return suffix + ")";
+}
+
+} // namespace game
