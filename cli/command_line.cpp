@@ -11,10 +11,10 @@
 #include "arena/display_text.hpp"
 #include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
-#include "cli/closest_name.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/output_guard.hpp"
 #include "cli/write_command.hpp"
+#include "game/closest_name.hpp"
 
 namespace cli {
 namespace {
@@ -33,7 +33,7 @@ std::string seeHelp(const CLI::App* command) {
 }
 
 std::string didYouMean(std::string_view typed, const std::vector<std::string>& names) {
-    const auto closest = closestName(typed, names);
+    const auto closest = game::closestName(typed, names);
     return closest ? "; did you mean '" + *closest + "'?" : ".";
 }
 

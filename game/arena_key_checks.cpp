@@ -6,6 +6,7 @@
 
 #include "arena/arena.hpp"
 #include "arena/display_text.hpp"
+#include "game/closest_name.hpp"
 #include "game/map_command.hpp"
 
 namespace game::key_checks {
@@ -110,16 +111,49 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     }
 }
 
+bool holdsAGameType(std::string_view type) {
+    return std::any_of(std::begin(kGameTypes), std::end(kGameTypes),
+                       [&](auto gameType) { return type.find(gameType) != type.npos; });
+}
+
+/// What a type word likely meant: the game type it is in other letter case, or one it is a
+/// typing slip of. Empty when it is like none.
+std::string typeWordHint(std::string_view word) {
+    const auto lowered = arena::toLowerAscii(word);
+    if (lowered != word && holdsAGameType(lowered)) {
+        return "; the menu looks for the game types in lower case letters only (strstr in "
+               "UI_LoadArenas): write " +
+               shown(lowered);
+    }
+    const std::vector<std::string> names(std::begin(kGameTypes), std::end(kGameTypes));
+    if (const auto closest = closestName(lowered, names)) {
+        return "; did you mean " + shown(*closest) + "?";
+    }
+    return {};
+}
+
+/// The hints for each word of a type value, in the order of the words.
+std::string typeHints(std::string_view type) {
+    std::string hints;
+    for (auto pos = type.begin(); pos != type.end();) {
+        const auto start = std::find_if_not(pos, type.end(), isSeparator);
+        const auto end = std::find_if(start, type.end(), isSeparator);
+        if (start != end) {
+            hints += typeWordHint(std::string_view(start, end));
+        }
+        pos = end;
+    }
+    return hints;
+}
+
 void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
     const auto& type = read.value;
     // The menu looks for each game type as a substring, with exact letter case.
-    const bool listed =
-        std::any_of(std::begin(kGameTypes), std::end(kGameTypes),
-                    [&](auto gameType) { return type.find(gameType) != type.npos; });
-    if (!listed) {
+    if (!holdsAGameType(type)) {
         add(out, rule("AR212"), read.line, read.valueColumn,
             "type " + shown(type) +
-                " holds none of wolfmp, wolfsw, wolfcp; the map is listed under no game type");
+                " holds none of wolfmp, wolfsw, wolfcp; the map is listed under no game type" +
+                typeHints(type));
         return;
     }
     for (auto pos = type.begin(); pos != type.end();) {
@@ -130,7 +164,8 @@ void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
             std::find(std::begin(kGameTypes), std::end(kGameTypes), word) == std::end(kGameTypes)) {
             add(out, rule("AR213"), read.line,
                 read.valueColumn + static_cast<int>(start - type.begin()),
-                "type word " + shown(word) + " is none of wolfmp, wolfsw, wolfcp");
+                "type word " + shown(word) + " is none of wolfmp, wolfsw, wolfcp" +
+                    typeWordHint(word));
         }
         pos = end;
     }
@@ -169,6 +204,32 @@ constexpr KnownKey kKnownKeys[] = {
      checkNumber},
 };
 
+bool isKnownKey(std::string_view key);
+
+/// A key the menu does not read that is most likely a misspelling of `known` (a typing slip,
+/// letter case aside: the game finds a key in any letter case), or null.
+const KeyRead* misspelling(const ArenaRead& arena, std::string_view known) {
+    std::vector<std::string> names;
+    for (const auto& k : kKnownKeys) {
+        names.push_back(arena::toLowerAscii(k.name));
+    }
+    for (const auto& read : arena.keys) {
+        if (isKnownKey(read.key)) {
+            continue;
+        }
+        const auto closest = closestName(arena::toLowerAscii(read.key), names);
+        if (closest && arena::equalsIgnoringCase(*closest, known)) {
+            return &read;
+        }
+    }
+    return nullptr;
+}
+
+std::string misspeltKeyHint(const KeyRead& misspelt, std::string_view known) {
+    return "; " + shown(misspelt.key) + " on line " + std::to_string(misspelt.line) +
+           " is no key the menu reads: did you mean " + shown(known) + "?";
+}
+
 void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSource& source,
                    Findings& out) {
     const std::string name(known.name);
@@ -185,9 +246,18 @@ void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSou
         }
     }
     if (reads.empty()) {
+        // A misspelt key is the likely cause of a missing one: said with it, or on its own
+        // where a missing key is no finding.
+        const auto* misspelt = misspelling(arena, name);
         if (known.missing) {
             add(out, *known.missing, arena.line, arena.column,
-                "this arena has no " + name + "; " + std::string(known.consequence));
+                "this arena has no " + name + "; " + std::string(known.consequence) +
+                    (misspelt ? misspeltKeyHint(*misspelt, name) : ""));
+        } else if (misspelt) {
+            add(out, rule("AR219"), misspelt->line, misspelt->column,
+                shown(misspelt->key) + " is no key the menu reads, and the arena has no " + name +
+                    ", so " + std::string(known.consequence) + ": did you mean " + shown(name) +
+                    "?");
         }
         return;
     }

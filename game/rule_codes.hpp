@@ -55,6 +55,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR216", DiagnosticLevel::error,   "the map command cuts map at a byte of 0x80 or more, // or /*"},
     {"AR217", DiagnosticLevel::error,   "map is too long for the server's maps/<name>.bsp"},
     {"AR218", DiagnosticLevel::warning, "an unquoted value is followed by more words on its line"},
+    {"AR219", DiagnosticLevel::warning, "a key the menu does not read is a likely misspelling of one it reads"},
     {"AR301", DiagnosticLevel::error,   "an entry's name leads out of the archive"},
     {"AR302", DiagnosticLevel::error,   "a scripts/*.arena entry is too large; the game refuses it whole"},
     {"AR303", DiagnosticLevel::warning, "a maps/*.bsp that no arena file the menu loads names"},

@@ -1,8 +1,8 @@
-#include "cli/closest_name.hpp"
+#include "game/closest_name.hpp"
 
 #include <algorithm>
 
-namespace cli {
+namespace game {
 namespace {
 
 /// Edits from `a` to `b`, a swap of two neighbours counting as one.
@@ -44,4 +44,4 @@ std::optional<std::string> closestName(std::string_view typed,
     return best;
 }
 
-} // namespace cli
+} // namespace game
