@@ -1,5 +1,6 @@
 """`rtcw-arena write` and `rtcw-arena --version`, whole processes, against a trivial C++ program
-that writes one small file (bench/trivial_write.cpp) and against the shell's printf into a file.
+that writes one small file (bench/trivial_write.cpp), against the shell's printf into a file, and
+against the physical floor (bench/floor/floor_write.c: open with O_TRUNC, one write, close).
 Nearly all of such a command is start-up: loading the program and its libraries."""
 
 import os
@@ -17,14 +18,16 @@ def measure(launcher, build, runs):
     with tempfile.TemporaryDirectory(prefix="brenlow-write-") as scratch:
         write = rounds.Side("rtcw-arena write", [program, "write", "beach.arena"], cwd=scratch)
         version = rounds.Side("rtcw-arena --version", [program, "--version"], cwd=scratch)
-        floor = rounds.Side("a C++ program writing one file", [trivial, "floor.arena"],
-                            cwd=scratch)
+        cxx = rounds.Side("a C++ program writing one file", [trivial, "trivial.arena"],
+                          cwd=scratch)
+        floor = rounds.Side("floor_write", [os.path.join(build, "bench", "floor_write"),
+                                            "floor.arena"], cwd=scratch)
         shell = rounds.Side("printf > file", ["sh", "-c", 'printf "%s" "$1" > printf.arena',
                                               "sh", ARENA], cwd=scratch)
-        rounds.run_in_turns(launcher, [write, version, floor, shell], runs)
+        rounds.run_in_turns(launcher, [write, version, cxx, floor, shell], runs)
     return [
-        rounds.time_row("write", write, floor, TARGET),
-        rounds.time_row("--version", version, floor, TARGET),
+        rounds.time_row("write", write, cxx, None, floor, TARGET),
+        rounds.time_row("--version", version, cxx, None, floor),
         rounds.time_row("write", write, shell),
-        rounds.memory_row("write, peak memory", write, floor),
+        rounds.memory_row("write, peak memory", write, cxx),
     ]

@@ -80,8 +80,9 @@ def quartiles(values):
 
 @dataclass
 class Row:
-    """One line of the table: a figure, its baseline and the ratio of the two, and the target
-    the figure is held to (a ratio, or an absolute bound in MB for memory)."""
+    """One line of the table: a figure, its baseline and the ratio of the two, the physical floor
+    and the ratio to it, and the targets the figure is held to (ratios, or an absolute bound in
+    MB for memory)."""
     figure: str
     value: str
     baseline: str
@@ -89,13 +90,28 @@ class Row:
     ratio: tuple = None          # median, q1, q3 of the per-round ratios
     target: str = ""
     met: bool = None
+    floor_value: str = ""
+    floor_ratio: tuple = None
 
 
-def time_row(figure, a, b, target=None):
-    each = [x / y for x, y in zip(a.seconds, b.seconds)]
-    ratio = quartiles(each)
-    return Row(figure, shown_seconds(a.seconds), b.name, shown_seconds(b.seconds), ratio,
-               f"≤ {target:.2f}x" if target else "", None if target is None else ratio[0] <= target)
+def paired(a, b):
+    return quartiles([x / y for x, y in zip(a.seconds, b.seconds)])
+
+
+def time_row(figure, a, b=None, target=None, floor=None, floor_target=None):
+    """A's time against baseline B and against the floor, either of them left out with None."""
+    ratio = paired(a, b) if b else None
+    floor_ratio = paired(a, floor) if floor else None
+    targets, met = [], None
+    if target is not None:
+        targets.append(f"≤ {target:.2f}x" + (" baseline" if floor else ""))
+        met = ratio[0] <= target
+    if floor_target is not None:
+        targets.append(f"≤ {floor_target:.2f}x floor")
+        met = (met is not False) and floor_ratio[0] <= floor_target
+    return Row(figure, shown_seconds(a.seconds), b.name if b else "",
+               shown_seconds(b.seconds) if b else "", ratio, ", ".join(targets), met,
+               f"{floor.name} {shown_seconds(floor.seconds)}" if floor else "", floor_ratio)
 
 
 def memory_row(figure, a, b=None, bound_mb=None, flat=None):
@@ -129,15 +145,18 @@ def shown_memory(kib_values):
     return f"{median:.1f} MB" if q1 == q3 else f"{median:.1f} MB ({q1:.1f}–{q3:.1f})"
 
 
+def shown_ratio(ratio):
+    return f"{ratio[0]:.3f}x ({ratio[1]:.3f}–{ratio[2]:.3f})" if ratio else ""
+
+
 def print_table(rows, out=sys.stdout):
     print("| figure | median (IQR) | baseline | baseline median (IQR) | ratio: median (IQR) "
-          "| target | met? |", file=out)
-    print("| --- | --- | --- | --- | --- | --- | --- |", file=out)
+          "| floor: median (IQR) | ratio to the floor | target | met? |", file=out)
+    print("| --- | --- | --- | --- | --- | --- | --- | --- | --- |", file=out)
     for row in rows:
-        ratio = (f"{row.ratio[0]:.3f}x ({row.ratio[1]:.3f}–{row.ratio[2]:.3f})"
-                 if row.ratio else "")
         met = "" if row.met is None else ("yes" if row.met else "**MISSED**")
-        print(f"| {row.figure} | {row.value} | {row.baseline} | {row.baseline_value} | {ratio} "
+        print(f"| {row.figure} | {row.value} | {row.baseline} | {row.baseline_value} "
+              f"| {shown_ratio(row.ratio)} | {row.floor_value} | {shown_ratio(row.floor_ratio)} "
               f"| {row.target} | {met} |", file=out)
     missed = [row.figure for row in rows if row.met is False]
     print(file=out)
