@@ -18,6 +18,8 @@
 
 #include <utility>
 
+namespace ui {
+
 namespace {
 
 // The tip of the index finger in resources/cursors/link.png (scripts/make-artwork draws it).
@@ -181,3 +183,5 @@ void frmAbout::centreOnScreen() {
     frame.moveCenter(onScreen->availableGeometry().center());
     move(frame.topLeft());
 }
+
+} // namespace ui

@@ -12,6 +12,8 @@
 class QLabel;
 class QPushButton;
 
+namespace ui {
+
 class frmAbout : public QDialog {
     Q_OBJECT
 
@@ -52,3 +54,5 @@ class frmAbout : public QDialog {
     QLabel* lblVersion;
     QLabel* lblDisclaimer;
 };
+
+} // namespace ui

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace ui {
+
 inline std::filesystem::path toFilesystemPath(const QString& path) {
 #ifdef _WIN32
     return std::filesystem::path(path.toStdWString());
@@ -18,3 +20,5 @@ inline std::filesystem::path toFilesystemPath(const QString& path) {
 inline std::string toUtf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
+
+} // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace ui {
+
 std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     const int key = event.key();
     const bool control = event.modifiers().testFlag(Qt::ControlModifier);
@@ -33,3 +35,5 @@ std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     // Key codes are signed 16-bit; characters past 0x7FFF wrap to negative codes, never digits.
     return static_cast<std::int16_t>(text.front().unicode());
 }
+
+} // namespace ui

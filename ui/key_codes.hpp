@@ -6,8 +6,12 @@
 
 class QKeyEvent;
 
+namespace ui {
+
 /// The code the key types: Ctrl with a letter gives its control code (Ctrl+V is 22), Backspace 8
 /// (Ctrl+Backspace DEL, 127, as on Windows), Enter 13, Escape 27, other keys the code of their
 /// text. Nothing for keys that type no character (arrows, Delete, Home, End, Tab, bare
 /// modifiers), which the filter lets through.
 std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event);
+
+} // namespace ui

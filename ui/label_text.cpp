@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace ui {
+
 namespace {
 
 /// A tooltip reads its text as markup when it looks like markup; a path or a reason is shown as
@@ -21,3 +23,5 @@ void setTextWithTipWhenCut(QLabel& label, const QString& text) {
                       label.minimumSizeHint().width() <= label.width();
     label.setToolTip(fits ? QString() : plainTextTip(text));
 }
+
+} // namespace ui

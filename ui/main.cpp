@@ -3,5 +3,5 @@
 #include "ui/run_program.hpp"
 
 int main(int argc, char* argv[]) {
-    return runProgram(argc, argv);
+    return ui::runProgram(argc, argv);
 }

@@ -17,9 +17,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// windows.h makes MessageBox a name for MessageBoxA or MessageBoxW; here it is the window's own.
-#undef MessageBox
 #endif
+
+namespace ui {
 
 namespace {
 
@@ -54,7 +54,7 @@ void discardUnlessNumeric(std::int16_t& keyAscii) {
 
 } // namespace
 
-Form1::Form1(SaveFileChooser& chooser, MessageBox& messages, QWidget* parent)
+Form1::Form1(SaveFileChooser& chooser, MessageDialog& messages, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       messages_(messages), CommonDialog1(chooser, this) {
@@ -189,3 +189,5 @@ void Form1::Form_Unload() {
 void Form1::Form_Terminate() {
     emit leaving();
 }
+
+} // namespace ui

@@ -13,13 +13,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class MessageBox;
+
+namespace ui {
+
+class MessageDialog;
 
 class Form1 : public QWidget {
     Q_OBJECT
 
   public:
-    Form1(SaveFileChooser& chooser, MessageBox& messages, QWidget* parent = nullptr);
+    Form1(SaveFileChooser& chooser, MessageDialog& messages, QWidget* parent = nullptr);
     ~Form1() override;
 
   signals:
@@ -48,7 +51,7 @@ class Form1 : public QWidget {
     void backToSaveAs();
     void reportWriteFailure(const QString& reason);
 
-    MessageBox& messages_;
+    MessageDialog& messages_;
 
     // The controls keep the names and the order they have on the form this window reproduces.
     QGroupBox* Frame5;          // "ALLIED Respawn Time", around Text4
@@ -69,3 +72,5 @@ class Form1 : public QWidget {
     QGroupBox* Frame1;          // "Name of map", behind Text1
     QLabel* Label1;             // the message under the fields: what to do, what became of it
 };
+
+} // namespace ui

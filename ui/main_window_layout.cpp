@@ -12,6 +12,8 @@
 #include "arena/arena.hpp"
 #include "ui/twips.hpp"
 
+namespace ui {
+
 namespace {
 
 template <typename Control>
@@ -115,3 +117,5 @@ void Form1::orderTabStops() {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
 }
+
+} // namespace ui

@@ -6,15 +6,19 @@
 
 class QWidget;
 
-class MessageBox {
+namespace ui {
+
+class MessageDialog {
   public:
-    virtual ~MessageBox() = default;
+    virtual ~MessageDialog() = default;
     /// Shows the message, as plain text, and returns when the user has closed it.
     virtual void show(QWidget* owner, const QString& text, const QString& title) = 0;
 };
 
 /// The real one, a QMessageBox.
-class QtMessageBox : public MessageBox {
+class QtMessageDialog : public MessageDialog {
   public:
     void show(QWidget* owner, const QString& text, const QString& title) override;
 };
+
+} // namespace ui

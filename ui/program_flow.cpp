@@ -7,7 +7,9 @@
 #include "ui/about_window.hpp"
 #include "ui/main_window.hpp"
 
-ProgramFlow::ProgramFlow(SaveFileChooser& chooser, MessageBox& messages, Shell& shell)
+namespace ui {
+
+ProgramFlow::ProgramFlow(SaveFileChooser& chooser, MessageDialog& messages, Shell& shell)
     : shell_(shell), form1_(new Form1(chooser, messages)) {
     // The windows decide when the program ends: closing the main window hands over to the about
     // window, which Qt may not count as a window of its own because the main window owns it.
@@ -63,3 +65,5 @@ void ProgramFlow::endProgram() {
     form1_->hide();
     QCoreApplication::exit(0);
 }
+
+} // namespace ui

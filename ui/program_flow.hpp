@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QPointer>
 
+namespace ui {
+
 class Form1;
 class frmAbout;
-class MessageBox;
+class MessageDialog;
 class SaveFileChooser;
 class Shell;
 
@@ -17,7 +19,7 @@ class ProgramFlow : public QObject {
   public:
     /// The windows ask the user for files through `chooser`, report through `messages` and open
     /// the maker's page through `shell`; all three must outlive the flow.
-    ProgramFlow(SaveFileChooser& chooser, MessageBox& messages, Shell& shell);
+    ProgramFlow(SaveFileChooser& chooser, MessageDialog& messages, Shell& shell);
     ~ProgramFlow() override;
 
     /// Shows Form1 centred on the screen, with the focus in the map's name.
@@ -36,3 +38,5 @@ class ProgramFlow : public QObject {
     QPointer<Form1> form1_;
     QPointer<frmAbout> about_;
 };
+
+} // namespace ui

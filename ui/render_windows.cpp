@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "rtcw-brenlow-shot: cannot create " << folder.path() << '\n';
         return 1;
     }
-    QtSaveFileChooser chooser;
-    QtMessageBox messages;
-    QtShell shell;
-    Form1 main(chooser, messages);
-    frmAbout about(shell);
+    ui::QtSaveFileChooser chooser;
+    ui::QtMessageDialog messages;
+    ui::QtShell shell;
+    ui::Form1 main(chooser, messages);
+    ui::frmAbout about(shell);
     const bool saved = save(main, folder, QStringLiteral("main-window.png")) &&
                        save(about, folder, QStringLiteral("about-window.png"));
     return saved ? 0 : 1;

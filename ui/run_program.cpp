@@ -8,10 +8,12 @@
 #include "ui/save_as_dialog.hpp"
 #include "ui/shell.hpp"
 
+namespace ui {
+
 int runProgram(int& argc, char** argv, const std::function<void(QWidget&)>& beforeShow) {
     QApplication app(argc, argv);
     QtSaveFileChooser chooser;
-    QtMessageBox messages;
+    QtMessageDialog messages;
     QtShell shell;
     ProgramFlow flow(chooser, messages, shell);
     if (beforeShow) {
@@ -20,3 +22,5 @@ int runProgram(int& argc, char** argv, const std::function<void(QWidget&)>& befo
     flow.start();
     return app.exec();
 }
+
+} // namespace ui

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace ui {
+
 namespace {
 
 /// Turns "description|pattern|description|pattern" into Qt's "description (pattern)" entries.
@@ -60,3 +62,5 @@ std::optional<QString> QtSaveFileChooser::chooseSaveFile(QWidget* owner,
     }
     return dialog.selectedFiles().constFirst();
 }
+
+} // namespace ui

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace ui {
+
 /// What the dialog is asked to show, already in Qt's terms.
 struct SaveDialogRequest {
     QStringList nameFilters; // "description (patterns)" entries
@@ -59,3 +61,5 @@ class CommonDialog {
     QString fileName_;
     QString fileTitle_;
 };
+
+} // namespace ui

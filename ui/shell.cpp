@@ -10,9 +10,13 @@
 #include <QUrl>
 #endif
 
+namespace ui {
+
 void QtShell::open(QWidget* owner, const QString& document, std::int32_t showCommand) {
     Module1::openWithShell(owner, document, showCommand);
 }
+
+} // namespace ui
 
 namespace Module1 {
 

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace ui {
+
 class Shell {
   public:
     virtual ~Shell() = default;
@@ -23,6 +25,8 @@ class QtShell : public Shell {
   public:
     void open(QWidget* owner, const QString& document, std::int32_t showCommand) override;
 };
+
+} // namespace ui
 
 namespace Module1 {
 

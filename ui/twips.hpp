@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace ui {
+
 namespace twips {
 
 inline constexpr int kPerPixel = 1440 / 96;
@@ -27,3 +29,5 @@ inline constexpr double pointsToPixels(double points) {
 }
 
 } // namespace twips
+
+} // namespace ui

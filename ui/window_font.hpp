@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace ui {
+
 /// `family` at `points`, sized in pixels at 96 dpi so text keeps its place in the twips layout
 /// whatever the screen's dpi. Where the face is missing (the Windows faces off Windows), Arial or
 /// its metric twin Liberation Sans stands in, then the platform's sans-serif face: DejaVu Sans
@@ -24,3 +26,5 @@ inline QFont windowFont(const QString& family, double points) {
 inline QFont defaultWindowFont() {
     return windowFont("MS Sans Serif", 8.25);
 }
+
+} // namespace ui

@@ -4,5 +4,5 @@
 #include "ui/run_program.hpp"
 
 int main(int argc, char* argv[]) {
-    return runProgram(argc, argv, exitAfterFirstPaint);
+    return ui::runProgram(argc, argv, exitAfterFirstPaint);
 }

@@ -38,9 +38,9 @@ class AboutWindowTest : public ::testing::Test {
     }
 
     testsupport::RecordingShell shell;
-    std::unique_ptr<frmAbout> about = std::make_unique<frmAbout>(shell);
-    QSignalSpy endRequests{about.get(), &frmAbout::programEndRequested};
-    QSignalSpy userCloses{about.get(), &frmAbout::closedByUser};
+    std::unique_ptr<ui::frmAbout> about = std::make_unique<ui::frmAbout>(shell);
+    QSignalSpy endRequests{about.get(), &ui::frmAbout::programEndRequested};
+    QSignalSpy userCloses{about.get(), &ui::frmAbout::closedByUser};
 };
 
 TEST_F(AboutWindowTest, CarriesTheProductsTextsAndTheBuildsMakerAddress) {
@@ -54,7 +54,7 @@ TEST_F(AboutWindowTest, CarriesTheProductsTextsAndTheBuildsMakerAddress) {
 }
 
 TEST_F(AboutWindowTest, IsAFixedNonModalDialogWithoutMinimiseOrMaximise) {
-    const QSize client = twips::size(5715, 2280);
+    const QSize client = ui::twips::size(5715, 2280);
     EXPECT_EQ(about->minimumSize(), client);
     EXPECT_EQ(about->maximumSize(), client);
     const Qt::WindowFlags flags = about->windowFlags();
@@ -82,7 +82,7 @@ TEST_F(AboutWindowTest, PlacesEachControlWhereTheLayoutSays) {
     for (const Placement& p : placements) {
         const auto* widget = about->findChild<QWidget*>(QString::fromLatin1(p.name));
         ASSERT_NE(widget, nullptr) << p.name;
-        EXPECT_EQ(widget->geometry(), twips::rect(p.left, p.top, p.width, p.height)) << p.name;
+        EXPECT_EQ(widget->geometry(), ui::twips::rect(p.left, p.top, p.width, p.height)) << p.name;
     }
 }
 
@@ -172,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::NameFromPrintedCase());
 
 TEST_F(AboutWindowTest, TheLinkOpensTheMakersAddressAndTheWindowStays) {
-    about = std::make_unique<frmAbout>(shell, nullptr, QStringLiteral("https://maker.test/page"));
-    QSignalSpy ends(about.get(), &frmAbout::programEndRequested);
+    about =
+        std::make_unique<ui::frmAbout>(shell, nullptr, QStringLiteral("https://maker.test/page"));
+    QSignalSpy ends(about.get(), &ui::frmAbout::programEndRequested);
     showAndActivate();
 
     QTest::mouseClick(label("Label1"), Qt::LeftButton);
@@ -218,7 +219,7 @@ TEST(ArtworkTest, EveryPictureIsCompiledInAtItsSize) {
     const Picture pictures[] = {
         {":/icons/main.png", {32, 32}},
         {":/icons/about.png", {32, 32}},
-        {":/images/logo.jpg", twips::size(1860, 1185)},
+        {":/images/logo.jpg", ui::twips::size(1860, 1185)},
         {":/cursors/link.png", {32, 32}},
     };
     for (const Picture& picture : pictures) {

@@ -69,8 +69,8 @@ class MainWindow : public ::testing::Test {
 
     testsupport::TempFolder folder;
     ScriptedSaveFileChooser chooser;
-    RecordingMessageBox messages;
-    Form1 window{chooser, messages};
+    RecordingMessageDialog messages;
+    ui::Form1 window{chooser, messages};
 };
 
 TEST_F(MainWindow, StartsReadyWithTheFocusInTheName) {
@@ -165,7 +165,7 @@ TEST_F(MainWindow, EnterPressesTheFocusedButtonAndNothingElse) {
     QTest::keyClick(create(), Qt::Key_Enter);
     EXPECT_TRUE(fs::exists(target));
 
-    QSignalSpy leaving(&window, &Form1::leaving);
+    QSignalSpy leaving(&window, &ui::Form1::leaving);
     auto* exit = control<QPushButton>("Command2");
     exit->setFocus();
     QTest::keyClick(exit, Qt::Key_Return);

@@ -29,8 +29,8 @@ TEST(MessageBoxTest, TheErrorBoxShowsAPathWithTagsAsItIsWritten) {
             .string());
     ScriptedSaveFileChooser chooser;
     chooser.answers.push_back(path);
-    QtMessageBox messages;
-    Form1 window(chooser, messages);
+    ui::QtMessageDialog messages;
+    ui::Form1 window(chooser, messages);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);

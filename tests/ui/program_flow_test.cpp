@@ -28,8 +28,8 @@ class ProgramEnd : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
     }
 
-    Form1* main() { return flow.mainWindow(); }
-    frmAbout* about() { return flow.aboutWindow(); }
+    ui::Form1* main() { return flow.mainWindow(); }
+    ui::frmAbout* about() { return flow.aboutWindow(); }
     QPushButton* button(QWidget* window, const char* name) {
         return window->findChild<QPushButton*>(name);
     }
@@ -49,9 +49,9 @@ class ProgramEnd : public ::testing::Test {
     }
 
     ScriptedSaveFileChooser chooser;
-    RecordingMessageBox messages;
+    RecordingMessageDialog messages;
     testsupport::RecordingShell shell;
-    ProgramFlow flow{chooser, messages, shell};
+    ui::ProgramFlow flow{chooser, messages, shell};
 };
 
 TEST_F(ProgramEnd, ExitHidesTheMainWindowWithItsValuesAndShowsTheAboutWindow) {
@@ -72,20 +72,20 @@ TEST_F(ProgramEnd, TheAboutWindowsLinkOpensThroughTheShellTheProgramWasGiven) {
 TEST_F(ProgramEnd, OkEndsTheProgramWithoutTheMainWindowsClosingNotifications) {
     const struct {
         const char* how;
-        std::function<void(frmAbout*)> press;
+        std::function<void(ui::frmAbout*)> press;
     } ways[] = {
         {"click",
-         [](frmAbout* a) {
+         [](ui::frmAbout* a) {
              QTest::mouseClick(a->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
          }},
-        {"Enter", [](frmAbout* a) { QTest::keyClick(a->focusWidget(), Qt::Key_Return); }},
-        {"Escape", [](frmAbout* a) { QTest::keyClick(a->focusWidget(), Qt::Key_Escape); }},
+        {"Enter", [](ui::frmAbout* a) { QTest::keyClick(a->focusWidget(), Qt::Key_Return); }},
+        {"Escape", [](ui::frmAbout* a) { QTest::keyClick(a->focusWidget(), Qt::Key_Escape); }},
     };
     leaveByExit();
     for (const auto& way : ways) {
         about()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about()));
-        QSignalSpy notifications(main(), &Form1::leaving);
+        QSignalSpy notifications(main(), &ui::Form1::leaving);
         EXPECT_EQ(runProgram([&] { way.press(about()); }), 0) << way.how;
         EXPECT_EQ(notifications.count(), 0) << way.how;
         EXPECT_FALSE(about()->isVisible()) << way.how;

@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-class RecordingShell : public Shell {
+class RecordingShell : public ui::Shell {
   public:
     struct Call {
         QPointer<QWidget> owner;

@@ -11,7 +11,7 @@ namespace {
 /// The name filters the dialog asks for when its Filter is `filter`.
 QStringList nameFiltersShownFor(const QString& filter) {
     ScriptedSaveFileChooser chooser;
-    CommonDialog dialog(chooser, nullptr);
+    ui::CommonDialog dialog(chooser, nullptr);
     dialog.Filter = filter;
     dialog.ShowSave();
     return chooser.requests.at(0).nameFilters;
@@ -27,7 +27,7 @@ TEST(CommonDialogFilter, TurnsEachPairIntoOneEntry) {
 
 TEST(CommonDialogShowSave, KeepsTheChoiceUntilTheNextOneAndTheOldOneOnCancel) {
     ScriptedSaveFileChooser chooser;
-    CommonDialog dialog(chooser, nullptr);
+    ui::CommonDialog dialog(chooser, nullptr);
     dialog.Filter = "Arena|*.arena|Text|*.txt";
     dialog.FilterIndex = 2;
     chooser.answers.push_back("/maps/beach.arena");

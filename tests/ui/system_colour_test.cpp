@@ -4,8 +4,6 @@
 #include "ui/main_window.hpp"
 
 #include <windows.h>
-// windows.h makes MessageBox a name for MessageBoxA or MessageBoxW; here it is the window's own.
-#undef MessageBox
 
 #include <QPalette>
 
@@ -22,8 +20,8 @@ TEST(SystemColour, MainWindowBackgroundIsTheMenuColour) {
     ASSERT_TRUE(SetSysColors(1, &element, &unusual));
 
     ScriptedSaveFileChooser chooser;
-    RecordingMessageBox messages;
-    const QColor shown = Form1(chooser, messages).palette().color(QPalette::Window);
+    RecordingMessageDialog messages;
+    const QColor shown = ui::Form1(chooser, messages).palette().color(QPalette::Window);
     SetSysColors(1, &element, &before);
 
     EXPECT_EQ(shown, QColor(0x12, 0x9a, 0x56));

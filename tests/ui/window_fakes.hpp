@@ -13,12 +13,12 @@
 #include "ui/save_as_dialog.hpp"
 
 /// Answers each Save As with the next scripted path; nothing scripted means cancel.
-class ScriptedSaveFileChooser : public SaveFileChooser {
+class ScriptedSaveFileChooser : public ui::SaveFileChooser {
   public:
     std::deque<QString> answers;
-    std::vector<SaveDialogRequest> requests;
+    std::vector<ui::SaveDialogRequest> requests;
 
-    std::optional<QString> chooseSaveFile(QWidget*, const SaveDialogRequest& request) override {
+    std::optional<QString> chooseSaveFile(QWidget*, const ui::SaveDialogRequest& request) override {
         requests.push_back(request);
         if (answers.empty()) {
             return std::nullopt;
@@ -34,7 +34,7 @@ struct ShownMessage {
     QString title;
 };
 
-class RecordingMessageBox : public MessageBox {
+class RecordingMessageDialog : public ui::MessageDialog {
   public:
     std::vector<ShownMessage> shown;
 
