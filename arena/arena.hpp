@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace arena {
 
@@ -52,6 +53,19 @@ void writeArenaFile(const std::filesystem::path& targetPath, std::string_view ar
 /// Windows-1252 elsewhere. A character the code page cannot hold, and each malformed UTF-8
 /// sequence, becomes one '?'. No byte-order mark.
 std::string toAnsiCodePage(std::string_view utf8);
+
+/// The characters of UTF-8 text that toAnsiCodePage() writes as '?', each once, in the order
+/// they come, as UTF-8 (a malformed sequence as its own bytes).
+std::vector<std::string> charactersOutsideCodePage(std::string_view utf8);
+
+/// The name of the code page toAnsiCodePage() writes in, for messages: "Windows-1252", or on
+/// Windows the system's ANSI code page by its number ("Windows-1250").
+std::string codePageName();
+
+/// Windows-1252 text as UTF-8, each byte the character the code page gives it (one it leaves
+/// empty as the control character of the same number, as Windows reads it): what a program
+/// that shows the bytes in the code page shows.
+std::string fromWindows1252(std::string_view bytes);
 
 /// A file that could not be written; what() names the path and the system's reason.
 class WriteError : public std::runtime_error {

@@ -1,5 +1,6 @@
 #include "arena/arena.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -15,6 +16,31 @@ namespace {
 using utf8::nextCodePoint;
 
 constexpr char kUnmappable = '?';
+
+/// Windows-1252's 0x80-0x9F block; zero marks the five positions the code page leaves empty.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+void appendUtf8(char32_t codePoint, std::string& text) {
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 #ifdef _WIN32
 
@@ -42,13 +68,6 @@ bool appendCodePageBytes(char32_t codePoint, std::string& bytes) {
 }
 
 #else
-
-/// Windows-1252's 0x80-0x9F block; zero marks the five positions the code page leaves empty.
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 /// Appends the Windows-1252 byte of `codePoint`; false when the code page has none.
 bool appendCodePageBytes(char32_t codePoint, std::string& bytes) {
@@ -79,6 +98,42 @@ std::string toAnsiCodePage(std::string_view utf8) {
         }
     }
     return bytes;
+}
+
+std::vector<std::string> charactersOutsideCodePage(std::string_view utf8) {
+    std::vector<std::string> outside;
+    std::string bytes;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto start = pos;
+        const auto codePoint = nextCodePoint(utf8, pos);
+        if (codePoint && appendCodePageBytes(*codePoint, bytes)) {
+            continue;
+        }
+        std::string character(utf8.substr(start, pos - start));
+        if (std::find(outside.begin(), outside.end(), character) == outside.end()) {
+            outside.push_back(std::move(character));
+        }
+    }
+    return outside;
+}
+
+std::string codePageName() {
+#ifdef _WIN32
+    return "Windows-" + std::to_string(GetACP());
+#else
+    return "Windows-1252";
+#endif
+}
+
+std::string fromWindows1252(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char16_t high = byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : 0;
+        appendUtf8(high != 0 ? high : byte, text);
+    }
+    return text;
 }
 
 } // namespace arena

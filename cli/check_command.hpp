@@ -53,6 +53,11 @@ class CheckRun {
     void checkArenaBytes(const std::string& where, const std::string& fileName,
                          std::string_view bytes);
 
+    /// Reports findings about `file` (or its archive entry `entry`) as the checks report theirs,
+    /// counted and left out alike: for findings made outside the checks, such as write's.
+    void report(std::string_view file, std::string_view entry,
+                const std::vector<game::Diagnostic>& found);
+
     /// Hands the totals to the reporter: the summary line, or the end of the JSON document.
     void finish();
     /// kExitUnreadable when a path could not be read, else kExitFailure on errors (on warnings
@@ -60,8 +65,6 @@ class CheckRun {
     int exitStatus(bool strict = false) const;
 
   private:
-    void report(std::string_view file, std::string_view entry,
-                const std::vector<game::Diagnostic>& found);
     void unreadable(const std::string& message);
     /// One pk3 of a folder: its name, how messages name it, and how to open it.
     struct Pk3InFolder {

@@ -1,6 +1,7 @@
 #include "cli/write_command.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "arena/ascii_case.hpp"
 #include "arena/display_text.hpp"
 #include "arena/file_descriptor.hpp"
+#include "arena/utf8.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
 #include "pk3/file_bytes.hpp"
@@ -89,6 +91,57 @@ std::optional<std::string> whyNotReplaced(const std::filesystem::path& target) {
     return std::nullopt;
 }
 
+/// Where the value of `key` starts in arena text: its line and the column of its first
+/// character in the code page's bytes; line 0 when the text has no such line.
+std::pair<int, int> valuePlace(std::string_view text, std::string_view key) {
+    int line = 1;
+    for (std::size_t start = 0; start < text.size(); ++line) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        const auto content = text.substr(start, end - start);
+        if (content.starts_with(key) && content.size() > key.size() &&
+            content[key.size()] == '\t') {
+            const auto quote = content.find('"');
+            return {line, quote == content.npos ? 0 : static_cast<int>(quote) + 2};
+        }
+        start = end + 1;
+    }
+    return {0, 0};
+}
+
+/// A warning for each character of the map name and the display name that the code page the
+/// file is written in cannot hold, and that the file therefore holds as '?'.
+std::vector<game::Diagnostic> charactersLost(std::string_view text,
+                                             const arena::ArenaRequest& request) {
+    std::vector<game::Diagnostic> found;
+    const std::pair<std::string_view, std::string> values[] = {
+        {"map", arena::mapNameFromFileTitle(request.fileTitle)},
+        {"longname", request.longName},
+    };
+    for (const auto& [key, value] : values) {
+        const auto [line, column] = valuePlace(text, key);
+        for (const auto& character : arena::charactersOutsideCodePage(value)) {
+            std::size_t pos = 0;
+            const auto codePoint = arena::utf8::nextCodePoint(character, pos);
+            char number[16] = "";
+            if (codePoint) {
+                std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(*codePoint));
+            }
+            const auto at = value.find(character);
+            const auto before = static_cast<int>(arena::toAnsiCodePage(value.substr(0, at)).size());
+            found.push_back(game::finding(
+                game::rule("AR221"), line,
+                std::string(key) + ": " +
+                    (codePoint ? "\"" + arena::displayText(character) + "\" (" + number + ")"
+                               : "the bytes \"" + arena::displayText(character) +
+                                     "\", which are no UTF-8,") +
+                    " cannot be written in the file's code page (" + arena::codePageName() +
+                    "), so the file holds \"?\" in its place",
+                column == 0 ? 0 : column + before));
+        }
+    }
+    return found;
+}
+
 std::string upToDigits(std::string_view what, std::size_t digits) {
     return std::string(what) + ", up to " + std::to_string(digits) + " digits";
 }
@@ -144,6 +197,8 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         report, err, err,
         useColor(report.color, context.environment.errIsTerminal, context.environment.noColorSet));
     CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
+    run.report(toStandardOutput ? "<stdout>" : arena::displayPath(target), {},
+               charactersLost(text, request));
     if (toStandardOutput) {
         run.checkArenaBytes("<stdout>", {}, arena::arenaFileBytes(text));
     } else {

@@ -6,6 +6,7 @@
 
 #include "arena/arena.hpp"
 #include "arena/display_text.hpp"
+#include "arena/utf8.hpp"
 #include "game/closest_name.hpp"
 #include "game/map_command.hpp"
 
@@ -171,6 +172,30 @@ void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
     }
 }
 
+/// Whether `text` holds bytes of 0x80 or more and reads whole as UTF-8: a file saved as UTF-8,
+/// where the game takes every byte for a character of its own.
+bool isUtf8OutsideAscii(std::string_view text) {
+    bool outsideAscii = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        outsideAscii = outsideAscii || static_cast<unsigned char>(text[pos]) >= 0x80;
+        if (!arena::utf8::nextCodePoint(text, pos)) {
+            return false;
+        }
+    }
+    return outsideAscii;
+}
+
+void checkShownText(const KeyRead& read, const ArenaSource&, Findings& out) {
+    if (isUtf8OutsideAscii(read.value)) {
+        add(out, rule("AR220"), read.line, read.valueColumn,
+            read.key + " " + shown(read.value) +
+                " is saved as UTF-8, but the game reads each byte as a character of the Windows "
+                "code page: the menu shows " +
+                shown(arena::fromWindows1252(read.value)) +
+                "; save the file in the Windows code page (Windows-1252, \"ANSI\" in Notepad)");
+    }
+}
+
 void checkNumber(const KeyRead& read, const ArenaSource&, Findings& out) {
     const auto& value = read.value;
     if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -194,7 +219,7 @@ constexpr KnownKey kKnownKeys[] = {
     {"map", rule("AR203"), &rule("AR205"), rule("AR207"), "the game has no map to load", false,
      checkMap},
     {"longname", rule("AR204"), &rule("AR206"), rule("AR207"), "the menu shows an empty name",
-     false, nullptr},
+     false, checkShownText},
     {"type", rule("AR203"), &rule("AR205"), rule("AR207"), "the map is listed under no game type",
      false, checkType},
     {"timelimit", rule("AR204"), nullptr, rule("AR208"), "the game reads 0", true, checkNumber},

@@ -56,6 +56,8 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR217", DiagnosticLevel::error,   "map is too long for the server's maps/<name>.bsp"},
     {"AR218", DiagnosticLevel::warning, "an unquoted value is followed by more words on its line"},
     {"AR219", DiagnosticLevel::warning, "a key the menu does not read is a likely misspelling of one it reads"},
+    {"AR220", DiagnosticLevel::warning, "longname is saved as UTF-8, which the menu shows as other characters"},
+    {"AR221", DiagnosticLevel::warning, "write: a character of map or longname is outside the code page and is written as ?"},
     {"AR301", DiagnosticLevel::error,   "an entry's name leads out of the archive"},
     {"AR302", DiagnosticLevel::error,   "a scripts/*.arena entry is too large; the game refuses it whole"},
     {"AR303", DiagnosticLevel::warning, "a maps/*.bsp that no arena file the menu loads names"},

@@ -87,6 +87,36 @@ TEST_F(WriteCommand, ReportsTheCheckersFindingsButKeepsTheFile) {
     EXPECT_TRUE(fs::exists(target("strict.arena")));
 }
 
+TEST_F(WriteCommand, NamesEachCharacterTheCodePageCannotHold) {
+    // "Łódź" is written "?ód?": each of the two is named once, where it stands in the file.
+    const auto run = runCli({"write", "--format=json", "--name",
+                             "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xC5\x81",
+                             target("lodz.arena")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.err);
+    ASSERT_EQ(report["findings"].size(), 2u) << run.err;
+    const auto& first = report["findings"][0];
+    EXPECT_EQ(first["code"], "AR221");
+    EXPECT_EQ(first["line"], 3);
+    EXPECT_EQ(first["column"], 12);
+    EXPECT_EQ(first["message"], "longname: \"\xC5\x81\" (U+0141) cannot be written in the file's "
+                                "code page (" +
+                                    arena::codePageName() +
+                                    "), so the file holds \"?\" in its place");
+    EXPECT_EQ(report["findings"][1]["column"], 15);
+    EXPECT_NE(report["findings"][1]["message"].get<std::string>().find("(U+017A)"),
+              std::string::npos);
+    EXPECT_NE(readBytes(target("lodz.arena"))
+                  .find("\"?\xF3"
+                        "d? ?\""),
+              std::string::npos);
+
+    // --strict fails the run on them, as on any warning.
+    EXPECT_EQ(runCli({"write", "--strict", "--name", "\xE6\x97\xA5", target("jp.arena")}).status,
+              1);
+}
+
 TEST_F(WriteCommand, RefusesToReplaceWhatIsNoArenaFile) {
     const std::string pk3 = testsupport::zipBytes({{"maps/victim.bsp", std::string(5000, 'b')}});
     const std::string notArena = "its name does not end in \".arena\", so it is no arena file";

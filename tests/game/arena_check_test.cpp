@@ -224,6 +224,14 @@ const CheckCase kCases[] = {
      "{ map beach longname x type \"wolfmp wolfws\" }",
      {{1, W, "type word \"wolfws\" is none of wolfmp, wolfsw, wolfcp; did you mean \"wolfsw\"?",
        "AR213"}}},
+    {"LongnameSavedAsUtf8",
+     "{ map beach type wolfmp longname \"For\xC3\xAAt\" }",
+     {{1, W,
+       "longname \"For\xC3\xAAt\" is saved as UTF-8, but the game reads each byte as a "
+       "character of the Windows code page: the menu shows \"For\xC3\x83\xC2\xAAt\"; save "
+       "the file in the Windows code page",
+       "AR220"}}},
+    {"LongnameInTheCodePage", "{ map beach type wolfmp longname \"For\xEAt\" }", {}},
     {"MapBesideItsBsp", kBrief, {}, "beach.arena", std::vector<std::string>{"Beach"}},
     {"MapWithoutItsBsp",
      kBrief,
