@@ -14,13 +14,7 @@ using Findings = std::vector<Diagnostic>;
 using key_checks::shown;
 
 void checkStrayQuote(const ArenaToken& token, Findings& out) {
-    if (token.unterminated) {
-        out.push_back(finding(rule("AR104"), token.line,
-                              "quoted text opened here is never closed: the game's parser steps "
-                              "past the end of the file's text and reads on in whatever memory "
-                              "follows it (a double quote inside a value?)",
-                              token.column));
-    } else if (token.endedAtNul) {
+    if (token.endedAtNul) {
         out.push_back(finding(rule("AR112"), token.line,
                               "a NUL byte inside quoted text ends the value there; the game "
                               "reads on after it and takes the rest for further keys",
@@ -38,6 +32,25 @@ void checkStrayQuote(const ArenaToken& token, Findings& out) {
                               "rest of the line as further keys",
                               token.column));
     }
+}
+
+/// Quoted text that runs to the end of the file's text, with the game reading on after it.
+void checkReadPastTheEnd(const ArenaFileRead& read, Findings& out) {
+    // A NUL byte inside a value ends it, and the value's own closing quote then opens the text
+    // that is never closed.
+    const bool afterNul =
+        std::any_of(read.strayQuotes.begin(), read.strayQuotes.end(), [&](const ArenaToken& t) {
+            return t.endedAtNul && t.line <= read.pastTheEndLine;
+        });
+    out.push_back(finding(rule("AR104"), read.pastTheEndLine,
+                          std::string(afterNul ? "after a NUL byte ended the quoted text before "
+                                                 "it, the double quote here opens quoted text "
+                                                 "that is never closed"
+                                               : "quoted text opened here is never closed") +
+                              ": the game's parser steps past the end of the file's text and "
+                              "reads on in whatever memory follows it" +
+                              (afterNul ? "" : " (a double quote inside a value?)"),
+                          read.pastTheEndColumn));
 }
 
 void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore, Findings& out) {
@@ -88,9 +101,15 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
                               read.nulColumn));
     }
     int lastQuoteLine = 0;
+    if (read.pastTheEndLine != 0) {
+        checkReadPastTheEnd(read, out);
+        lastQuoteLine = read.pastTheEndLine;
+    }
     for (const auto& token : read.strayQuotes) {
         // One quote in the wrong place leaves several marks on its line; one finding is enough.
-        if (token.line != lastQuoteLine) {
+        // Text never closed that the game reads nothing after is said where it stops (AR107,
+        // AR108).
+        if (token.line != lastQuoteLine && !token.unterminated) {
             checkStrayQuote(token, out);
             lastQuoteLine = token.line;
         }

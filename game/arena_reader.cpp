@@ -132,13 +132,20 @@ class FileReader {
 
   private:
     std::optional<ArenaToken> nextToken(bool crossLines) {
+        // Quoted text never closed leaves the parser past the text's closing NUL; only a read
+        // after it goes on in whatever memory follows. Where the game stops at that token (no
+        // "{" where one should be), nothing is read past the end.
+        if (unterminatedLine_ != 0) {
+            result_.pastTheEndLine = unterminatedLine_;
+            result_.pastTheEndColumn = unterminatedColumn_;
+        }
         auto token = tokens_.next(crossLines);
         if (token && showsStrayQuote(*token)) {
             result_.strayQuotes.push_back(*token);
         }
         if (token && token->unterminated) {
-            result_.pastTheEndLine = token->line;
-            result_.pastTheEndColumn = token->column;
+            unterminatedLine_ = token->line;
+            unterminatedColumn_ = token->column;
         }
         return token;
     }
@@ -193,6 +200,8 @@ class FileReader {
 
     ArenaTokenizer tokens_;
     ArenaFileRead& result_;
+    int unterminatedLine_ = 0; // where the quoted text that was never closed starts (0: none)
+    int unterminatedColumn_ = 0;
 };
 
 } // namespace

@@ -167,8 +167,9 @@ struct ArenaFileRead {
     /// NUL byte or are never closed, and words holding a double quote: the marks of a double
     /// quote inside a value.
     std::vector<ArenaToken> strayQuotes;
-    /// The quoted token that ran to the end of the text (line 0: none): the game then reads past
-    /// the end of the file's text, and what it makes of that cannot be known.
+    /// The quoted token that ran to the end of the text, when the game reads on after it (line
+    /// 0: none): it then reads past the end of the file's text, and what it makes of that cannot
+    /// be known. The game reads nothing after such a token where it wanted a "{".
     int pastTheEndLine = 0;
     int pastTheEndColumn = 0;
     /// Retail: the key at which the game stopped with a fatal error (line 0: none).
