@@ -76,7 +76,13 @@ std::optional<DescriptorStatus> statusOf(int descriptor) {
     if (systemStatus(descriptor, status) != 0) {
         return std::nullopt;
     }
+#ifdef _WIN32
     return DescriptorStatus{kindOf(status), static_cast<std::uint64_t>(status.st_size)};
+#else
+    return DescriptorStatus{kindOf(status), static_cast<std::uint64_t>(status.st_size),
+                            static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino)};
+#endif
 }
 
 std::optional<FileKind> fileKindAt(const std::filesystem::path& path) {

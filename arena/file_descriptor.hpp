@@ -40,10 +40,12 @@ bool closeDescriptor(int descriptor);
 /// What kind of file the system finds.
 enum class FileKind { Regular, Folder, Other };
 
-/// The kind of the file behind an open descriptor and, for a regular one, its size.
+/// The kind of the file behind an open descriptor, its size, and what tells it from every other
+/// file (device and inode; both 0 on Windows, whose C runtime gives none).
 struct DescriptorStatus {
     FileKind kind;
     std::uint64_t size;
+    std::uint64_t device = 0, inode = 0;
 };
 
 /// The status of `descriptor`, or nothing with errno set when the system cannot tell.

@@ -4,10 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arena/utf8_path.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/folder_walk.hpp"
 #include "game/archive_check.hpp"
-#include "pk3/file_bytes.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/pk3_reader.hpp"
 
@@ -55,8 +55,12 @@ void CheckRun::report(std::string_view file, std::string_view entry,
     }
 }
 
-void CheckRun::unreadable(const std::string& message) {
-    reporter_.unreadable(message);
+void CheckRun::unreadable(const pk3::ReadError& error) {
+    unreadable(error.where(), error.reason());
+}
+
+void CheckRun::unreadable(const std::string& where, const std::string& reason) {
+    reporter_.unreadable(where, reason);
     ++totals_.unreadable;
 }
 
@@ -66,7 +70,7 @@ void CheckRun::checkStandardInput() {
         bytes = pk3::readAtMost(pk3::openStandardInput(), game::kMaxArenaFileBytes,
                                 std::string(kStandardInputName), buffer_);
     } catch (const pk3::ReadError& error) {
-        unreadable(error.what());
+        unreadable(error);
         return;
     }
     // No file name to hold the map against.
@@ -113,22 +117,22 @@ void CheckRun::checkFolder(const fs::path& folder) {
                                     pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes,
                                                     where, buffer_));
                 } catch (const pk3::ReadError& error) {
-                    unreadable(error.what());
+                    unreadable(error);
                 }
             }
             if (!pk3s.empty()) {
                 checkPk3s(arena::displayPath(found.path()), pk3s);
             }
         },
-        [this](const pk3::ReadError& error) { unreadable(error.what()); });
+        [this](const pk3::ReadError& error) { unreadable(error); });
 }
 
 void CheckRun::checkArenaFile(const fs::path& path) {
     std::string bytes;
     try {
-        bytes = pk3::readAtMost(path, game::kMaxArenaFileBytes);
+        bytes = pk3::readFileStart(path, game::kMaxArenaFileBytes);
     } catch (const pk3::ReadError& error) {
-        unreadable(error.what());
+        unreadable(error);
         return;
     }
     checkArenaBytes(arena::displayPath(path), fileNameOf(path), bytes);
@@ -154,7 +158,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                                 try {
                                     return pk3::openPk3(pk3.open(), problem);
                                 } catch (const pk3::ReadError& error) {
-                                    problem = error.what();
+                                    problem = error.reason();
                                     return std::unique_ptr<game::ArchiveReader>();
                                 }
                             }});
@@ -171,10 +175,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                {finding.diagnostic});
     };
     sink.unreadable = [&](const game::ArchiveFinding& finding, const std::string& problem) {
-        // A file that cannot be opened says so in its own words ("cannot read PATH: ...").
-        unreadable(problem.starts_with("cannot read ")
-                       ? problem
-                       : "cannot read " + where(finding) + ": " + problem);
+        unreadable(where(finding), problem);
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
     game::checkGameFolder(archives, checker_, sink);

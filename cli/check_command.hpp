@@ -65,7 +65,8 @@ class CheckRun {
     int exitStatus(bool strict = false) const;
 
   private:
-    void unreadable(const std::string& message);
+    void unreadable(const pk3::ReadError& error);
+    void unreadable(const std::string& where, const std::string& reason);
     /// One pk3 of a folder: its name, how messages name it, and how to open it.
     struct Pk3InFolder {
         std::string fileName;

@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "arena/utf8_path.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
-#include "pk3/file_bytes.hpp"
+#include "pk3/opened_file.hpp"
 
 namespace cli {
 namespace {
@@ -16,15 +17,16 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 [[noreturn]] void fail(const std::filesystem::path& shown, int error) {
-    throw pk3::ReadError(arena::displayPath(shown), std::strerror(error));
+    throw pk3::ReadError::fromErrno(arena::displayPath(shown), error);
 }
 
-struct stat statusOf(int descriptor, const std::string& shown) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        throw pk3::ReadError(shown, std::strerror(errno));
+arena::DescriptorStatus statusOf(const pk3::OpenedFile& folder,
+                                 const std::filesystem::path& shown) {
+    const auto status = arena::statusOf(folder.descriptor());
+    if (!status) {
+        fail(shown, errno);
     }
-    return status;
+    return *status;
 }
 
 enum class Kind { folder, arenaSource, other };
@@ -69,8 +71,8 @@ FolderHandle FolderHandle::open(const std::filesystem::path& path) {
     if (folder.descriptor() < 0) {
         fail(path, errno);
     }
-    const auto status = statusOf(folder.descriptor(), arena::displayPath(path));
-    return {std::move(folder), status.st_dev, status.st_ino};
+    const auto status = statusOf(folder, path);
+    return {std::move(folder), status.device, status.inode};
 }
 
 FolderHandle FolderHandle::openChild(std::string_view name,
@@ -80,8 +82,8 @@ FolderHandle FolderHandle::openChild(std::string_view name,
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder.descriptor(), arena::displayPath(shown));
-    return {std::move(folder), status.st_dev, status.st_ino};
+    const auto status = statusOf(folder, shown);
+    return {std::move(folder), status.device, status.inode};
 }
 
 FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
@@ -126,16 +128,8 @@ FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
 pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const std::string own(name);
     // Not blocking: a file swapped for a FIFO since the listing must not hang the walk.
-    pk3::OpenedFile file(
-        ::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.descriptor() < 0) {
-        throw pk3::ReadError(shown, std::strerror(errno));
-    }
-    const auto status = statusOf(file.descriptor(), shown);
-    if (!S_ISREG(status.st_mode)) {
-        throw pk3::ReadError(shown, "not a regular file");
-    }
-    return pk3::OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
+    return pk3::regularFileFrom(
+        ::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), shown);
 }
 
 std::filesystem::path FolderHandle::nameAsPath(std::string_view name) {
@@ -155,9 +149,9 @@ void FolderHandle::regainFrom(const FolderHandle& child, const std::filesystem::
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder.descriptor(), arena::displayPath(shown));
-    if (status.st_dev != device_ || status.st_ino != inode_) {
-        throw pk3::ReadError(arena::displayPath(shown), "the folder was moved while it was walked");
+    const auto status = statusOf(folder, shown);
+    if (status.device != device_ || status.inode != inode_) {
+        throw pk3::ReadError(arena::displayPath(shown), pk3::ReadFault::folderMoved);
     }
     folder_ = std::move(folder);
 }

@@ -6,9 +6,10 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include "arena/utf8_path.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
-#include "pk3/file_bytes.hpp"
+#include "pk3/opened_file.hpp"
 
 namespace cli {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const fs::path& shown, const std::error_code& error) {
-    throw pk3::ReadError(arena::displayPath(shown), error.message());
+    throw pk3::ReadError(arena::displayPath(shown), pk3::ReadFault::system, error.message());
 }
 
 std::string utf8Name(const fs::path& path) {
@@ -59,15 +60,7 @@ FolderListing FolderHandle::list(const fs::path& shown) const {
 
 pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const auto path = path_ / nameAsPath(name);
-    pk3::OpenedFile file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
-    if (file.descriptor() < 0) {
-        throw pk3::ReadError(shown, std::strerror(errno));
-    }
-    struct _stat64 status {};
-    if (_fstat64(file.descriptor(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        throw pk3::ReadError(shown, "not a regular file");
-    }
-    return pk3::OpenedFile(file.release(), static_cast<std::uint64_t>(status.st_size));
+    return pk3::regularFileFrom(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT), shown);
 }
 
 fs::path FolderHandle::nameAsPath(std::string_view name) {

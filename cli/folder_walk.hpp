@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pk3/file_bytes.hpp"
+#include "arena/utf8_path.hpp"
 #include "pk3/opened_file.hpp"
 
 namespace cli {

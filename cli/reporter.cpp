@@ -9,6 +9,11 @@
 namespace cli {
 namespace {
 
+/// The one wording of a path that could not be read.
+std::string unreadableMessage(const std::string& where, const std::string& reason) {
+    return "cannot read " + arena::displayText(where) + ": " + arena::displayText(reason);
+}
+
 constexpr std::string_view kBold = "\x1b[1m";
 constexpr std::string_view kErrorColor = "\x1b[1;31m";
 constexpr std::string_view kWarningColor = "\x1b[1;35m";
@@ -49,8 +54,8 @@ class GccReporter : public Reporter {
                  const game::Diagnostic& diagnostic) override {
         report_ << formatDiagnostic(file, entry, diagnostic, colored_, checked_) << '\n';
     }
-    void unreadable(const std::string& message) override {
-        problems_ << "rtcw-arena: " << arena::displayText(message) << '\n';
+    void unreadable(const std::string& where, const std::string& reason) override {
+        problems_ << "rtcw-arena: " << unreadableMessage(where, reason) << '\n';
     }
     void finish(const Totals& totals) override {
         if (quiet_) {
@@ -97,8 +102,9 @@ class JsonReporter : public Reporter {
             {"builds", buildList(diagnostic.builds & checked_)},
         });
     }
-    void unreadable(const std::string& message) override {
-        problems_ << "rtcw-arena: " << arena::displayText(message) << '\n';
+    void unreadable(const std::string& where, const std::string& reason) override {
+        const auto message = unreadableMessage(where, reason);
+        problems_ << "rtcw-arena: " << message << '\n';
         unreadable_.push_back(message);
     }
     void finish(const Totals& totals) override {

@@ -25,8 +25,8 @@ class Reporter {
     /// A finding about `file`, or about its archive entry `entry` when that is not empty.
     virtual void finding(std::string_view file, std::string_view entry,
                          const game::Diagnostic& diagnostic) = 0;
-    /// A path that could not be read; `message` reads "cannot read PATH: REASON".
-    virtual void unreadable(const std::string& message) = 0;
+    /// A path that could not be read: `where` as shown to the user, and why.
+    virtual void unreadable(const std::string& where, const std::string& reason) = 0;
     /// The end of the run: the summary line (unless quiet), or the whole JSON document.
     virtual void finish(const Totals& totals) = 0;
 };

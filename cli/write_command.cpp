@@ -12,9 +12,10 @@
 #include "arena/display_text.hpp"
 #include "arena/file_descriptor.hpp"
 #include "arena/utf8.hpp"
+#include "arena/utf8_path.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
-#include "pk3/file_bytes.hpp"
+#include "pk3/opened_file.hpp"
 
 namespace cli {
 namespace {
@@ -78,9 +79,9 @@ std::optional<std::string> whyNotReplaced(const std::filesystem::path& target) {
     }
     std::string start;
     try {
-        start = pk3::readAtMost(target, kBytesLookedAt);
+        start = pk3::readFileStart(target, kBytesLookedAt);
     } catch (const pk3::ReadError& error) {
-        return "what it holds cannot be looked at (" + std::string(error.what()) + ")";
+        return "what it holds cannot be looked at (" + error.reason() + ")";
     }
     if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06")) {
         return std::string("it is a zip archive (a pk3?), not arena text");

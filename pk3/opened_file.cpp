@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-#include "pk3/file_bytes.hpp"
+#include "arena/utf8_path.hpp"
 
 namespace pk3 {
 namespace {
@@ -38,22 +38,31 @@ int openForReading(const std::filesystem::path& path) {
 } // namespace
 
 OpenedFile openRegularFile(const std::filesystem::path& path) {
-    OpenedFile file(openForReading(path));
-    if (file.descriptor() < 0) {
+    const int descriptor = openForReading(path);
+    if (descriptor < 0) {
         std::error_code ignored;
         // Windows does not open a folder as a file at all; say what it is, as elsewhere.
-        const int error = std::filesystem::is_directory(path, ignored) ? EISDIR : errno;
-        throw ReadError(arena::displayPath(path), std::strerror(error));
+        if (std::filesystem::is_directory(path, ignored)) {
+            throw ReadError(arena::displayPath(path), ReadFault::folder);
+        }
     }
+    return regularFileFrom(descriptor, arena::displayPath(path));
+}
+
+OpenedFile regularFileFrom(int descriptor, const std::string& shown) {
+    if (descriptor < 0) {
+        throw ReadError::fromErrno(shown, errno);
+    }
+    OpenedFile file(descriptor);
     const auto status = arena::statusOf(file.descriptor());
     if (!status) {
-        throw ReadError(arena::displayPath(path), std::strerror(errno));
+        throw ReadError::fromErrno(shown, errno);
     }
     if (status->kind == arena::FileKind::Folder) {
-        throw ReadError(arena::displayPath(path), std::strerror(EISDIR));
+        throw ReadError(shown, ReadFault::folder);
     }
     if (status->kind != arena::FileKind::Regular) {
-        throw ReadError(arena::displayPath(path), arena::kNotRegularFile);
+        throw ReadError(shown, ReadFault::notRegularFile);
     }
     return OpenedFile(file.release(), status->size);
 }
@@ -68,7 +77,7 @@ OpenedFile openStandardInput() {
     const int descriptor = ::dup(0);
 #endif
     if (descriptor < 0) {
-        throw ReadError("standard input", std::strerror(errno));
+        throw ReadError::fromErrno("standard input", errno);
     }
     return OpenedFile(descriptor);
 }
@@ -85,7 +94,7 @@ std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std
             continue;
         }
         if (got < 0) {
-            throw ReadError(where, std::strerror(errno));
+            throw ReadError::fromErrno(where, errno);
         }
         if (got == 0) {
             break;
@@ -96,6 +105,14 @@ std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std
         }
     }
     return {room.data(), total};
+}
+
+std::string readFileStart(const std::filesystem::path& path, std::size_t limit) {
+    // The one path that names standard input, which may well be a pipe, is taken as asked.
+    const bool standardInput = path == "/dev/stdin";
+    std::string room;
+    return std::string(readAtMost(standardInput ? openStandardInput() : openRegularFile(path),
+                                  limit, arena::displayPath(path), room));
 }
 
 } // namespace pk3

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "arena/file_descriptor.hpp"
+#include "pk3/read_error.hpp"
 
 namespace pk3 {
 
@@ -34,6 +35,11 @@ class OpenedFile {
 /// at once with ReadError, as is a folder, before a byte of it is read.
 OpenedFile openRegularFile(const std::filesystem::path& path);
 
+/// Takes over `descriptor` (-1 when opening it failed, errno saying why) and keeps it only when
+/// it is a regular file; otherwise throws ReadError naming `shown`. Every reader and the folder
+/// walk open their files through here, so a file that is none reads the same everywhere.
+OpenedFile regularFileFrom(int descriptor, const std::string& shown);
+
 /// Standard input, to be read as a file whatever it is (a pipe, a terminal).
 OpenedFile openStandardInput();
 
@@ -42,5 +48,10 @@ OpenedFile openStandardInput();
 /// naming `where` with the system's reason.
 std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
                             std::string& room);
+
+/// At most `limit` bytes from the start of the file at `path`; fewer when the file is shorter.
+/// Only a regular file is read, or standard input when named /dev/stdin; anything else is
+/// refused at once. Throws ReadError.
+std::string readFileStart(const std::filesystem::path& path, std::size_t limit);
 
 } // namespace pk3

@@ -15,7 +15,7 @@
 
 #include <zlib.h>
 
-#include "pk3/file_bytes.hpp"
+#include "pk3/opened_file.hpp"
 
 namespace pk3 {
 namespace {
@@ -482,21 +482,13 @@ class Pk3Reader final : public game::ArchiveReader {
 } // namespace
 
 std::unique_ptr<ArchiveBytes> archiveFile(OpenedFile file, const std::string& where) {
-    if (const auto size = file.regularSize()) {
-        return std::make_unique<DescriptorBytes>(std::move(file), *size); // known from its opening
+    // Archives are opened through regularFileFrom(), which knows their size; anything else (a
+    // pipe) has no directory at its end to look back from.
+    const auto size = file.regularSize();
+    if (!size) {
+        throw ReadError(where, ReadFault::notRegularFile);
     }
-#ifdef _WIN32
-    struct _stat64 status {};
-    const bool known = _fstat64(file.descriptor(), &status) == 0;
-#else
-    struct stat status {};
-    const bool known = ::fstat(file.descriptor(), &status) == 0;
-#endif
-    if (!known) {
-        throw ReadError(where, std::strerror(errno));
-    }
-    return std::make_unique<DescriptorBytes>(std::move(file),
-                                             static_cast<std::uint64_t>(status.st_size));
+    return std::make_unique<DescriptorBytes>(std::move(file), *size);
 }
 
 std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes) {

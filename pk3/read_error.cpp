@@ -1,0 +1,39 @@
+#include "pk3/read_error.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "arena/display_text.hpp"
+#include "arena/file_descriptor.hpp"
+
+namespace pk3 {
+namespace {
+
+std::string reasonOf(ReadFault fault, std::string systemReason) {
+    switch (fault) {
+    case ReadFault::system:
+        return systemReason;
+    case ReadFault::folder:
+        return std::strerror(EISDIR);
+    case ReadFault::notRegularFile:
+        return arena::kNotRegularFile;
+    case ReadFault::folderMoved:
+        return "the folder was moved while it was walked";
+    }
+    return systemReason;
+}
+
+} // namespace
+
+ReadError::ReadError(std::string where, ReadFault fault, std::string systemReason)
+    : std::runtime_error("cannot read " + arena::displayText(where) + ": " +
+                         arena::displayText(reasonOf(fault, systemReason))),
+      where_(std::move(where)), fault_(fault), reason_(reasonOf(fault, std::move(systemReason))) {}
+
+ReadError ReadError::fromErrno(std::string where, int errorNumber) {
+    return ReadError(std::move(where),
+                     errorNumber == EISDIR ? ReadFault::folder : ReadFault::system,
+                     std::strerror(errorNumber));
+}
+
+} // namespace pk3
