@@ -16,6 +16,7 @@ using key_checks::shown;
 
 constexpr int kStored = 0;
 constexpr int kDeflated = 8;
+constexpr std::string_view kScriptsFolder = "scripts/", kLevelshotsFolder = "levelshots/";
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -26,6 +27,9 @@ bool climbsOut(std::string_view name) {
     if (name.starts_with('/') || name.starts_with('\\') ||
         (name.size() > 1 && name[1] == ':' && isAsciiLetter(name[0]))) {
         return true;
+    }
+    if (name.find("..") == name.npos) {
+        return false; // nearly every name: the search runs on the C library's fast scan
     }
     // One pass over the name, a segment at a time (a search for either separator per segment
     // costs a search of the two-byte set per byte, a tenth of a check of many archives).
@@ -112,29 +116,29 @@ struct BspCopy {
 };
 
 /// Tracks whether every file of an archive sits below one top folder that holds game paths.
+/// Entries are taken as they stand (up to a NUL byte) and compared in place.
 struct TopFolder {
     std::string name; // the first entry's top folder, as a path key
     bool allBelow = true;
     bool gamePathsBelow = false;
 
-    void add(const std::string& key) {
-        if (key.ends_with('/')) {
-            return; // a folder's own record
+    void add(std::string_view entryName) {
+        if (!allBelow || entryName.ends_with('/') || entryName.ends_with('\\')) {
+            return; // settled already, or a folder's own record
         }
-        const auto slash = key.find('/');
-        if (slash == key.npos || slash == 0) {
+        const auto slash = entryName.find_first_of("/\\");
+        if (slash == entryName.npos || slash == 0) {
             allBelow = false;
             return;
         }
-        const auto top = key.substr(0, slash);
+        const auto top = entryName.substr(0, slash);
         if (name.empty()) {
-            name = top;
-        } else if (top != name) {
+            name = paths::pathKey(top);
+        } else if (!paths::PathKeyEqual{}(paths::EntryPath{top}, name)) {
             allBelow = false;
         }
-        const auto rest = std::string_view(key).substr(slash + 1);
-        gamePathsBelow = gamePathsBelow || paths::listedArenaName(rest).has_value() ||
-                         paths::mapOfBspKey(rest).has_value();
+        const auto rest = entryName.substr(slash + 1);
+        gamePathsBelow = gamePathsBelow || paths::isListedArenaName(rest) || paths::isBspPath(rest);
     }
 };
 
@@ -150,7 +154,7 @@ class GameFolderCheck {
             readDirectory(i);
         }
         for (const auto& bsp : bsps_) {
-            mapNames_.push_back(bsp.map);
+            mapNames_.add(bsp.map);
         }
         for (const auto& listed : listed_) {
             loadListed(listed);
@@ -238,23 +242,30 @@ class GameFolderCheck {
                             "misreads it and what follows it in memory");
                 return;
             }
-            const auto key = paths::pathKey(entry.name);
-            top.add(key);
-            if (auto name = paths::listedArenaName(entry.name)) {
-                listName(archive, entry, std::move(*name));
+            // Most entries (textures, sounds) are none of what follows: their name is compared
+            // in place and never copied; only the entries kept get a key of their own.
+            const auto name = paths::untilNul(entry.name);
+            top.add(name);
+            if (auto listed = paths::listedArenaName(name)) {
+                listName(archive, entry, std::move(*listed));
             }
-            // Most entries (textures, sounds) are neither: their name is never copied.
             const auto copy = [&] {
                 return Copy{archive, std::string(entry.name), entry.position, entry.statedSize,
                             entry.compressionMethod};
             };
-            if (const auto holders = holders_.find(key); holders != holders_.end()) {
-                readsFromHere = readsFromHere || holders->second.inList;
-                addCopy(holders->second, copy());
-            } else if (auto map = paths::mapOfBspKey(key)) {
+            // The menu opens only paths below scripts/ (arenaPathKey): no other is looked up.
+            if (paths::pathKeyStartsWith(name, kScriptsFolder)) {
+                if (const auto holders = holders_.find(paths::EntryPath{name});
+                    holders != holders_.end()) {
+                    readsFromHere = readsFromHere || holders->second.inList;
+                    addCopy(holders->second, copy());
+                }
+            } else if (paths::isBspPath(name)) {
+                auto key = paths::pathKey(name);
+                auto map = paths::mapOfBspKey(key);
                 addBsp(key, std::move(*map), copy());
-            } else if (key.starts_with("levelshots/")) {
-                levelshots_.insert(key);
+            } else if (paths::pathKeyStartsWith(name, kLevelshotsFolder)) {
+                levelshots_.insert(paths::pathKey(name));
             }
         });
         if (!problem.empty()) {
@@ -399,7 +410,7 @@ class GameFolderCheck {
         }
         const auto slash = used.entry.find_last_of("/\\");
         const auto ownName = used.entry.substr(slash == std::string::npos ? 0 : slash + 1);
-        for (auto& diagnostic : checker_.check(bytes, {ownName, mapNames_})) {
+        for (auto& diagnostic : checker_.check(bytes, {ownName, &mapNames_})) {
             report_.finding({used.archive, used.entry, std::move(diagnostic)});
         }
         for (const auto& arena : read.arenas) {
@@ -492,10 +503,11 @@ class GameFolderCheck {
     std::unordered_set<std::string> listedSet_;
     std::size_t listBytes_ = 0;
     bool listFull_ = false;
-    std::unordered_map<std::string, Holders> holders_; // by the path the menu opens
-    std::vector<BspCopy> bsps_;                        // in the order they were found
+    // by the path the menu opens, searched with entry names as they stand
+    std::unordered_map<std::string, Holders, paths::PathKeyHash, paths::PathKeyEqual> holders_;
+    std::vector<BspCopy> bsps_; // in the order they were found
     std::unordered_map<std::string, std::size_t> bspIndex_;
-    std::vector<std::string> mapNames_;
+    MapNames mapNames_;
     std::unordered_set<std::string> levelshots_;
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
     std::unordered_map<std::size_t, std::unique_ptr<ArchiveReader>> keptOpen_;

@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "arena/ascii_case.hpp"
 #include "game/arena_key_checks.hpp"
 #include "game/file_name_checks.hpp"
 
@@ -246,6 +247,20 @@ mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBu
         }
     }
     return merged;
+}
+
+MapNames::MapNames(const std::vector<std::string>& maps) {
+    for (const auto& map : maps) {
+        add(map);
+    }
+}
+
+void MapNames::add(std::string_view map) {
+    lowered_.insert(arena::toLowerAscii(map));
+}
+
+bool MapNames::contains(std::string_view map) const {
+    return lowered_.contains(arena::toLowerAscii(map));
 }
 
 std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "game/arena_reader.hpp"
@@ -38,6 +39,19 @@ Diagnostic finding(const RuleCode& rule, int line, std::string message, int colu
 std::vector<Diagnostic>
 mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBuild);
 
+/// The maps of `maps/*.bsp` entries, found without regard to ASCII letter case as the game's file
+/// system finds them; an arena's map is looked up in one step however many archives hold maps.
+class MapNames {
+  public:
+    MapNames() = default;
+    explicit MapNames(const std::vector<std::string>& maps);
+    void add(std::string_view map);
+    bool contains(std::string_view map) const;
+
+  private:
+    std::unordered_set<std::string> lowered_;
+};
+
 /// What the rules need to know about where an arena file comes from.
 struct ArenaSource {
     /// The file's own name without its folder, e.g. "beach.arena"; a `map` other than this name
@@ -45,8 +59,9 @@ struct ArenaSource {
     /// comparison.
     std::string fileName;
     /// Inside a pk3: the names of the `maps/*.bsp` entries of the same archive, without folder
-    /// and extension. Unset for a file outside an archive, whose maps cannot be looked for.
-    std::optional<std::vector<std::string>> archiveMaps;
+    /// and extension; the caller keeps them while the check runs. Null for a file outside an
+    /// archive, whose maps cannot be looked for.
+    const MapNames* archiveMaps = nullptr;
 };
 
 /// Checks arena files one after the other as the game loads them in one run: the limit of

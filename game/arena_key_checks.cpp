@@ -92,11 +92,7 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
                 " at most; the menu lists it but cannot start it");
     }
     if (source.archiveMaps) {
-        const auto& maps = *source.archiveMaps;
-        const bool present = std::any_of(maps.begin(), maps.end(), [&](const std::string& name) {
-            return arena::equalsIgnoringCase(name, map);
-        });
-        if (!present) {
+        if (!source.archiveMaps->contains(map)) {
             add(out, rule("AR210"), read.line, read.valueColumn,
                 "map " + shown(map) + " has no " + shown("maps/" + map + ".bsp") +
                     " beside it in this archive; the game cannot load it");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "arena/ascii_case.hpp"
 
@@ -10,13 +11,10 @@ namespace {
 
 constexpr std::string_view kScripts = "scripts";
 constexpr std::string_view kArenaExtension = ".arena";
+constexpr std::string_view kMapsFolder = "maps/", kBspExtension = ".bsp";
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-std::string_view untilNul(std::string_view name) {
-    return name.substr(0, std::min(name.find('\0'), name.size()));
 }
 
 /// FS_PathCmp's order: ASCII letters compared as capitals, `\` and `:` as `/`.
@@ -47,19 +45,25 @@ std::string_view extensionOf(std::string_view path) {
     return path.substr(dot + 1);
 }
 
-} // namespace
-
-std::string pathKey(std::string_view entryName) {
-    auto key = arena::toLowerAscii(untilNul(entryName));
-    std::replace(key.begin(), key.end(), '\\', '/');
-    return key;
+/// FNV-1a over the bytes of a key, each taken as pathKey() has it: a key and any name whose key
+/// it is hash alike. An entry's name is rarely over 60 bytes, and few are hashed at all.
+template <typename Byte> std::size_t keyHash(std::string_view bytes, Byte&& byte) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(byte(c))) * 0x100000001b3ULL;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
-std::optional<std::string> listedArenaName(std::string_view entryName) {
-    const auto name = untilNul(entryName);
-    if (!arena::startsWithIgnoringCase(name, kScripts)) {
-        return std::nullopt; // most entries, told apart before the name is counted through
+/// The raw part of a name FS_ListFilteredFiles("scripts", ".arena") lists (see listedArenaName),
+/// or nothing.
+std::optional<std::string_view> listedPart(std::string_view entryName) {
+    // Most entries are told apart by their start before their end is looked for; a NUL byte
+    // within "scripts" fails the comparison all the same.
+    if (!arena::startsWithIgnoringCase(entryName, kScripts)) {
+        return std::nullopt;
     }
+    const auto name = untilNul(entryName);
     const auto separators = std::count_if(name.begin(), name.end(), isSeparator);
     const auto lastSeparator =
         std::find_if(name.rbegin(), name.rend(), isSeparator).base() - name.begin() - 1;
@@ -69,7 +73,51 @@ std::optional<std::string> listedArenaName(std::string_view entryName) {
         !arena::endsWithIgnoringCase(name, kArenaExtension)) {
         return std::nullopt;
     }
-    return arena::toLowerAscii(name.substr(kScripts.size() + 1));
+    return name.substr(kScripts.size() + 1);
+}
+
+} // namespace
+
+std::string_view untilNul(std::string_view entryName) {
+    return entryName.substr(0, std::min(entryName.find('\0'), entryName.size()));
+}
+
+std::string pathKey(std::string_view entryName) {
+    const auto name = untilNul(entryName);
+    std::string key(name.size(), '\0');
+    std::transform(name.begin(), name.end(), key.begin(), pathKeyChar);
+    return key;
+}
+
+std::size_t PathKeyHash::operator()(std::string_view key) const noexcept {
+    return keyHash(key, [](char c) { return c; });
+}
+
+std::size_t PathKeyHash::operator()(EntryPath entry) const noexcept {
+    return keyHash(untilNul(entry.name), pathKeyChar);
+}
+
+bool PathKeyEqual::operator()(EntryPath entry, std::string_view key) const noexcept {
+    const auto name = untilNul(entry.name);
+    return std::equal(name.begin(), name.end(), key.begin(), key.end(),
+                      [](char c, char k) { return pathKeyChar(c) == k; });
+}
+
+bool pathKeyStartsWith(std::string_view entryName, std::string_view start) {
+    // A key holds no NUL byte, so one within the name's first bytes fails the comparison: the
+    // name need not be cut at it first.
+    return entryName.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), entryName.begin(),
+                      [](char k, char c) { return pathKeyChar(c) == k; });
+}
+
+std::optional<std::string> listedArenaName(std::string_view entryName) {
+    const auto part = listedPart(entryName);
+    return part ? std::optional(arena::toLowerAscii(*part)) : std::nullopt;
+}
+
+bool isListedArenaName(std::string_view entryName) {
+    return listedPart(entryName).has_value();
 }
 
 std::string arenaPathKey(std::string_view listedName) {
@@ -81,12 +129,21 @@ std::string bspPathKey(std::string_view map) {
 }
 
 std::optional<std::string> mapOfBspKey(std::string_view key) {
-    constexpr std::string_view folder = "maps/", extension = ".bsp";
-    if (key.size() <= folder.size() + extension.size() || !key.starts_with(folder) ||
-        !key.ends_with(extension)) {
+    if (key.size() <= kMapsFolder.size() + kBspExtension.size() || !key.starts_with(kMapsFolder) ||
+        !key.ends_with(kBspExtension)) {
         return std::nullopt;
     }
-    return std::string(key.substr(folder.size(), key.size() - folder.size() - extension.size()));
+    return std::string(
+        key.substr(kMapsFolder.size(), key.size() - kMapsFolder.size() - kBspExtension.size()));
+}
+
+bool isBspPath(std::string_view entryName) {
+    if (!pathKeyStartsWith(entryName, kMapsFolder)) {
+        return false;
+    }
+    const auto name = untilNul(entryName);
+    return name.size() > kMapsFolder.size() + kBspExtension.size() &&
+           arena::endsWithIgnoringCase(name, kBspExtension);
 }
 
 bool pathIsRefused(std::string_view path) {

@@ -28,12 +28,49 @@ inline constexpr std::size_t kMaxPakFiles = 1024;
 /// `/`, and the name ends at its first NUL byte, as a C string does.
 std::string pathKey(std::string_view entryName);
 
+/// The part of an entry's name the game sees: up to its first NUL byte, as a C string ends.
+std::string_view untilNul(std::string_view entryName);
+
+/// One byte of an entry's name as pathKey() has it: A to Z lowered, `\` as `/`.
+inline char pathKeyChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '\\' ? '/' : c;
+}
+
+/// An entry's name as the archive stores it, to be looked up in a table of pathKey()s without
+/// making its key: PathKeyHash and PathKeyEqual fold its letters and separators as they go, so a
+/// directory of thousands of entries is searched with no copy of any name.
+struct EntryPath {
+    std::string_view name;
+};
+
+/// The hash of a pathKey(), the same for the key and for every EntryPath whose key it is.
+struct PathKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept;
+    std::size_t operator()(EntryPath entry) const noexcept;
+};
+
+/// Keys compared as they are, an EntryPath with a key as pathKey() of its name.
+struct PathKeyEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+    bool operator()(EntryPath entry, std::string_view key) const noexcept;
+    bool operator()(std::string_view key, EntryPath entry) const noexcept {
+        return (*this)(entry, key);
+    }
+};
+
+/// Whether pathKey(entryName) starts with `start`, which is itself a key (lowered, `/` only).
+bool pathKeyStartsWith(std::string_view entryName, std::string_view start);
+
 /// The name FS_ListFilteredFiles("scripts", ".arena") lists for a pk3 entry, lowered as the game
 /// loads it: the part after "scripts" and one more character, for a name that starts with
 /// "scripts" (any case), ends in ".arena", has its last folder separator at or after that point
 /// and at most two separators (`/` or `\`) in all. "scripts/custom/x.arena" lists as
 /// "custom/x.arena"; "scripts/a/b/x.arena" is not listed. Nothing for any other entry.
 std::optional<std::string> listedArenaName(std::string_view entryName);
+/// Whether listedArenaName() gives a name for the entry, found without making the name.
+bool isListedArenaName(std::string_view entryName);
 
 /// The path the menu opens for a listed name ("scripts/" and the name, UI_LoadArenas), as a
 /// pathKey().
@@ -45,6 +82,8 @@ std::string bspPathKey(std::string_view map);
 
 /// The map of a `maps/<map>.bsp` path key, or nothing for any other key.
 std::optional<std::string> mapOfBspKey(std::string_view key);
+/// Whether mapOfBspKey(pathKey(entryName)) gives a map, found without making the key.
+bool isBspPath(std::string_view entryName);
 
 /// Whether the game opens such a path at all: FS_FOpenFileRead refuses one that holds ".." or
 /// "::".

@@ -266,7 +266,8 @@ class ArenaCheckRules : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(ArenaCheckRules, ReportsTheLineAndLevelOfEachFinding) {
     const auto& c = GetParam();
     game::ArenaChecker checker;
-    const auto found = checker.check(c.text, {c.fileName, c.archiveMaps});
+    const auto maps = c.archiveMaps ? std::optional(game::MapNames(*c.archiveMaps)) : std::nullopt;
+    const auto found = checker.check(c.text, {c.fileName, maps ? &*maps : nullptr});
     ASSERT_EQ(found.size(), c.expected.size()) << describe(found);
     for (std::size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].line, c.expected[i].line) << describe(found);
@@ -305,7 +306,7 @@ TEST(ArenaChecker, PointsAtTheColumnOfWhatItFinds) {
         game::ArenaChecker checker;
         const auto found =
             checker.check(std::string(c.text, std::strlen(c.text) + (c.code == "AR103")),
-                          {"beach.arena", std::nullopt});
+                          {"beach.arena", nullptr});
         const auto hit = std::find_if(found.begin(), found.end(),
                                       [&](const auto& d) { return d.code == c.code; });
         ASSERT_NE(hit, found.end()) << c.text << "\n" << describe(found);
@@ -351,7 +352,7 @@ TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
     for (const auto& c : cases) {
         game::ArenaChecker checker;
         std::vector<std::string> codes;
-        for (const auto& d : checker.check(kBrief, {c.fileName, std::nullopt})) {
+        for (const auto& d : checker.check(kBrief, {c.fileName, nullptr})) {
             if (d.line == 0) {
                 codes.push_back(d.code);
             }
@@ -365,7 +366,7 @@ TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
         testsupport::readBytes(std::filesystem::path(BRENLOW_GOLDEN_DIR) / "beach.arena");
     ASSERT_FALSE(golden.empty());
     game::ArenaChecker checker;
-    EXPECT_EQ(describe(checker.check(golden, {"beach.arena", std::nullopt})), "");
+    EXPECT_EQ(describe(checker.check(golden, {"beach.arena", nullptr})), "");
 }
 
 /// The verdict of a finding: where, how grave and for which builds.
@@ -397,7 +398,7 @@ TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
         testsupport::readBytes(std::filesystem::path(BRENLOW_FIXTURE_DIR) / GetParam().fileName);
     ASSERT_FALSE(bytes.empty());
     game::ArenaChecker checker;
-    const auto found = checker.check(bytes, {GetParam().fileName, std::nullopt});
+    const auto found = checker.check(bytes, {GetParam().fileName, nullptr});
     std::vector<Verdict> got;
     for (const auto& d : found) {
         got.push_back({d.line, d.level, d.builds});

@@ -28,6 +28,35 @@ TEST(GamePaths, ArenaFilesTheMenuLists) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(paths::listedArenaName(c.entry), c.listed) << c.entry;
+        EXPECT_EQ(paths::isListedArenaName(c.entry), c.listed.has_value()) << c.entry;
+    }
+}
+
+// The check searches its tables with entry names as they stand: each in-place test must agree
+// with the key pathKey() makes of the same name.
+TEST(GamePaths, NamesComparedInPlaceAsTheirKeys) {
+    const std::string names[] = {"scripts/beach.arena",
+                                 "Scripts\\Beach.ARENA",
+                                 std::string("scripts/a.arena\0.txt", 20),
+                                 std::string("scr\0ipts/a.arena", 16),
+                                 "MAPS\\Sub\\X.BSP",
+                                 "maps/.bsp",
+                                 "maps/x.bsp.txt",
+                                 "levelshots/X.tga",
+                                 ""};
+    const std::string keys[] = {"scripts/beach.arena", "scripts/a.arena",  "scr",
+                                "maps/sub/x.bsp",      "levelshots/x.tga", ""};
+    for (const auto& name : names) {
+        const auto key = paths::pathKey(name);
+        EXPECT_EQ(paths::PathKeyHash{}(paths::EntryPath{name}), paths::PathKeyHash{}(key)) << name;
+        for (const auto& other : keys) {
+            EXPECT_EQ(paths::PathKeyEqual{}(paths::EntryPath{name}, other), key == other)
+                << name << " against " << other;
+        }
+        for (const std::string_view start : {"scripts/", "maps/", "levelshots/"}) {
+            EXPECT_EQ(paths::pathKeyStartsWith(name, start), key.starts_with(start)) << name;
+        }
+        EXPECT_EQ(paths::isBspPath(name), paths::mapOfBspKey(key).has_value()) << name;
     }
 }
 
