@@ -6,11 +6,9 @@
 #include "cli/command_line.hpp"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
+#include "cli/dropped_paths.hpp"
 #include "cli/utf8_arguments.hpp"
+#include "cli/windows_console.hpp"
 #else
 #include <unistd.h>
 #endif
@@ -23,23 +21,15 @@ bool noColorSet() {
 }
 
 #ifdef _WIN32
-/// A console that shows colour: Windows' own console does so only once asked.
-bool colorConsole(DWORD which) {
-    const HANDLE console = GetStdHandle(which);
-    DWORD mode = 0;
-    return console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) &&
-           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-}
+// makeOutBinary is a plain function; it reaches the streams of the one run through here.
+cli::StandardStreams* standardStreams = nullptr;
 
-cli::ProgramEnvironment environment() {
+cli::ProgramEnvironment environment(const cli::StandardStreams& streams) {
     cli::ProgramEnvironment found;
-    found.outIsTerminal = _isatty(1) && colorConsole(STD_OUTPUT_HANDLE);
-    found.errIsTerminal = _isatty(2) && colorConsole(STD_ERROR_HANDLE);
+    found.outIsTerminal = streams.outShowsColour();
+    found.errIsTerminal = streams.errShowsColour();
     found.noColorSet = noColorSet();
-    found.makeOutBinary = [] {
-        std::cout.flush();
-        _setmode(1, _O_BINARY);
-    };
+    found.makeOutBinary = [] { standardStreams->makeOutBinary(); };
     return found;
 }
 #else
@@ -57,8 +47,13 @@ cli::ProgramEnvironment environment() {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
     const cli::Utf8Arguments arguments(argc, argv);
-    return cli::runCommandLine(arguments.count(), arguments.values(), std::cout, std::cerr,
-                               environment());
+    const auto given = cli::withCheckForDroppedPaths(arguments.count(), arguments.values());
+    cli::StandardStreams streams;
+    standardStreams = &streams;
+    const int status = cli::runCommandLine(static_cast<int>(given.size()), given.data(),
+                                           streams.out(), streams.err(), environment(streams));
+    streams.pauseWhenAloneOnConsole();
+    return status;
 }
 #else
 int main(int argc, char** argv) {
