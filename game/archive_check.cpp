@@ -8,6 +8,7 @@
 #include "arena/ascii_case.hpp"
 #include "game/arena_key_checks.hpp"
 #include "game/game_paths.hpp"
+#include "game/misplaced_files.hpp"
 
 namespace game {
 namespace {
@@ -123,8 +124,9 @@ struct TopFolder {
     bool gamePathsBelow = false;
 
     void add(std::string_view entryName) {
-        if (!allBelow || entryName.ends_with('/') || entryName.ends_with('\\')) {
-            return; // settled already, or a folder's own record
+        if (!allBelow || entryName.ends_with('/') || entryName.ends_with('\\') ||
+            misplaced::isMacMetadata(entryName)) {
+            return; // settled already, a folder's own record, or what macOS adds to a zip
         }
         const auto slash = entryName.find_first_of("/\\");
         if (slash == entryName.npos || slash == 0) {
@@ -225,6 +227,8 @@ class GameFolderCheck {
         TopFolder top;
         std::size_t records = 0;
         bool readsFromHere = false;
+        std::vector<std::pair<std::string, std::string>> misplacedArenas; // entry, fix
+        std::size_t macMetadata = 0;
         const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
             ++records;
             if (climbsOut(entry.name)) {
@@ -246,8 +250,11 @@ class GameFolderCheck {
             // in place and never copied; only the entries kept get a key of their own.
             const auto name = paths::untilNul(entry.name);
             top.add(name);
+            macMetadata += misplaced::isMacMetadata(name) ? 1 : 0;
             if (auto listed = paths::listedArenaName(name)) {
                 listName(archive, entry, std::move(*listed));
+            } else if (auto fix = misplaced::arenaFileFix(name)) {
+                misplacedArenas.emplace_back(entry.name, std::move(*fix));
             }
             const auto copy = [&] {
                 return Copy{archive, std::string(entry.name), entry.position, entry.statedSize,
@@ -267,6 +274,11 @@ class GameFolderCheck {
             } else if (paths::pathKeyStartsWith(name, kLevelshotsFolder)) {
                 levelshots_.insert(paths::pathKey(name));
             }
+            if (misplaced::strayBspMap(name)) {
+                strayBsps_.emplace_back(entry.name);
+            } else if (auto map = misplaced::strayLevelshotMap(name)) {
+                strayLevelshots_.try_emplace(std::move(*map), entry.name);
+            }
         });
         if (!problem.empty()) {
             finding(archive, {}, 0, rule("AR306"),
@@ -274,11 +286,27 @@ class GameFolderCheck {
                         std::to_string(records) + " entries (" + problem +
                         "); the game reads only those");
         }
-        if (records > 0 && top.allBelow && top.gamePathsBelow) {
+        const bool zippedWithItsFolder = records > 0 && top.allBelow && top.gamePathsBelow;
+        if (zippedWithItsFolder) {
             finding(archive, {}, 0, rule("AR307"),
                     "every file sits below the folder " + shown(top.name + "/") +
                         "; the game looks for scripts/ and maps/ at the top of the archive and "
-                        "finds none of them (was the folder zipped along with its files?)");
+                        "finds none of them (was the folder zipped along with its files?)" +
+                        (macMetadata > 0 ? " (macOS metadata left aside)" : ""));
+        } else {
+            // Below a top folder every file is out of place; the finding above says it once.
+            for (auto& [entry, fix] : misplacedArenas) {
+                finding(archive, std::move(entry), 0, rule("AR318"),
+                        "an arena file the menu does not list: " + fix);
+            }
+        }
+        if (macMetadata > 0) {
+            finding(archive, {}, 0, rule("AR319"),
+                    std::to_string(macMetadata) +
+                        " of its entries are macOS metadata (__MACOSX/, .DS_Store, ._ files), "
+                        "which the game has no use for and the checks leave aside; zip the files "
+                        "without them (Finder's Compress adds them: use zip -X -r or a packer "
+                        "that leaves them out)");
         }
         if (readsFromHere && keptOpen_.size() < kArchivesKeptOpen) {
             keptOpen_.emplace(archive, std::move(reader));
@@ -392,6 +420,12 @@ class GameFolderCheck {
     }
 
     void checkText(const Copy& used, std::string bytes, const Holders& holders) {
+        if (misplaced::isMacMetadata(used.entry) && misplaced::isAppleDouble(bytes)) {
+            // The menu lists and reads Finder's "._" file, which holds no arena: no text to
+            // check, and AR319 names it with the rest of the metadata.
+            reportHidden(holders, false);
+            return;
+        }
         if (bytes.size() < used.statedSize) {
             finding(used.archive, used.entry, 0, rule("AR311"),
                     "the entry unpacks to " + std::to_string(bytes.size()) +
@@ -410,7 +444,7 @@ class GameFolderCheck {
         }
         const auto slash = used.entry.find_last_of("/\\");
         const auto ownName = used.entry.substr(slash == std::string::npos ? 0 : slash + 1);
-        for (auto& diagnostic : checker_.check(bytes, {ownName, &mapNames_})) {
+        for (auto& diagnostic : checker_.check(bytes, {ownName, &mapNames_, &strayBsps_})) {
             report_.finding({used.archive, used.entry, std::move(diagnostic)});
         }
         for (const auto& arena : read.arenas) {
@@ -473,13 +507,18 @@ class GameFolderCheck {
             return;
         }
         const auto base = "levelshots/" + map;
+        const auto stray = strayLevelshots_.find(arena::toLowerAscii(map));
+        const auto strayHint = stray == strayLevelshots_.end()
+                                   ? std::string()
+                                   : "; the archive has " + shown(stray->second) +
+                                         ", but the menu looks in levelshots/ only: move it there";
         finding(place.archive, place.entry, place.line, rule("AR315"),
                 hasAny(paths::iortcwLevelshotKeys(map))
                     ? "map " + shown(map) + ": the retail build finds no " + shown(base + ".tga") +
                           " or .jpg and shows its placeholder picture; only iortcw reads the "
                           "levelshot's other format"
                     : "map " + shown(map) + " has no " + shown(base + ".tga") +
-                          " or .jpg; the menu shows its placeholder picture");
+                          " or .jpg; the menu shows its placeholder picture" + strayHint);
     }
 
     void reportUnlistedMaps() {
@@ -509,6 +548,8 @@ class GameFolderCheck {
     std::unordered_map<std::string, std::size_t> bspIndex_;
     MapNames mapNames_;
     std::unordered_set<std::string> levelshots_;
+    std::vector<std::string> strayBsps_; // .bsp entries outside maps/, as stored
+    std::unordered_map<std::string, std::string> strayLevelshots_; // lowered map -> entry
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
     std::unordered_map<std::size_t, std::unique_ptr<ArchiveReader>> keptOpen_;
     std::unique_ptr<ArchiveReader> reader_; // the last one opened again

@@ -62,6 +62,9 @@ struct ArenaSource {
     /// and extension; the caller keeps them while the check runs. Null for a file outside an
     /// archive, whose maps cannot be looked for.
     const MapNames* archiveMaps = nullptr;
+    /// Inside a pk3: the `.bsp` entries that stand outside maps/ (map/x.bsp), by their names as
+    /// stored, for the finding of a map without its `.bsp` to point at. Null for none.
+    const std::vector<std::string>* strayBsps = nullptr;
 };
 
 /// Checks arena files one after the other as the game loads them in one run: the limit of

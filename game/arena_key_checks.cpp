@@ -9,6 +9,7 @@
 #include "arena/utf8.hpp"
 #include "game/closest_name.hpp"
 #include "game/map_command.hpp"
+#include "game/misplaced_files.hpp"
 
 namespace game::key_checks {
 namespace {
@@ -76,6 +77,22 @@ std::string ownMapName(std::string_view fileName) {
     return arena::toAnsiCodePage(arena::mapNameFromFileTitle(title));
 }
 
+/// Where a map's .bsp stands when it is not in maps/ ("map/x.bsp"), as a clause; empty when the
+/// archive has none of its name.
+std::string strayBspHint(const std::string& map, const ArenaSource& source) {
+    if (!source.strayBsps) {
+        return {};
+    }
+    const auto lowered = arena::toLowerAscii(map);
+    for (const auto& entry : *source.strayBsps) {
+        if (misplaced::strayBspMap(entry) == lowered) {
+            return "; the archive has " + shown(entry) +
+                   ", but the game looks for maps in maps/ only: move it there";
+        }
+    }
+    return {};
+}
+
 void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
     const auto& map = read.value;
     // The menu starts the map with the command `map <name>`.
@@ -95,7 +112,8 @@ void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
         if (!source.archiveMaps->contains(map)) {
             add(out, rule("AR210"), read.line, read.valueColumn,
                 "map " + shown(map) + " has no " + shown("maps/" + map + ".bsp") +
-                    " beside it in this archive; the game cannot load it");
+                    " beside it in this archive; the game cannot load it" +
+                    strayBspHint(map, source));
         }
     }
     if (!source.fileName.empty()) {

@@ -78,6 +78,11 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
     const auto run = runCli({"check", pk3});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, pk3 +
+                           ":scripts/sub/deeper/ignored.arena: warning: an arena file the menu "
+                           "does not list: it stands two folders or more below scripts/, and the "
+                           "menu lists the arena files of scripts/ and of the folders directly in "
+                           "it only: move it to scripts/ignored.arena [AR318]\n" +
+                           pk3 +
                            ":scripts/other.arena:2:5: error: map \"other\" has no "
                            "\"maps/other.bsp\" beside it in this archive; the game cannot load "
                            "it [AR210]\n" +
@@ -85,7 +90,7 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
                            ":scripts/other.arena:2: warning: map \"other\" has no "
                            "\"levelshots/other.tga\" or .jpg; the menu shows its placeholder "
                            "picture [AR315]\n" +
-                           "2 arena files checked: 1 error, 1 warning\n");
+                           "2 arena files checked: 1 error, 2 warnings\n");
 }
 
 TEST_F(CheckCommand, WalksAFolderInSortedOrder) {

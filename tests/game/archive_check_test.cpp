@@ -174,7 +174,10 @@ TEST(ArchiveCheck, NamesAreComparedAsTheGameDoesWhateverTheirCaseAndSeparator) {
                              {"scripts/a/b/deep.arena", arenaFor("deep")},
                              {"scripts/.arena", arenaFor("dot")}});
     EXPECT_THAT(folder.check(),
-                ElementsAre(HasSubstr("scripts\\custom\\beach.arena:2: warning: map \"Beach\" is "
+                ElementsAre(HasSubstr("scripts/a/b/deep.arena:0: warning: an arena file the menu "
+                                      "does not list: it stands two folders or more below "
+                                      "scripts/"),
+                            HasSubstr("scripts\\custom\\beach.arena:2: warning: map \"Beach\" is "
                                       "also defined at beach.pk3:Scripts\\Beach.Arena:2"),
                             HasSubstr("scripts/.arena:2: error: map \"dot\" has no"),
                             HasSubstr("scripts/.arena:2: warning: map \"dot\" differs from the "
@@ -255,6 +258,87 @@ TEST(ArchiveCheck, ArchiveZippedWithItsFolderFindsNothing) {
                 ElementsAre("mp_x.pk3:0: error: every file sits below the folder \"mp_x/\"; the "
                             "game looks for scripts/ and maps/ at the top of the archive and "
                             "finds none of them (was the folder zipped along with its files?)"));
+}
+
+TEST(ArchiveCheck, ArenaFilesWhereTheMenuDoesNotLookAreNamedWithTheirPlace) {
+    struct Case {
+        std::string entry, finding;
+    };
+    const std::string notListed = "pack.pk3:";
+    const Case cases[] = {
+        {"scripts/mp_forest.arena.txt",
+         "the name ends in \".txt\" (Notepad adds it unless \"All files\" is chosen), and the "
+         "menu lists only names ending in .arena: rename it to scripts/mp_forest.arena"},
+        {"mp_forest.arena",
+         "it stands at the top of the archive, and the menu lists the arena files of scripts/ "
+         "only: move it to scripts/mp_forest.arena"},
+        {"Maps/mp_forest.arena",
+         "it stands in Maps/, and the menu lists the arena files of scripts/ only: move it to "
+         "scripts/mp_forest.arena"},
+        {"script/MP_Forest.arena",
+         "its folder is script/, without the s, and the menu lists the arena files of scripts/ "
+         "only: move it to scripts/MP_Forest.arena"},
+        {"scripts/maps/forest/mp_forest.arena",
+         "it stands two folders or more below scripts/, and the menu lists the arena files of "
+         "scripts/ and of the folders directly in it only: move it to scripts/mp_forest.arena"},
+        {"maps/mp_forest.arena.txt",
+         "it stands in maps/, and the menu lists the arena files of scripts/ only: move it to "
+         "scripts/mp_forest.arena (without the \".txt\" Notepad adds)"},
+    };
+    for (const auto& c : cases) {
+        FakeFolder folder;
+        folder.add("pack.pk3", {{"maps/mp_forest.bsp", "IBSP"},
+                                {"levelshots/mp_forest.jpg", "JPG"},
+                                {c.entry, arenaFor("mp_forest")}});
+        EXPECT_THAT(
+            folder.check(),
+            ElementsAre("pack.pk3:" + c.entry +
+                            ":0: warning: an arena file the menu does not list: " + c.finding,
+                        HasSubstr("no arena file the menu loads names the map")))
+            << c.entry;
+    }
+}
+
+TEST(ArchiveCheck, MapsAndLevelshotsInAFolderOfAnotherNameAreNamed) {
+    FakeFolder folder;
+    folder.add("pack.pk3", {{"map/mp_forest.bsp", "IBSP"},
+                            {"levelshot/MP_Forest.jpg", "JPG"},
+                            {"scripts/mp_forest.arena", arenaFor("mp_forest")}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("has no \"maps/mp_forest.bsp\" beside it in this archive; "
+                                      "the game cannot load it; the archive has "
+                                      "\"map/mp_forest.bsp\", but the game looks for maps in "
+                                      "maps/ only: move it there"),
+                            HasSubstr("the menu shows its placeholder picture; the archive has "
+                                      "\"levelshot/MP_Forest.jpg\", but the menu looks in "
+                                      "levelshots/ only: move it there")));
+}
+
+TEST(ArchiveCheck, MacOsMetadataIsLeftAsideAndNamed) {
+    const std::string appleDouble("\x00\x05\x16\x07\x00\x02\x00\x00Mac OS X", 16);
+    FakeFolder folder;
+    // Finder's Compress of a folder: the folder on top, its metadata beside it.
+    folder.add("mp_forest.pk3", {{"mp_forest/maps/mp_forest.bsp", "IBSP"},
+                                 {"mp_forest/scripts/mp_forest.arena", arenaFor("mp_forest")},
+                                 {"mp_forest/.DS_Store", "Bud1"},
+                                 {"__MACOSX/mp_forest/scripts/._mp_forest.arena", appleDouble}});
+    // The same files zipped from inside the folder: the "._" file is listed by the menu.
+    folder.add("mp_lake.pk3", {{"maps/mp_lake.bsp", "IBSP"},
+                               {"levelshots/mp_lake.jpg", "JPG"},
+                               {"scripts/mp_lake.arena", arenaFor("mp_lake")},
+                               {"scripts/._mp_lake.arena", appleDouble},
+                               {".DS_Store", "Bud1"}});
+    EXPECT_THAT(folder.check(),
+                ElementsAre(HasSubstr("mp_lake.pk3:0: warning: 2 of its entries are macOS "
+                                      "metadata (__MACOSX/, .DS_Store, ._ files), which the game "
+                                      "has no use for"),
+                            "mp_forest.pk3:0: error: every file sits below the folder "
+                            "\"mp_forest/\"; the game looks for scripts/ and maps/ at the top of "
+                            "the archive and finds none of them (was the folder zipped along "
+                            "with its files?) (macOS metadata left aside)",
+                            HasSubstr("mp_forest.pk3:0: warning: 2 of its entries are macOS")));
+    // The menu reads the "._" file too; it is counted, and its bytes are not taken for text.
+    EXPECT_EQ(folder.checked, 2);
 }
 
 TEST(ArchiveCheck, DamagedDirectoryKeepsTheEntriesBeforeIt) {

@@ -1,0 +1,96 @@
+#include "game/misplaced_files.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "arena/ascii_case.hpp"
+#include "game/game_paths.hpp"
+
+namespace game::misplaced {
+namespace {
+
+constexpr std::string_view kNotepadExtension = ".txt";
+constexpr std::array<std::string_view, 6> kPictureExtensions = {".tga", ".jpg", ".jpeg",
+                                                                ".png", ".pcx", ".bmp"};
+
+/// Where the last part of a name starts: after its last separator.
+std::size_t fileNameStart(std::string_view name) {
+    const auto slash = name.find_last_of("/\\");
+    return slash == name.npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+bool isMacMetadata(std::string_view name) {
+    const auto file = name.substr(fileNameStart(name));
+    return file.starts_with("._") || arena::equalsIgnoringCase(file, ".DS_Store") ||
+           paths::pathKeyStartsWith(name, "__macosx/");
+}
+
+bool isAppleDouble(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("\x00\x05\x16\x07", 4));
+}
+
+std::optional<std::string> arenaFileFix(std::string_view name) {
+    const bool notepad = arena::endsWithIgnoringCase(name, ".arena.txt");
+    if ((!notepad && !arena::endsWithIgnoringCase(name, ".arena")) || isMacMetadata(name)) {
+        return std::nullopt;
+    }
+    const auto start = fileNameStart(name);
+    const auto folder = paths::pathKey(name.substr(0, start == 0 ? 0 : start - 1));
+    auto file = std::string(name.substr(start));
+    if (notepad) {
+        file.resize(file.size() - kNotepadExtension.size());
+        const auto renamed = name.substr(0, name.size() - kNotepadExtension.size());
+        if (paths::listedArenaName(renamed)) {
+            return "the name ends in \".txt\" (Notepad adds it unless \"All files\" is chosen), "
+                   "and the menu lists only names ending in .arena: rename it to " +
+                   std::string(renamed);
+        }
+    }
+    constexpr std::string_view kScriptsOnly = "the menu lists the arena files of scripts/ only";
+    std::string where;
+    if (start == 0) {
+        where = "it stands at the top of the archive, and " + std::string(kScriptsOnly);
+    } else if (folder == "script") {
+        where = "its folder is script/, without the s, and " + std::string(kScriptsOnly);
+    } else if (folder.starts_with("scripts/")) {
+        where = "it stands two folders or more below scripts/, and the menu lists the arena "
+                "files of scripts/ and of the folders directly in it only";
+    } else {
+        where = "it stands in " + std::string(name.substr(0, start)) + ", and " +
+                std::string(kScriptsOnly);
+    }
+    return where + ": move it to scripts/" + file +
+           (notepad ? " (without the \".txt\" Notepad adds)" : "");
+}
+
+std::optional<std::string> strayBspMap(std::string_view name) {
+    if (!arena::endsWithIgnoringCase(name, ".bsp") || paths::isBspPath(name)) {
+        return std::nullopt;
+    }
+    const auto file = name.substr(fileNameStart(name));
+    return arena::toLowerAscii(file.substr(0, file.size() - 4));
+}
+
+std::optional<std::string> strayLevelshotMap(std::string_view name) {
+    const auto start = fileNameStart(name);
+    // The folder first: most pictures are textures, in folders of other names.
+    const bool nearLevelshots =
+        start == 0 || paths::pathKeyStartsWith(name, "levelshot/") ||
+        (paths::pathKeyStartsWith(name, "levelshots/") && start > sizeof("levelshots/") - 1);
+    if (!nearLevelshots) {
+        return std::nullopt;
+    }
+    const auto file = name.substr(start);
+    const auto extension = std::find_if(
+        kPictureExtensions.begin(), kPictureExtensions.end(), [&](std::string_view ext) {
+            return file.size() > ext.size() && arena::endsWithIgnoringCase(file, ext);
+        });
+    if (extension == kPictureExtensions.end()) {
+        return std::nullopt;
+    }
+    return arena::toLowerAscii(file.substr(0, file.size() - extension->size()));
+}
+
+} // namespace game::misplaced

@@ -1,0 +1,41 @@
+#pragma once
+// The files of an archive that stand where the game does not look for them, and where they
+// belong: what a map maker most likely meant by an arena file saved with Notepad's ".txt" or put
+// in the wrong folder, a map in map/ and a levelshot in levelshot/, and the metadata macOS adds
+// to a zip. The game reads none of these; the findings say which file is there and the fix.
+// Standard C++ only.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game::misplaced {
+
+// Each takes an entry's name as the game sees it (paths::untilNul), in any letter case and with
+// either separator, and makes no key of its own for the many entries (textures, sounds) that
+// are none of these.
+
+/// Whether an entry is macOS metadata: anything below "__MACOSX/", a ".DS_Store" file, or a
+/// Finder "._" file (AppleDouble) anywhere.
+bool isMacMetadata(std::string_view name);
+
+/// Whether `bytes` start as an AppleDouble file does (the magic number 0x00051607): a "._" file
+/// that holds Finder's metadata, not what its name says.
+bool isAppleDouble(std::string_view bytes);
+
+/// For an entry the menu does not list as an arena file but whose name says it is one (it ends
+/// in ".arena" or ".arena.txt", in any letter case): why the menu does not list it and where to
+/// put it, as one clause ("the name ends in .txt ...: rename it to scripts/x.arena"). Nothing for
+/// any other entry.
+std::optional<std::string> arenaFileFix(std::string_view name);
+
+/// The map a `.bsp` entry outside maps/ would be if it were there (its file name less ".bsp",
+/// lowered), or nothing for any other entry.
+std::optional<std::string> strayBspMap(std::string_view name);
+
+/// The map a picture outside levelshots/ would be the levelshot of, for a picture in a
+/// folder whose name is close to it ("levelshot/", "levelshots/<folder>/") or at the top of the
+/// archive: its file name less its extension, lowered. Nothing for any other entry.
+std::optional<std::string> strayLevelshotMap(std::string_view name);
+
+} // namespace game::misplaced
