@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "arena/ascii_case.hpp"
@@ -106,11 +107,22 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
         checkReadPastTheEnd(read, out);
         lastQuoteLine = read.pastTheEndLine;
     }
+    // A word that starts its line as a key and holds a quote is a key the game refuses (AR223),
+    // not a value cut short; after a value on its line it is the rest of that value.
+    std::set<std::pair<int, int>> keyPlaces;
+    for (const auto& arena : read.arenas) {
+        for (const auto& key : arena.keys) {
+            if (!key.onLineOfPreviousValue) {
+                keyPlaces.emplace(key.line, key.column);
+            }
+        }
+    }
     for (const auto& token : read.strayQuotes) {
         // One quote in the wrong place leaves several marks on its line; one finding is enough.
         // Text never closed that the game reads nothing after is said where it stops (AR107,
         // AR108).
-        if (token.line != lastQuoteLine && !token.unterminated) {
+        const bool key = !token.quoted && keyPlaces.contains({token.line, token.column});
+        if (token.line != lastQuoteLine && !token.unterminated && !key) {
             checkStrayQuote(token, out);
             lastQuoteLine = token.line;
         }
@@ -186,9 +198,10 @@ void checkUnsignedChar(const ArenaFileRead& signedRead, const ArenaFileRead& uns
             ? finding(rule("AR102"), 1,
                       "the file starts with a UTF-8 byte-order mark: the signed-char builds read "
                       "its bytes as blanks, but " +
-                          build + " reads them as the start of the first word: " + difference.text,
+                          build + " reads them as the start of the first word: " + difference.text +
+                          "; save the file without it",
                       1)
-            : finding(rule("AR113"), signedRead.highByteLine,
+            : finding(difference.rejects ? rule("AR116") : rule("AR113"), signedRead.highByteLine,
                       "bytes of 0x80 or more outside double quotes are blanks to the signed-char "
                       "builds but letters to " +
                           build + ": " + difference.text + "; put such text in double quotes",
@@ -199,9 +212,6 @@ void checkUnsignedChar(const ArenaFileRead& signedRead, const ArenaFileRead& uns
         std::erase_if(out, [](const Diagnostic& d) {
             return d.code == "AR107" && d.line == 1 && d.column == 1;
         });
-    }
-    if (difference.rejects) {
-        found.level = DiagnosticLevel::error;
     }
     out.push_back(std::move(found));
 }

@@ -93,10 +93,11 @@ std::string strayBspHint(const std::string& map, const ArenaSource& source) {
     return {};
 }
 
-void checkMap(const KeyRead& read, const ArenaSource& source, Findings& out) {
+void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& source,
+              Findings& out) {
     const auto& map = read.value;
     // The menu starts the map with the command `map <name>`.
-    const auto argument = map_command::mapArgument(map);
+    const auto argument = map_command::mapArgument(map, hasSignedChar(arena.build));
     if (argument.name != map) {
         add(out, argument.cut == map_command::Cut::blank ? rule("AR209") : rule("AR216"), read.line,
             read.valueColumn, mapCutMessage(map, argument));
@@ -161,7 +162,7 @@ std::string typeHints(std::string_view type) {
     return hints;
 }
 
-void checkType(const KeyRead& read, const ArenaSource&, Findings& out) {
+void checkType(const ArenaRead&, const KeyRead& read, const ArenaSource&, Findings& out) {
     const auto& type = read.value;
     // The menu looks for each game type as a substring, with exact letter case.
     if (!holdsAGameType(type)) {
@@ -199,7 +200,7 @@ bool isUtf8OutsideAscii(std::string_view text) {
     return outsideAscii;
 }
 
-void checkShownText(const KeyRead& read, const ArenaSource&, Findings& out) {
+void checkShownText(const ArenaRead&, const KeyRead& read, const ArenaSource&, Findings& out) {
     if (isUtf8OutsideAscii(read.value)) {
         add(out, rule("AR220"), read.line, read.valueColumn,
             read.key + " " + shown(read.value) +
@@ -210,7 +211,7 @@ void checkShownText(const KeyRead& read, const ArenaSource&, Findings& out) {
     }
 }
 
-void checkNumber(const KeyRead& read, const ArenaSource&, Findings& out) {
+void checkNumber(const ArenaRead&, const KeyRead& read, const ArenaSource&, Findings& out) {
     const auto& value = read.value;
     if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         add(out, rule("AR214"), read.line, read.valueColumn,
@@ -226,7 +227,7 @@ struct KnownKey {
     const RuleCode& noValue;      // nothing follows the key on its line
     std::string_view consequence; // what the game does without the key
     bool numeric;
-    void (*checkValue)(const KeyRead&, const ArenaSource&, Findings&);
+    void (*checkValue)(const ArenaRead&, const KeyRead&, const ArenaSource&, Findings&);
 };
 
 constexpr KnownKey kKnownKeys[] = {
@@ -310,7 +311,7 @@ void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSou
         return;
     }
     if (known.checkValue) {
-        known.checkValue(*kept, source, out);
+        known.checkValue(arena, *kept, source, out);
     }
 }
 
@@ -355,6 +356,7 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
 void checkBudget(const ArenaRead& arena, Findings& out) {
     std::string lost;
     const KeyRead* first = nullptr;
+    bool menuKeyLost = false;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedOverBudget || read.valueCut) {
             lost += (lost.empty() ? "" : ", ") + arena::displayText(read.key);
@@ -363,13 +365,42 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
                         " characters of its value)";
             }
             first = first ? first : &read;
+            menuKeyLost = menuKeyLost || isKnownKey(read.key);
         }
     }
-    if (first) {
-        add(out, rule("AR201"), first->line, first->column,
-            "this arena's keys and values exceed the " + std::to_string(kMaxInfoString) +
-                " characters the game keeps for them (MAX_INFO_STRING; " +
-                std::to_string(kMaxInfoLength) + " in iortcw); it loses " + lost);
+    if (!first) {
+        return;
+    }
+    const auto room = "this arena's keys and values exceed the " + std::to_string(kMaxInfoString) +
+                      " characters the game keeps for them (MAX_INFO_STRING; " +
+                      std::to_string(kMaxInfoLength) + " in iortcw); it loses " + lost;
+    // A key the menu never looks up costs the menu nothing when it is lost.
+    if (menuKeyLost) {
+        add(out, rule("AR201"), first->line, first->column, room);
+    } else {
+        add(out, rule("AR222"), first->line, first->column,
+            room + ", which the menu never reads; every key it reads is kept");
+    }
+}
+
+/// Info_SetValueForKey refuses a key that holds a backslash, a semicolon or a double quote, and
+/// its value with it. The keys the menu reads have their own findings (AR203, AR204).
+void checkRefusedKeys(const ArenaRead& arena, Findings& out) {
+    for (const auto& read : arena.keys) {
+        // After a value on its line, such a key is the rest of a value a quote cut short
+        // (AR106).
+        if (read.fate != KeyFate::droppedBadByte || isKnownKey(read.key) ||
+            read.onLineOfPreviousValue) {
+            continue;
+        }
+        const auto bad = read.key.find_first_of("\\;\"");
+        if (bad == std::string::npos) {
+            continue; // the value holds it: a key the menu never reads, lost with it
+        }
+        add(out, rule("AR223"), read.line, read.column,
+            "the key " + shown(read.key) + " holds " + badByteName(read.key[bad]) +
+                "; Info_SetValueForKey refuses such a key, so the game drops it with its value " +
+                shown(read.value) + (read.key[bad] == '"' ? " (a misplaced double quote?)" : ""));
     }
 }
 
@@ -431,6 +462,7 @@ void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings&
             "this arena has no closing \"}\"; the game keeps it all the same");
     }
     checkBudget(arena, out);
+    checkRefusedKeys(arena, out);
     checkRepeats(arena, out);
     checkWordsAfterValue(arena, out);
     for (const auto& known : kKnownKeys) {

@@ -152,6 +152,7 @@ class FileReader {
 
     ArenaRead readArena(const ArenaToken& open) {
         ArenaRead arena;
+        arena.build = result_.build;
         arena.line = open.line;
         arena.column = open.column;
         ArenaStore store(arena, result_.build);

@@ -134,8 +134,9 @@ struct KeyRead {
 
 /// One `{ ... }` block as the game read it.
 struct ArenaRead {
-    int line = 0;                 // the line of its `{`
-    int column = 0;               // the column of its `{`
+    GameBuild build = GameBuild::retail; // the build that read it
+    int line = 0;                        // the line of its `{`
+    int column = 0;                      // the column of its `{`
     bool closed = false;          // a `}` ended it; the game keeps an unclosed arena all the same
     bool endsPastTheText = false; // an unterminated quote ran to the end of the text within it
     std::vector<KeyRead> keys;

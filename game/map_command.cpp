@@ -5,10 +5,6 @@
 namespace game::map_command {
 namespace {
 
-bool isHighByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool startsComment(std::string_view text, std::size_t pos) {
     const auto two = text.substr(pos, 2);
     return two == "//" || two == "/*";
@@ -16,8 +12,11 @@ bool startsComment(std::string_view text, std::size_t pos) {
 
 } // namespace
 
-MapArgument mapArgument(std::string_view mapValue) {
+MapArgument mapArgument(std::string_view mapValue, bool signedChar) {
     MapArgument argument;
+    const auto isHighByte = [signedChar](char c) {
+        return signedChar && static_cast<unsigned char>(c) >= 0x80;
+    };
     auto markCut = [&](Cut cut) {
         if (argument.cut == Cut::none) {
             argument.cut = cut;

@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestMapName = kMaxQPath - 1 - (sizeof "maps/.bs
 enum class Cut {
     none,
     blank,    // a byte up to the blank, or a line end that ends the command
-    highByte, // a byte of 0x80 or more, a blank where char is signed
+    highByte, // a byte of 0x80 or more, a blank where char is signed (never with unsigned char)
     comment,  // `//` or `/*`, where the command's text or its word ends
 };
 
@@ -29,7 +29,8 @@ struct MapArgument {
 };
 
 /// Reads `map <mapValue>` as the game's command buffer and tokenizer do (Cbuf_Execute,
-/// Cmd_TokenizeString, in a build where char is signed).
-MapArgument mapArgument(std::string_view mapValue);
+/// Cmd_TokenizeString): where char is signed (`signedChar`) a byte of 0x80 or more is a blank to
+/// them, elsewhere a letter.
+MapArgument mapArgument(std::string_view mapValue, bool signedChar = true);
 
 } // namespace game::map_command

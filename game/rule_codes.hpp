@@ -23,7 +23,7 @@ struct RuleCode {
 inline constexpr RuleCode kRuleCodes[] = {
     // clang-format off
     {"AR101", DiagnosticLevel::error,   "the file is too large; the game refuses it whole"},
-    {"AR102", DiagnosticLevel::warning, "the file starts with a UTF-8 byte-order mark"},
+    {"AR102", DiagnosticLevel::error,   "the file starts with a UTF-8 byte-order mark, which makes iortcw on ARM list another map or none"},
     {"AR103", DiagnosticLevel::warning, "a NUL byte ends the text for the game"},
     {"AR104", DiagnosticLevel::error,   "quoted text is never closed"},
     {"AR105", DiagnosticLevel::error,   "quoted text runs across lines"},
@@ -37,6 +37,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR113", DiagnosticLevel::warning, "bytes of 0x80 or more outside quotes read otherwise where char is unsigned"},
     {"AR114", DiagnosticLevel::warning, "the file's name does not end in .arena; the menu does not list it"},
     {"AR115", DiagnosticLevel::error,   "the file's name overflows the menu's 128-byte path"},
+    {"AR116", DiagnosticLevel::error,   "bytes of 0x80 or more outside quotes make iortcw on ARM list another map, name or type, or none"},
     {"AR201", DiagnosticLevel::error,   "an arena's keys and values exceed the room the game keeps"},
     {"AR202", DiagnosticLevel::warning, "a key is given twice in one arena"},
     {"AR203", DiagnosticLevel::error,   "map or type holds a backslash, semicolon or double quote"},
@@ -58,6 +59,8 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR219", DiagnosticLevel::warning, "a key the menu does not read is a likely misspelling of one it reads"},
     {"AR220", DiagnosticLevel::warning, "longname is saved as UTF-8, which the menu shows as other characters"},
     {"AR221", DiagnosticLevel::warning, "write: a character of map or longname is outside the code page and is written as ?"},
+    {"AR222", DiagnosticLevel::warning, "an arena's store has no room for a key the menu never reads"},
+    {"AR223", DiagnosticLevel::warning, "a key holds a backslash, semicolon or double quote; the game drops it"},
     {"AR301", DiagnosticLevel::error,   "an entry's name leads out of the archive"},
     {"AR302", DiagnosticLevel::error,   "a scripts/*.arena entry is too large; the game refuses it whole"},
     {"AR303", DiagnosticLevel::warning, "a maps/*.bsp that no arena file the menu loads names"},
