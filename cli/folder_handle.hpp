@@ -11,6 +11,9 @@
 
 namespace cli {
 
+/// A path in the system's own characters, as the walk extends and cuts back its one buffer.
+using NativePath = std::filesystem::path::string_type;
+
 /// What one folder holds for the walk, in the order the system lists it.
 struct FolderListing {
     std::vector<std::string> files;   // regular `.arena` and `.pk3` files
@@ -21,11 +24,11 @@ class FolderHandle {
   public:
     /// Opens the folder at `path` as the user gave it. Throws pk3::ReadError.
     static FolderHandle open(const std::filesystem::path& path);
-    /// Opens the subfolder `name` of this folder; `shown` names it in errors. Throws
-    /// pk3::ReadError.
-    FolderHandle openChild(std::string_view name, const std::filesystem::path& shown) const;
+    /// Opens the subfolder `name` of this folder; `shown` names it in errors (the walk's own path
+    /// buffer, made a path only when one is reported). Throws pk3::ReadError.
+    FolderHandle openChild(std::string_view name, const NativePath& shown) const;
     /// Lists the folder; `shown` names it in errors. Throws pk3::ReadError.
-    FolderListing list(const std::filesystem::path& shown) const;
+    FolderListing list(const NativePath& shown) const;
     /// Opens the regular file `name` of this folder for reading; `shown` names it in errors.
     /// Throws pk3::ReadError.
     pk3::OpenedFile openFile(std::string_view name, const std::string& shown) const;
@@ -39,17 +42,17 @@ class FolderHandle {
     void letGo();
     /// Takes the handle back through `child`, one of this folder's subfolders, and makes sure
     /// it is still the same folder. Throws pk3::ReadError when it is not.
-    void regainFrom(const FolderHandle& child, const std::filesystem::path& shown);
+    void regainFrom(const FolderHandle& child, const NativePath& shown);
 
   private:
 #ifdef _WIN32
     explicit FolderHandle(std::filesystem::path path) : path_(std::move(path)) {}
     std::filesystem::path path_; // Windows opens by path: its own handles cannot open by name
 #else
-    FolderHandle(pk3::OpenedFile folder, unsigned long long device, unsigned long long inode)
-        : folder_(std::move(folder)), device_(device), inode_(inode) {}
+    explicit FolderHandle(pk3::OpenedFile folder) : folder_(std::move(folder)) {}
     pk3::OpenedFile folder_;
-    unsigned long long device_ = 0, inode_ = 0; // to know the folder again once let go
+    // Taken when the handle is let go, to know the folder again: most folders never are.
+    unsigned long long device_ = 0, inode_ = 0;
 #endif
 };
 

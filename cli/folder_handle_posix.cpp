@@ -20,8 +20,11 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     throw pk3::ReadError::fromErrno(arena::displayPath(shown), error);
 }
 
-arena::DescriptorStatus statusOf(const pk3::OpenedFile& folder,
-                                 const std::filesystem::path& shown) {
+[[noreturn]] void fail(const NativePath& shown, int error) {
+    fail(std::filesystem::path(shown), error);
+}
+
+arena::DescriptorStatus statusOf(const pk3::OpenedFile& folder, const NativePath& shown) {
     const auto status = arena::statusOf(folder.descriptor());
     if (!status) {
         fail(shown, errno);
@@ -33,7 +36,7 @@ enum class Kind { folder, arenaSource, other };
 
 /// What an entry is for the walk. The listing's own type saves a stat() for most entries;
 /// a link to a file counts as the file, a link to a folder is never followed.
-Kind kindOf(int folder, const dirent& entry) {
+Kind kindOf(int folder, const dirent64& entry) {
     const std::string_view name = entry.d_name;
     if (name == "." || name == "..") {
         return Kind::other;
@@ -71,56 +74,49 @@ FolderHandle FolderHandle::open(const std::filesystem::path& path) {
     if (folder.descriptor() < 0) {
         fail(path, errno);
     }
-    const auto status = statusOf(folder, path);
-    return {std::move(folder), status.device, status.inode};
+    return FolderHandle(std::move(folder));
 }
 
-FolderHandle FolderHandle::openChild(std::string_view name,
-                                     const std::filesystem::path& shown) const {
+FolderHandle FolderHandle::openChild(std::string_view name, const NativePath& shown) const {
     const std::string own(name);
     pk3::OpenedFile folder(::openat(folder_.descriptor(), own.c_str(), kFolderFlags | O_NOFOLLOW));
     if (folder.descriptor() < 0) {
         fail(shown, errno);
     }
-    const auto status = statusOf(folder, shown);
-    return {std::move(folder), status.device, status.inode};
+    return FolderHandle(std::move(folder));
 }
 
-FolderListing FolderHandle::list(const std::filesystem::path& shown) const {
-    // The listing gets its own descriptor: closedir() closes it, the folder stays held.
-    const int listed = ::fcntl(folder_.descriptor(), F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) {
-        fail(shown, errno);
-    }
-    DIR* entries = ::fdopendir(listed);
-    if (entries == nullptr) {
-        const int error = errno;
-        ::close(listed);
-        fail(shown, error);
-    }
-    ::rewinddir(entries); // the duplicate shares its position with the folder's descriptor
+FolderListing FolderHandle::list(const NativePath& shown) const {
+    // Read straight from the folder's own descriptor (getdents64): a folder is listed once,
+    // right after it is opened, and a DIR stream would cost a duplicate descriptor, its status
+    // and a buffer of its own for every folder of the walk.
+    alignas(dirent64) char entries[16384];
     FolderListing listing;
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(entries);
-        if (entry == nullptr) {
+        const auto got = ::getdents64(folder_.descriptor(), entries, sizeof entries);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(shown, errno);
+        }
+        if (got == 0) {
             break;
         }
-        switch (kindOf(folder_.descriptor(), *entry)) {
-        case Kind::folder:
-            listing.folders.emplace_back(entry->d_name);
-            break;
-        case Kind::arenaSource:
-            listing.files.emplace_back(entry->d_name);
-            break;
-        case Kind::other:
-            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto& entry = *reinterpret_cast<const dirent64*>(entries + at);
+            at += entry.d_reclen;
+            switch (kindOf(folder_.descriptor(), entry)) {
+            case Kind::folder:
+                listing.folders.emplace_back(entry.d_name);
+                break;
+            case Kind::arenaSource:
+                listing.files.emplace_back(entry.d_name);
+                break;
+            case Kind::other:
+                break;
+            }
         }
-    }
-    const int error = errno;
-    ::closedir(entries);
-    if (error != 0) {
-        fail(shown, error);
     }
     return listing;
 }
@@ -141,10 +137,14 @@ bool FolderHandle::held() const {
 }
 
 void FolderHandle::letGo() {
+    if (const auto status = arena::statusOf(folder_.descriptor())) {
+        device_ = status->device;
+        inode_ = status->inode;
+    }
     folder_ = pk3::OpenedFile(-1);
 }
 
-void FolderHandle::regainFrom(const FolderHandle& child, const std::filesystem::path& shown) {
+void FolderHandle::regainFrom(const FolderHandle& child, const NativePath& shown) {
     pk3::OpenedFile folder(::openat(child.folder_.descriptor(), "..", kFolderFlags));
     if (folder.descriptor() < 0) {
         fail(shown, errno);

@@ -35,11 +35,11 @@ FolderHandle FolderHandle::open(const fs::path& path) {
     return FolderHandle(path);
 }
 
-FolderHandle FolderHandle::openChild(std::string_view name, const fs::path&) const {
+FolderHandle FolderHandle::openChild(std::string_view name, const NativePath&) const {
     return FolderHandle(path_ / nameAsPath(name));
 }
 
-FolderListing FolderHandle::list(const fs::path& shown) const {
+FolderListing FolderHandle::list(const NativePath& shown) const {
     FolderListing listing;
     std::error_code error;
     fs::directory_iterator entries(path_, error);
@@ -53,7 +53,7 @@ FolderListing FolderHandle::list(const fs::path& shown) const {
         }
     }
     if (error) {
-        fail(shown, error);
+        fail(fs::path(shown), error);
     }
     return listing;
 }
@@ -73,6 +73,6 @@ bool FolderHandle::held() const {
 
 void FolderHandle::letGo() {}
 
-void FolderHandle::regainFrom(const FolderHandle&, const fs::path&) {}
+void FolderHandle::regainFrom(const FolderHandle&, const NativePath&) {}
 
 } // namespace cli

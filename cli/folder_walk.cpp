@@ -20,17 +20,26 @@ struct Frame {
     FolderHandle folder;
     std::vector<std::string> subfolders;
     std::size_t next = 0;
-    fs::path::string_type::size_type pathLength = 0; // of the walk's path while in this folder
+    NativePath::size_type pathLength = 0; // of the walk's path while in this folder
 };
 
+/// The walk keeps one path, which it extends by a name on the way down and cuts back on the way
+/// up: a path of thousands of levels is never copied or taken apart per level, so the walk's
+/// time grows with the number of folders, not with their depth squared.
 class Walk {
   public:
     Walk(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem)
-        : path_(root), visit_(visit), problem_(problem) {}
+        : root_(root), path_(root.native()), visit_(visit), problem_(problem) {
+        // The root joined to a name as `/` joins them (a separator unless the root ends in one,
+        // or is a drive alone); below it every path ends in a name, so a separator always goes.
+        const fs::path::string_type probe(1, 'x');
+        rootPrefix_ = (root / probe).native();
+        rootPrefix_.pop_back();
+    }
 
     void run() {
         try {
-            enter(FolderHandle::open(path_));
+            enter(FolderHandle::open(root_));
         } catch (const pk3::ReadError& error) {
             problem_(error);
             return;
@@ -42,31 +51,39 @@ class Walk {
                 continue;
             }
             const auto& name = top.subfolders[top.next++];
-            path_ /= FolderHandle::nameAsPath(name);
+            extend(name);
             try {
                 enter(top.folder.openChild(name, path_));
             } catch (const pk3::ReadError& error) {
                 problem_(error);
-                path_ = truncated(frames_.back().pathLength);
+                path_.resize(frames_.back().pathLength);
             }
         }
     }
 
   private:
+    void extend(std::string_view name) {
+        if (path_.size() == root_.native().size()) {
+            path_ = rootPrefix_;
+        } else {
+            path_ += fs::path::preferred_separator;
+        }
+        path_ += FolderHandle::nameAsPath(name).native();
+    }
+
     void enter(FolderHandle folder) {
         auto listing = folder.list(path_);
         std::sort(listing.files.begin(), listing.files.end());
         visit_(WalkedFolder(folder, path_, std::move(listing.files)));
         if (listing.folders.empty()) {
-            path_ = truncated(frames_.empty() ? 0 : frames_.back().pathLength);
+            path_.resize(frames_.empty() ? 0 : frames_.back().pathLength);
             return;
         }
         std::sort(listing.folders.begin(), listing.folders.end());
         if (frames_.size() >= kHeldFolders) {
             frames_[frames_.size() - kHeldFolders].folder.letGo();
         }
-        frames_.push_back(
-            {std::move(folder), std::move(listing.folders), 0, path_.native().size()});
+        frames_.push_back({std::move(folder), std::move(listing.folders), 0, path_.size()});
     }
 
     /// Back up to the parent of the folder just walked, taking the parent's handle back if it
@@ -77,7 +94,7 @@ class Walk {
         if (frames_.empty()) {
             return;
         }
-        path_ = truncated(frames_.back().pathLength);
+        path_.resize(frames_.back().pathLength);
         if (frames_.back().folder.held()) {
             return;
         }
@@ -91,16 +108,14 @@ class Walk {
                 frames_.pop_back();
             }
             if (!frames_.empty()) {
-                path_ = truncated(frames_.back().pathLength);
+                path_.resize(frames_.back().pathLength);
             }
         }
     }
 
-    fs::path truncated(fs::path::string_type::size_type length) const {
-        return fs::path(path_.native().substr(0, length));
-    }
-
-    fs::path path_;
+    const fs::path& root_;
+    NativePath path_;
+    NativePath rootPrefix_;
     const FolderVisitor& visit_;
     const WalkProblem& problem_;
     std::vector<Frame> frames_;
@@ -108,8 +123,13 @@ class Walk {
 
 } // namespace
 
+WalkedFolder::WalkedFolder(const FolderHandle& handle, const NativePath& path,
+                           std::vector<std::string> files)
+    : handle_(handle), path_(path), files_(std::move(files)),
+      shownPrefix_(files_.empty() ? std::string() : arena::displayPath(fs::path(path_) / "")) {}
+
 fs::path WalkedFolder::pathOf(std::string_view name) const {
-    return path_ / FolderHandle::nameAsPath(name);
+    return fs::path(path_) / FolderHandle::nameAsPath(name);
 }
 
 pk3::OpenedFile WalkedFolder::open(std::string_view name) const {

@@ -16,16 +16,15 @@ namespace cli {
 
 class FolderHandle;
 
-/// One folder reached by the walk, with its own regular `.arena` and `.pk3` files.
+/// One folder reached by the walk, with its own regular `.arena` and `.pk3` files. It lives as
+/// long as its visit: its path is the walk's own buffer, which the walk extends and cuts back.
 class WalkedFolder {
   public:
-    WalkedFolder(const FolderHandle& handle, std::filesystem::path path,
-                 std::vector<std::string> files)
-        : handle_(handle), path_(std::move(path)), files_(std::move(files)),
-          shownPrefix_(arena::displayPath(path_ / "")) {}
+    WalkedFolder(const FolderHandle& handle, const std::filesystem::path::string_type& path,
+                 std::vector<std::string> files);
 
     /// The folder as the walk reached it: the path it was given with the names below it.
-    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path path() const { return path_; }
     /// The names of the folder's `.arena` and `.pk3` files (letter case of the extension
     /// ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files count.
     const std::vector<std::string>& files() const { return files_; }
@@ -42,9 +41,9 @@ class WalkedFolder {
 
   private:
     const FolderHandle& handle_;
-    std::filesystem::path path_;
+    const std::filesystem::path::string_type& path_;
     std::vector<std::string> files_;
-    std::string shownPrefix_; // the folder with a separator after it
+    std::string shownPrefix_; // the folder with a separator after it, made when it has files
 };
 
 /// Called once for every folder of the walk, before any folder below it.
