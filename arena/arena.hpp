@@ -29,6 +29,10 @@ struct ArenaRequest {
     std::string timeLimit, axisRespawnTime, alliedRespawnTime;
 };
 
+/// The extension of an arena file: what the map name loses, and the only one the game's menu
+/// lists (any letter case).
+inline constexpr std::string_view kArenaExtension = ".arena";
+
 /// The internal map name: the file title with its first ".arena" (any letter case, anywhere)
 /// removed; a title without one is returned whole.
 std::string mapNameFromFileTitle(std::string_view fileTitle);

@@ -7,7 +7,6 @@
 namespace arena {
 namespace {
 
-constexpr std::string_view kArenaExtension = ".arena";
 constexpr std::string_view kCrLf = "\r\n";
 
 std::string inQuotes(std::string_view value) {

@@ -13,6 +13,10 @@ inline char toLowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+inline char toUpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline bool equalsIgnoringCase(char a, char b) {
     return toLowerAscii(a) == toLowerAscii(b);
 }

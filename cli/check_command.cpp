@@ -141,7 +141,7 @@ void CheckRun::checkArenaFile(const fs::path& path) {
 void CheckRun::checkArenaBytes(const std::string& where, const std::string& fileName,
                                std::string_view bytes) {
     ++totals_.files;
-    report(where, {}, checker_.check(bytes, {fileName, nullptr}));
+    report(where, {}, checker_.check(bytes, {fileName, {}}));
 }
 
 void CheckRun::checkPk3(const fs::path& path) {

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arena/ascii_case.hpp"
 #include "arena/display_text.hpp"
 #include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
@@ -84,8 +85,9 @@ const CLI::App* givenCommand(const CLI::App& app) {
 }
 
 std::string lowerFirst(std::string text) {
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z')) {
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    // "Could not ..." becomes "could not ...", but an abbreviation such as "INI" stays.
+    if (!text.empty() && (text.size() < 2 || text[1] > 'Z')) {
+        text[0] = arena::toLowerAscii(text[0]);
     }
     return text;
 }

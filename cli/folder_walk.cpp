@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arena/arena.hpp"
 #include "arena/ascii_case.hpp"
 #include "cli/folder_handle.hpp"
 #include "game/arena_reader.hpp"
@@ -145,7 +146,8 @@ bool isPk3(std::string_view name) {
 }
 
 bool isArenaSource(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, ".arena") || arena::endsWithIgnoringCase(name, ".pk3");
+    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) ||
+           arena::endsWithIgnoringCase(name, ".pk3");
 }
 
 } // namespace cli

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arena/ascii_case.hpp"
 #include "arena/display_text.hpp"
 #include "game/rule_codes.hpp"
 
@@ -16,9 +17,7 @@ namespace {
 
 /// The rule code in capitals; a code that no rule has is refused.
 std::string knownRuleCode(std::string code) {
-    for (auto& c : code) {
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
+    std::transform(code.begin(), code.end(), code.begin(), arena::toUpperAscii);
     if (game::findRule(code) == nullptr) {
         throw CLI::ValidationError("no rule has the code " + code +
                                    "; rtcw-arena(1) lists them under RULE CODES");

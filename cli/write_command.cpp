@@ -74,7 +74,8 @@ std::optional<std::string> whyNotReplaced(const std::filesystem::path& target) {
     if (!kind || *kind != arena::FileKind::Regular) {
         return std::nullopt;
     }
-    if (!arena::endsWithIgnoringCase(arena::displayPath(target.filename()), ".arena")) {
+    if (!arena::endsWithIgnoringCase(arena::displayPath(target.filename()),
+                                     arena::kArenaExtension)) {
         return std::string("its name does not end in \".arena\", so it is no arena file");
     }
     std::string start;

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::ArenaChecker checker;
     // Once as a loose file and once as an entry of a pk3, so both kinds of map check run; the
     // second also runs with the arenas of the first counted against the game's limit.
-    requireLinesInRange(checker.check(bytes, {"beach.arena", nullptr}), bytes);
-    const game::MapNames maps(std::vector<std::string>{"beach"});
-    requireLinesInRange(checker.check(bytes, {"beach.arena", &maps}), bytes);
+    requireLinesInRange(checker.check(bytes, {"beach.arena", {}}), bytes);
+    const auto hasBeach = [](std::string_view map) { return map == "beach"; };
+    requireLinesInRange(checker.check(bytes, {"beach.arena", hasBeach}), bytes);
     return 0;
 }

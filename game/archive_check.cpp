@@ -17,7 +17,7 @@ using key_checks::shown;
 
 constexpr int kStored = 0;
 constexpr int kDeflated = 8;
-constexpr std::string_view kScriptsFolder = "scripts/", kLevelshotsFolder = "levelshots/";
+constexpr std::string_view kScriptsFolder = "scripts/";
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -155,9 +155,6 @@ class GameFolderCheck {
         for (const auto i : order) {
             readDirectory(i);
         }
-        for (const auto& bsp : bsps_) {
-            mapNames_.add(bsp.map);
-        }
         for (const auto& listed : listed_) {
             loadListed(listed);
         }
@@ -271,7 +268,7 @@ class GameFolderCheck {
                 auto key = paths::pathKey(name);
                 auto map = paths::mapOfBspKey(key);
                 addBsp(key, std::move(*map), copy());
-            } else if (paths::pathKeyStartsWith(name, kLevelshotsFolder)) {
+            } else if (paths::pathKeyStartsWith(name, paths::kLevelshotFolder)) {
                 levelshots_.insert(paths::pathKey(name));
             }
             if (misplaced::strayBspMap(name)) {
@@ -444,7 +441,12 @@ class GameFolderCheck {
         }
         const auto slash = used.entry.find_last_of("/\\");
         const auto ownName = used.entry.substr(slash == std::string::npos ? 0 : slash + 1);
-        for (auto& diagnostic : checker_.check(bytes, {ownName, &mapNames_, &strayBsps_})) {
+        for (auto& diagnostic :
+             checker_.check(bytes, {ownName,
+                                    [this](std::string_view map) {
+                                        return bspIndex_.contains(paths::bspPathKey(map));
+                                    },
+                                    &strayBsps_})) {
             report_.finding({used.archive, used.entry, std::move(diagnostic)});
         }
         for (const auto& arena : read.arenas) {
@@ -506,7 +508,7 @@ class GameFolderCheck {
         if (hasAny(paths::retailLevelshotKeys(map))) {
             return;
         }
-        const auto base = "levelshots/" + map;
+        const auto base = std::string(paths::kLevelshotFolder) + map;
         const auto stray = strayLevelshots_.find(arena::toLowerAscii(map));
         const auto strayHint = stray == strayLevelshots_.end()
                                    ? std::string()
@@ -546,7 +548,6 @@ class GameFolderCheck {
     std::unordered_map<std::string, Holders, paths::PathKeyHash, paths::PathKeyEqual> holders_;
     std::vector<BspCopy> bsps_; // in the order they were found
     std::unordered_map<std::string, std::size_t> bspIndex_;
-    MapNames mapNames_;
     std::unordered_set<std::string> levelshots_;
     std::vector<std::string> strayBsps_; // .bsp entries outside maps/, as stored
     std::unordered_map<std::string, std::string> strayLevelshots_; // lowered map -> entry

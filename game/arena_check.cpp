@@ -222,15 +222,6 @@ Diagnostic finding(const RuleCode& rule, int line, std::string message, int colu
     return {line, rule.level, std::move(message), std::string(rule.code), column};
 }
 
-const RuleCode* findRule(std::string_view code) {
-    for (const auto& known : kRuleCodes) {
-        if (known.code == code) {
-            return &known;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<Diagnostic>
 mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBuild) {
     // A rule's findings at one place, the n-th of them in each build, are one finding; a build
@@ -257,20 +248,6 @@ mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBu
         }
     }
     return merged;
-}
-
-MapNames::MapNames(const std::vector<std::string>& maps) {
-    for (const auto& map : maps) {
-        add(map);
-    }
-}
-
-void MapNames::add(std::string_view map) {
-    lowered_.insert(arena::toLowerAscii(map));
-}
-
-bool MapNames::contains(std::string_view map) const {
-    return lowered_.contains(arena::toLowerAscii(map));
 }
 
 std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source) {

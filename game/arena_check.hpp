@@ -4,10 +4,10 @@
 // caller's business. Standard C++ only.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "game/arena_reader.hpp"
@@ -39,29 +39,16 @@ Diagnostic finding(const RuleCode& rule, int line, std::string message, int colu
 std::vector<Diagnostic>
 mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBuild);
 
-/// The maps of `maps/*.bsp` entries, found without regard to ASCII letter case as the game's file
-/// system finds them; an arena's map is looked up in one step however many archives hold maps.
-class MapNames {
-  public:
-    MapNames() = default;
-    explicit MapNames(const std::vector<std::string>& maps);
-    void add(std::string_view map);
-    bool contains(std::string_view map) const;
-
-  private:
-    std::unordered_set<std::string> lowered_;
-};
-
 /// What the rules need to know about where an arena file comes from.
 struct ArenaSource {
     /// The file's own name without its folder, e.g. "beach.arena"; a `map` other than this name
     /// less its ".arena" gets a warning in a file that holds a single arena. Empty: no
     /// comparison.
     std::string fileName;
-    /// Inside a pk3: the names of the `maps/*.bsp` entries of the same archive, without folder
-    /// and extension; the caller keeps them while the check runs. Null for a file outside an
-    /// archive, whose maps cannot be looked for.
-    const MapNames* archiveMaps = nullptr;
+    /// Inside a game folder's pk3s: whether the folder's search path holds `maps/<map>.bsp`,
+    /// looked up as the server looks for it. Unset for a file checked on its own, whose maps
+    /// cannot be looked for.
+    std::function<bool(std::string_view map)> hasMap;
     /// Inside a pk3: the `.bsp` entries that stand outside maps/ (map/x.bsp), by their names as
     /// stored, for the finding of a map without its `.bsp` to point at. Null for none.
     const std::vector<std::string>* strayBsps = nullptr;

@@ -109,8 +109,8 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
                 std::to_string(map_command::kLongestMapName) +
                 " at most; the menu lists it but cannot start it");
     }
-    if (source.archiveMaps) {
-        if (!source.archiveMaps->contains(map)) {
+    if (source.hasMap) {
+        if (!source.hasMap(map)) {
             add(out, rule("AR210"), read.line, read.valueColumn,
                 "map " + shown(map) + " has no " + shown("maps/" + map + ".bsp") +
                     " beside it in this archive; the game cannot load it" +

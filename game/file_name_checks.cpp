@@ -6,19 +6,13 @@
 #include "arena/ascii_case.hpp"
 
 namespace game {
-namespace {
-
-constexpr std::string_view kListedExtension = ".arena";
-
-} // namespace
-
 void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
     const auto& name = source.fileName;
     if (name.empty()) {
         return;
     }
     // The game's file list takes the extension in any letter case (FS_GetFileList).
-    if (!arena::endsWithIgnoringCase(name, kListedExtension)) {
+    if (!arena::endsWithIgnoringCase(name, arena::kArenaExtension)) {
         out.push_back(finding(rule("AR114"), 0,
                               "the file's name does not end in \".arena\": the game's menu "
                               "lists scripts/*.arena only and never reads this file"));

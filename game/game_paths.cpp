@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "arena/arena.hpp"
 #include "arena/ascii_case.hpp"
 
 namespace game::paths {
 namespace {
 
 constexpr std::string_view kScripts = "scripts";
-constexpr std::string_view kArenaExtension = ".arena";
 constexpr std::string_view kMapsFolder = "maps/", kBspExtension = ".bsp";
 
 bool isSeparator(char c) {
@@ -70,7 +70,7 @@ std::optional<std::string_view> listedPart(std::string_view entryName) {
     // FS_ReturnPath gives 0 for a name without a separator, so such a name never lists.
     if (separators == 0 || separators > 2 ||
         lastSeparator < static_cast<std::ptrdiff_t>(kScripts.size()) ||
-        !arena::endsWithIgnoringCase(name, kArenaExtension)) {
+        !arena::endsWithIgnoringCase(name, arena::kArenaExtension)) {
         return std::nullopt;
     }
     return name.substr(kScripts.size() + 1);
@@ -179,7 +179,7 @@ PakOrder pakSearchOrder(const std::vector<std::string>& fileNames) {
 }
 
 std::vector<std::string> retailLevelshotKeys(std::string_view map) {
-    const auto shot = pathKey("levelshots/" + std::string(map));
+    const auto shot = pathKey(std::string(kLevelshotFolder) + std::string(map));
     const auto extension = extensionOf(shot);
     if (extension.empty()) {
         return {shot + ".tga", shot + ".jpg"};
@@ -194,7 +194,7 @@ std::vector<std::string> retailLevelshotKeys(std::string_view map) {
 }
 
 std::vector<std::string> iortcwLevelshotKeys(std::string_view map) {
-    const auto shot = pathKey("levelshots/" + std::string(map));
+    const auto shot = pathKey(std::string(kLevelshotFolder) + std::string(map));
     const auto extension = extensionOf(shot);
     const bool known = std::find(kIortcwImageExtensions.begin(), kIortcwImageExtensions.end(),
                                  extension) != kIortcwImageExtensions.end();

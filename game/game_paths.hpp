@@ -117,6 +117,9 @@ struct PakOrder {
 /// as if they started with "zz", and the last of that order searched first; "sp_" names left out.
 PakOrder pakSearchOrder(const std::vector<std::string>& fileNames);
 
+/// The folder of the menu's map previews, "levelshots/<map>" and an image extension.
+inline constexpr std::string_view kLevelshotFolder = "levelshots/";
+
 /// The image file names the menu's map preview looks for, as path keys, in the order it tries
 /// them: R_FindShader adds ".tga" to "levelshots/<map>" only when the map name has no extension
 /// of its own, and the retail R_LoadImage then tries that ".tga" and the same name with ".jpg".

@@ -83,18 +83,24 @@ inline constexpr RuleCode kRuleCodes[] = {
     // clang-format on
 };
 
+/// The rule of `code`, or null when no rule has it (a code read at run time: --ignore).
+constexpr const RuleCode* findRule(std::string_view code) {
+    for (const auto& known : kRuleCodes) {
+        if (known.code == code) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
 /// The rule of `code`. Used with a literal, it is worked out while compiling: a code missing
 /// from kRuleCodes does not build.
 consteval const RuleCode& rule(std::string_view code) {
-    for (const auto& known : kRuleCodes) {
-        if (known.code == code) {
-            return known;
-        }
+    const auto* known = findRule(code);
+    if (known == nullptr) {
+        throw "no such rule code"; // not a constant expression: the build stops here
     }
-    throw "no such rule code"; // not a constant expression: the build stops here
+    return *known;
 }
-
-/// The rule of `code` for a code read at run time (a command line's --ignore); null if none.
-const RuleCode* findRule(std::string_view code);
 
 } // namespace game

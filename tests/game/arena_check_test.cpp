@@ -1,4 +1,5 @@
 #include "game/arena_check.hpp"
+#include "game/game_paths.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -295,8 +296,16 @@ class ArenaCheckRules : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(ArenaCheckRules, ReportsTheLineAndLevelOfEachFinding) {
     const auto& c = GetParam();
     game::ArenaChecker checker;
-    const auto maps = c.archiveMaps ? std::optional(game::MapNames(*c.archiveMaps)) : std::nullopt;
-    const auto found = checker.check(c.text, {c.fileName, maps ? &*maps : nullptr});
+    std::function<bool(std::string_view)> hasMap;
+    if (c.archiveMaps) {
+        hasMap = [&](std::string_view map) {
+            return std::any_of(
+                c.archiveMaps->begin(), c.archiveMaps->end(), [&](const std::string& name) {
+                    return game::paths::bspPathKey(name) == game::paths::bspPathKey(map);
+                });
+        };
+    }
+    const auto found = checker.check(c.text, {c.fileName, hasMap});
     ASSERT_EQ(found.size(), c.expected.size()) << describe(found);
     for (std::size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].line, c.expected[i].line) << describe(found);
@@ -333,9 +342,8 @@ TEST(ArenaChecker, PointsAtTheColumnOfWhatItFinds) {
     };
     for (const auto& c : cases) {
         game::ArenaChecker checker;
-        const auto found =
-            checker.check(std::string(c.text, std::strlen(c.text) + (c.code == "AR103")),
-                          {"beach.arena", nullptr});
+        const auto found = checker.check(
+            std::string(c.text, std::strlen(c.text) + (c.code == "AR103")), {"beach.arena", {}});
         const auto hit = std::find_if(found.begin(), found.end(),
                                       [&](const auto& d) { return d.code == c.code; });
         ASSERT_NE(hit, found.end()) << c.text << "\n" << describe(found);
@@ -381,7 +389,7 @@ TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
     for (const auto& c : cases) {
         game::ArenaChecker checker;
         std::vector<std::string> codes;
-        for (const auto& d : checker.check(kBrief, {c.fileName, nullptr})) {
+        for (const auto& d : checker.check(kBrief, {c.fileName, {}})) {
             if (d.line == 0) {
                 codes.push_back(d.code);
             }
@@ -395,7 +403,7 @@ TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
         testsupport::readBytes(std::filesystem::path(BRENLOW_GOLDEN_DIR) / "beach.arena");
     ASSERT_FALSE(golden.empty());
     game::ArenaChecker checker;
-    EXPECT_EQ(describe(checker.check(golden, {"beach.arena", nullptr})), "");
+    EXPECT_EQ(describe(checker.check(golden, {"beach.arena", {}})), "");
 }
 
 /// The verdict of a finding: where, how grave and for which builds.
@@ -427,7 +435,7 @@ TEST_P(ArenaCheckFixtures, ReportsTheFindingsOfAWholeFile) {
         testsupport::readBytes(std::filesystem::path(BRENLOW_FIXTURE_DIR) / GetParam().fileName);
     ASSERT_FALSE(bytes.empty());
     game::ArenaChecker checker;
-    const auto found = checker.check(bytes, {GetParam().fileName, nullptr});
+    const auto found = checker.check(bytes, {GetParam().fileName, {}});
     std::vector<Verdict> got;
     for (const auto& d : found) {
         got.push_back({d.line, d.level, d.builds});
