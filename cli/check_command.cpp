@@ -22,6 +22,36 @@ std::string fileNameOf(const fs::path& path) {
     return arena::displayPath(path.filename());
 }
 
+/// The name a map's archive takes to be loaded: its own less ".zip" or ".arena", plus ".pk3".
+std::string pk3NameFor(std::string name) {
+    for (const std::string_view extension : {".zip", ".arena"}) {
+        if (arena::endsWithIgnoringCase(name, extension) && name.size() > extension.size()) {
+            name.resize(name.size() - extension.size());
+            break;
+        }
+    }
+    return name + ".pk3";
+}
+
+bool startsAsZip(std::string_view bytes) {
+    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06");
+}
+
+game::Diagnostic zipNotNamedPk3(const std::string& fileName) {
+    return game::finding(game::rule("AR320"), 0,
+                         "a zip archive, but its name does not end in .pk3: the game loads only "
+                         ".pk3 files and reads nothing from it; rename it to " +
+                             pk3NameFor(fileName) + " (what it holds is checked as if it were)");
+}
+
+game::Diagnostic folderNamedPk3(const std::string& folderName) {
+    return game::finding(game::rule("AR321"), 0,
+                         "a folder, not an archive: the game loads .pk3 zip archives only and "
+                         "reads nothing from a folder; zip what is in it (scripts/ and maps/ at "
+                         "the top, not the folder itself) into " +
+                             folderName);
+}
+
 /// The values of one `check`.
 struct CheckOptions {
     std::vector<std::string> paths;
@@ -86,6 +116,9 @@ void CheckRun::checkPath(const fs::path& path) {
         checkFolder(path);
     } else if (isPk3(arena::displayPath(path))) {
         checkPk3(path);
+    } else if (isZip(arena::displayPath(path))) {
+        report(arena::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
+        checkPk3(path);
     } else {
         checkArenaFile(path);
     }
@@ -102,20 +135,35 @@ void CheckRun::checkFolder(const fs::path& folder) {
     walkFolder(
         folder,
         [this](const WalkedFolder& found) {
+            if (const auto name = fileNameOf(found.path()); isPk3(name)) {
+                report(arena::displayPath(found.path()), {}, {folderNamedPk3(name)});
+            }
             // The folder's pk3 files are one game folder, searched in the game's order.
             std::vector<Pk3InFolder> pk3s;
             for (const auto& name : found.files()) {
                 const auto where = found.shownPathOf(name);
+                const auto open = [&found, name, where] {
+                    return pk3::archiveFile(found.open(name), where);
+                };
                 if (isPk3(name)) {
-                    pk3s.push_back({name, where, [&found, name, where] {
-                                        return pk3::archiveFile(found.open(name), where);
-                                    }});
+                    pk3s.push_back({name, where, open});
+                    continue;
+                }
+                if (isZip(name)) {
+                    // The game does not load it, so it is no part of the folder's search order.
+                    report(where, {}, {zipNotNamedPk3(name)});
+                    checkPk3s(arena::displayPath(found.path()), {{name, where, open}});
                     continue;
                 }
                 try {
-                    checkArenaBytes(where, name,
-                                    pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes,
-                                                    where, buffer_));
+                    const auto bytes =
+                        pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes, where, buffer_);
+                    if (startsAsZip(bytes)) {
+                        report(where, {}, {zipNotNamedPk3(name)});
+                        checkPk3s(arena::displayPath(found.path()), {{name, where, open}});
+                    } else {
+                        checkArenaBytes(where, name, bytes);
+                    }
                 } catch (const pk3::ReadError& error) {
                     unreadable(error);
                 }
@@ -133,6 +181,12 @@ void CheckRun::checkArenaFile(const fs::path& path) {
         bytes = pk3::readFileStart(path, game::kMaxArenaFileBytes);
     } catch (const pk3::ReadError& error) {
         unreadable(error);
+        return;
+    }
+    if (startsAsZip(bytes)) {
+        // A pk3 under another name (x.arena, or none): its bytes are no arena text.
+        report(arena::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
+        checkPk3(path);
         return;
     }
     checkArenaBytes(arena::displayPath(path), fileNameOf(path), bytes);

@@ -36,10 +36,12 @@ class CheckRun {
         totals_.builds = checked;
     }
 
-    /// Checks an arena file, a pk3 (by its extension) or every one of those below a folder;
-    /// "-" is standard input, read as one arena file.
+    /// Checks an arena file, a pk3 or a zip (by its extension) or every one of those below a
+    /// folder; "-" is standard input, read as one arena file. A zip, and a folder named like a
+    /// pk3, get a finding that the game loads neither.
     void checkPath(const std::filesystem::path& path);
-    /// Checks one file as arena text, whatever its name.
+    /// Checks one file as arena text, whatever its name; one that is a zip archive (a pk3 under
+    /// another name) is named so and checked as a pk3.
     void checkArenaFile(const std::filesystem::path& path);
     /// Checks a pk3 as the game reads it, as if it were the only one of its folder.
     void checkPk3(const std::filesystem::path& path);

@@ -145,9 +145,13 @@ bool isPk3(std::string_view name) {
     return arena::endsWithIgnoringCase(name, ".pk3");
 }
 
+bool isZip(std::string_view name) {
+    return arena::endsWithIgnoringCase(name, ".zip");
+}
+
 bool isArenaSource(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) ||
-           arena::endsWithIgnoringCase(name, ".pk3");
+    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) || isPk3(name) ||
+           isZip(name);
 }
 
 } // namespace cli

@@ -25,8 +25,9 @@ class WalkedFolder {
 
     /// The folder as the walk reached it: the path it was given with the names below it.
     std::filesystem::path path() const { return path_; }
-    /// The names of the folder's `.arena` and `.pk3` files (letter case of the extension
-    /// ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files count.
+    /// The names of the folder's `.arena`, `.pk3` and `.zip` files (letter case of the
+    /// extension ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files
+    /// count.
     const std::vector<std::string>& files() const { return files_; }
     /// path() with one of files() below it.
     std::filesystem::path pathOf(std::string_view name) const;
@@ -61,7 +62,10 @@ void walkFolder(const std::filesystem::path& root, const FolderVisitor& visit,
 
 /// True for a name ending in ".pk3", in any letter case.
 bool isPk3(std::string_view name);
-/// True for a name ending in ".arena" or ".pk3", in any letter case.
+/// True for a name ending in ".zip", in any letter case: a map's archive under the name a packer
+/// gave it, which the game does not load.
+bool isZip(std::string_view name);
+/// True for a name ending in ".arena", ".pk3" or ".zip", in any letter case.
 bool isArenaSource(std::string_view name);
 
 } // namespace cli

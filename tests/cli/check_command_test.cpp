@@ -93,6 +93,43 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
                            "2 arena files checked: 1 error, 2 warnings\n");
 }
 
+TEST_F(CheckCommand, ArchivesTheGameDoesNotLoadAreNamedWithTheFix) {
+    const testsupport::ZipEntries forest{
+        {"maps/mp_forest.bsp", "IBSP"},
+        {"levelshots/mp_forest.jpg", "JFIF"},
+        {"scripts/mp_forest.arena", "{\nmap mp_forest\nlongname Forest\ntype wolfmp\n}\n"}};
+    const std::string rename = ": error: a zip archive, but its name does not end in .pk3: the "
+                               "game loads only .pk3 files and reads nothing from it; rename it "
+                               "to ";
+    // A zip given by name, a pk3 under an arena file's name, and a zip in a folder.
+    for (const auto& [name, renamed] : {std::pair{"given/mp_forest.zip", "mp_forest.pk3"},
+                                        std::pair{"given/mp_forest.arena", "mp_forest.pk3"},
+                                        std::pair{"given/mp_forest", "mp_forest.pk3"}}) {
+        const auto zip = putZip(name, forest);
+        const auto run = runCli({"check", "--quiet", zip});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.out,
+                  zip + rename + renamed + " (what it holds is checked as if it were) [AR320]\n")
+            << name;
+        fs::remove(zip);
+    }
+    const auto inFolder = putZip("release/MP_Forest.ZIP", forest);
+    const auto walked = runCli({"check", path("release")});
+    EXPECT_EQ(walked.out, inFolder + rename +
+                              "MP_Forest.pk3 (what it holds is checked as if it were) [AR320]\n"
+                              "1 arena file checked: 1 error, 0 warnings\n");
+
+    // An unzipped pk3: a folder the game reads nothing from.
+    put("unzipped/mp_forest.pk3/scripts/mp_forest.arena", kBeach);
+    const auto folderRun = runCli({"check", "--quiet", "--ignore=AR211", path("unzipped")});
+    EXPECT_EQ(folderRun.status, 1);
+    EXPECT_EQ(folderRun.out, path("unzipped/mp_forest.pk3") +
+                                 ": error: a folder, not an archive: the game loads .pk3 zip "
+                                 "archives only and reads nothing from a folder; zip what is in "
+                                 "it (scripts/ and maps/ at the top, not the folder itself) into "
+                                 "mp_forest.pk3 [AR321]\n");
+}
+
 TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
     put("maps/b/beach.arena", kBeach);
     const auto bad = put("maps/a/bad.arena", "map beach\n");
