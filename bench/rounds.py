@@ -23,6 +23,7 @@ class Side:
     cwd: str = None
     env: dict = None
     ok_status: tuple = (0,)
+    launcher: str = None  # another launcher than bench_measure, taking the same arguments
     seconds: list = field(default_factory=list)
     max_rss_kib: list = field(default_factory=list)
 
@@ -43,7 +44,7 @@ class Launcher:
     def run(self, side, scratch):
         """One run of the side's command: (seconds, peak KiB)."""
         err = os.path.join(scratch, "stderr")
-        argv = [self.path, "--err", err]
+        argv = [side.launcher or self.path, "--err", err]
         if side.cwd:
             argv += ["--cwd", side.cwd]
         output = subprocess.run(argv + ["--", *side.argv], env=side.env, check=True,
