@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "arena/utf8_path.hpp"
+#include "cli/arena_sources.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/folder_walk.hpp"
 #include "game/archive_check.hpp"

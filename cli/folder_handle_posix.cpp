@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "arena/utf8_path.hpp"
+#include "cli/arena_sources.hpp"
 #include "cli/folder_handle.hpp"
-#include "cli/folder_walk.hpp"
 #include "pk3/opened_file.hpp"
 
 namespace cli {

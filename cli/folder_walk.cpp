@@ -141,17 +141,4 @@ void walkFolder(const fs::path& root, const FolderVisitor& visit, const WalkProb
     Walk(root, visit, problem).run();
 }
 
-bool isPk3(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, ".pk3");
-}
-
-bool isZip(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, ".zip");
-}
-
-bool isArenaSource(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) || isPk3(name) ||
-           isZip(name);
-}
-
 } // namespace cli

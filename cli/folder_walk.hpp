@@ -60,12 +60,4 @@ using WalkProblem = std::function<void(const pk3::ReadError&)>;
 void walkFolder(const std::filesystem::path& root, const FolderVisitor& visit,
                 const WalkProblem& problem);
 
-/// True for a name ending in ".pk3", in any letter case.
-bool isPk3(std::string_view name);
-/// True for a name ending in ".zip", in any letter case: a map's archive under the name a packer
-/// gave it, which the game does not load.
-bool isZip(std::string_view name);
-/// True for a name ending in ".arena", ".pk3" or ".zip", in any letter case.
-bool isArenaSource(std::string_view name);
-
 } // namespace cli

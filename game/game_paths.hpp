@@ -117,6 +117,9 @@ struct PakOrder {
 /// as if they started with "zz", and the last of that order searched first; "sp_" names left out.
 PakOrder pakSearchOrder(const std::vector<std::string>& fileNames);
 
+/// The extension of the archives FS_AddGameDirectory loads from a game folder (any letter case).
+inline constexpr std::string_view kPk3Extension = ".pk3";
+
 /// The folder of the menu's map previews, "levelshots/<map>" and an image extension.
 inline constexpr std::string_view kLevelshotFolder = "levelshots/";
 
