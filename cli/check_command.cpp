@@ -211,7 +211,8 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     for (const auto& pk3 : pk3s) {
         archives.push_back({pk3.fileName, [&pk3](std::string& problem) {
                                 try {
-                                    return pk3::openPk3(pk3.open(), problem);
+                                    return pk3::openPk3(pk3.open(), game::GameBuild::retail,
+                                                        problem);
                                 } catch (const pk3::ReadError& error) {
                                     problem = error.reason();
                                     return std::unique_ptr<game::ArchiveReader>();

@@ -2,18 +2,28 @@
 // checked as the game reads an archive, must give findings and nothing else - no crash, no
 // undefined behaviour, no hang, no read past the bytes - and every finding must say something.
 // The archive is checked twice, under an ordinary name and as pak0.pk3, whose maps the game
-// refuses.
+// refuses; then every build's reader lists it and reads its entries.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/archive_check.hpp"
 #include "pk3/pk3_reader.hpp"
 
 namespace {
+
+constexpr std::size_t kEntriesRead = 64;
+constexpr std::size_t kReadLimit = 8192;
+
+void requireProblem(const std::string& problem) {
+    if (problem.empty()) {
+        std::abort();
+    }
+}
 
 void requireMessage(const game::ArchiveFinding& found) {
     if (found.diagnostic.message.empty() || found.diagnostic.code.empty() ||
@@ -27,7 +37,7 @@ void requireMessage(const game::ArchiveFinding& found) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto open = [bytes](std::string& problem) {
-        return pk3::openPk3(pk3::archiveInMemory(bytes), problem);
+        return pk3::openPk3(pk3::archiveInMemory(bytes), game::GameBuild::retail, problem);
     };
     game::ArchiveReport report;
     report.finding = requireMessage;
@@ -40,5 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::ArenaChecker checker;
     game::checkGameFolder({{"fuzz.pk3", open}}, checker, report);
     game::checkGameFolder({{"pak0.pk3", open}, {"mp_fuzz.pk3", open}}, checker, report);
+
+    pk3::Pk3Archive archive(pk3::archiveInMemory(bytes));
+    for (const auto build : {game::GameBuild::retail, game::GameBuild::iortcw}) {
+        std::string problem;
+        const auto reader = archive.reader(build, problem);
+        if (!reader) {
+            requireProblem(problem);
+            continue;
+        }
+        std::vector<std::uint64_t> positions;
+        reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+            if (positions.size() < kEntriesRead) {
+                positions.push_back(entry.position);
+            }
+        });
+        for (const auto position : positions) {
+            if (reader->read(position, kReadLimit).bytes.size() > kReadLimit) {
+                std::abort();
+            }
+        }
+    }
     return 0;
 }

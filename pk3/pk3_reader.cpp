@@ -64,52 +64,90 @@ class MemoryBytes final : public ArchiveBytes {
     std::string_view bytes_;
 };
 
-/// A window onto the archive: one read of the system brings in a block that the reads after it
-/// find their bytes in, so the end of the directory, the directory and a small entry usually cost
-/// one read each, or one in all.
-class Window {
+std::uint32_t le16(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+std::uint32_t le32(const unsigned char* p) {
+    return le16(p) | le16(p + 2) << 16;
+}
+std::uint64_t le64(const unsigned char* p) {
+    return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
+}
+
+/// The retail build reads a 16-bit field into a `short` and widens it to its 32-bit `uLong`
+/// (`unzlocal_getShort`): 0x8000 and above become 0xffff8000 and above.
+std::uint32_t signExtended(std::uint32_t field) {
+    return field >= 0x8000 ? field | 0xffff0000u : field;
+}
+
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kDirectorySignature = 0x02014b50;
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::size_t kDirectoryRecord = 46;
+constexpr std::size_t kLocalRecord = 30;
+/// How far back from the end the end record's signature is looked for: the longest comment a
+/// zip can hold (`unzlocal_SearchCentralDir`, `uMaxBack`).
+constexpr std::uint64_t kEndSearchReach = 0xffff;
+/// The buffer the game's loader reads an entry's name into (MAX_ZPATH in FS_LoadZipFile).
+constexpr std::size_t kNameBuffer = 256;
+/// The most of the end of the file held in memory at once: a directory larger than this is read
+/// a window at a time.
+constexpr std::uint64_t kMaxHeld = 32u << 20;
+
+} // namespace
+
+/// The bytes of the archive as the readers of every build need them: the end of the file (the
+/// end record, and the directory before it) held in one buffer that only grows towards the start,
+/// so a pointer into it stays valid; anything else is read through a window of one block.
+class ArchiveSource {
   public:
-    explicit Window(std::unique_ptr<ArchiveBytes> bytes)
-        : bytes_(std::move(bytes)), size_(bytes_->size()) {}
+    explicit ArchiveSource(std::unique_ptr<ArchiveBytes> bytes)
+        : bytes_(std::move(bytes)), size_(bytes_->size()), heldStart_(size_) {}
 
     std::uint64_t size() const { return size_; }
     bool failed() const { return failed_; }
 
     /// The `count` bytes at `offset`, or null when the file ends before them or cannot be read.
+    /// A pointer into the held end stays valid; one into the window until the next call.
     const unsigned char* at(std::uint64_t offset, std::size_t count) {
         if (offset > size_ || count > size_ - offset) {
             return nullptr;
         }
-        if (offset < start_ || offset + count > start_ + held_.size()) {
-            const auto want = std::max<std::uint64_t>(count, kBlock);
-            const auto length = static_cast<std::size_t>(std::min(want, size_ - offset));
-            held_.resize(length);
-            const auto got = readFully(offset, held_.data(), length);
-            if (got != length) {
-                held_.clear();
-                start_ = 0;
+        if (offset >= heldStart_) {
+            return held_.data() + (offset - heldStart_);
+        }
+        if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
+            const auto length = static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max<std::uint64_t>(count, kBlock), size_ - offset));
+            window_.resize(length);
+            if (readFully(offset, window_.data(), length) != length) {
+                window_.clear();
+                windowStart_ = 0;
                 return nullptr;
             }
-            start_ = offset;
+            windowStart_ = offset;
         }
-        return held_.data() + (offset - start_);
+        return window_.data() + (offset - windowStart_);
     }
 
-    /// The little-endian number of `width` bytes at `offset`. A field the file cuts short reads
-    /// as the previous reader of these archives read it, minizip's `unz64local_getLong`: the
-    /// missing bytes repeat the last byte there was, and a field wholly past the end reads as zero.
-    /// The game's own `unzlocal_getLong` leaves such bytes undefined.
-    std::uint64_t number(std::uint64_t offset, int width) {
-        const auto have = offset >= size_ ? 0 : std::min<std::uint64_t>(width, size_ - offset);
-        const unsigned char* bytes = have ? at(offset, static_cast<std::size_t>(have)) : nullptr;
-        if (!bytes) {
-            return 0;
+    /// Holds the file from `offset` to its end, read in one go; false when that is more than
+    /// kMaxHeld or cannot be read (the window then serves it).
+    bool hold(std::uint64_t offset) {
+        if (offset >= heldStart_) {
+            return true;
         }
-        std::uint64_t value = 0;
-        for (int i = width - 1; i >= 0; --i) {
-            value = (value << 8) | bytes[std::min<std::uint64_t>(i, have - 1)];
+        if (offset > size_ || size_ - offset > kMaxHeld) {
+            return false;
         }
-        return value;
+        const auto more = static_cast<std::size_t>(heldStart_ - offset);
+        std::vector<unsigned char> grown(more + held_.size());
+        if (readFully(offset, grown.data(), more) != more) {
+            return false;
+        }
+        std::copy(held_.begin(), held_.end(), grown.begin() + static_cast<std::ptrdiff_t>(more));
+        held_ = std::move(grown);
+        heldStart_ = offset;
+        return true;
     }
 
   private:
@@ -134,182 +172,356 @@ class Window {
 
     std::unique_ptr<ArchiveBytes> bytes_;
     std::uint64_t size_;
-    std::uint64_t start_ = 0;
-    std::vector<unsigned char> held_;
+    std::vector<unsigned char> held_; // from heldStart_ to the end of the file
+    std::uint64_t heldStart_;
+    std::vector<unsigned char> window_;
+    std::uint64_t windowStart_ = 0;
     bool failed_ = false;
 };
 
-/// Why a step of reading the archive failed, in the terms the check reports.
-enum class Fault { none, unreadable, damaged, deflate, memory, other };
-
-constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t kDirectorySignature = 0x02014b50;
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::size_t kDirectoryRecord = 46;
-constexpr std::size_t kLocalRecord = 30;
-constexpr std::size_t kZip64LocatorSize = 20;
-/// How far back from the end the end-of-directory record may start: the longest comment a zip
-/// can hold (`unzlocal_SearchCentralDir`).
-constexpr std::uint64_t kEndSearchReach = 0xffff;
-/// The block the game's reader takes an entry's packed bytes in (`UNZ_BUFSIZE`): a block that
-/// the file ends before makes the entry unreadable, even when the entry needs less of it.
-constexpr std::size_t kPackedBlock = 16384;
-
-/// Where the directory is and how many records it claims.
-struct Directory {
-    std::uint64_t endPosition = 0; // of the end record (or of its Zip64 form)
-    std::uint64_t offset = 0;      // of the first record, as the end record states it
-    std::uint64_t bytesBefore = 0; // what stands before the archive proper (a self-extractor)
-    std::uint64_t entryCount = 0;  // 0 and 0xffff: read records until one fails
+/// The last end record's signature and the last Zip64 locator's in the file's last 64 KiB less
+/// one byte, as `unzlocal_SearchCentralDir` looks for the one (and iortcw's
+/// `unz64local_SearchCentralDir64` for the other): its scan never looks at the first byte of that
+/// reach, and needs the whole signature inside the file.
+struct Signatures {
+    std::optional<std::uint64_t> end;
+    std::optional<std::uint64_t> zip64Locator;
 };
 
-/// One record of the directory.
+namespace {
+
+/// The fixed fields of one record. Where the whole record is inside the file they are decoded in
+/// place, after one bounds check. Where the file ends inside it, each field reads as iortcw's
+/// `unz64local_getShort` and `unz64local_getLong` read it: at the end of the file a byte read
+/// fails without an error and leaves the last byte read, so the bytes a field lacks repeat its
+/// last one there was, and a field wholly past the end reads as zero. The retail build's `fread`
+/// of a field leaves what lay on its stack in the bytes it lacks: `whole()` says whether any
+/// field is cut, for it to take the record for none.
+class Fields {
+  public:
+    Fields(ArchiveSource& source, std::uint64_t at, std::size_t length)
+        : source_(source), at_(at), bytes_(source.at(at, length)) {}
+
+    bool whole() const { return bytes_ != nullptr; }
+    std::uint32_t u16(std::size_t offset) const {
+        return bytes_ ? le16(bytes_ + offset) : static_cast<std::uint32_t>(cut(offset, 2));
+    }
+    std::uint32_t u32(std::size_t offset) const {
+        return bytes_ ? le32(bytes_ + offset) : static_cast<std::uint32_t>(cut(offset, 4));
+    }
+    std::uint64_t u64(std::size_t offset) const {
+        return bytes_ ? le64(bytes_ + offset) : cut(offset, 8);
+    }
+
+  private:
+    std::uint64_t cut(std::size_t offset, int width) const {
+        const auto start = at_ + offset;
+        const auto size = source_.size();
+        const auto have = start >= size ? 0 : std::min<std::uint64_t>(width, size - start);
+        const auto* bytes = have ? source_.at(start, static_cast<std::size_t>(have)) : nullptr;
+        if (!bytes) {
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (int i = width - 1; i >= 0; --i) {
+            value = (value << 8) | bytes[std::min<std::uint64_t>(i, have - 1)];
+        }
+        return value;
+    }
+
+    ArchiveSource& source_;
+    std::uint64_t at_;
+    const unsigned char* bytes_;
+};
+
+/// The two unzip codes: the retail build's, and iortcw's on either kind of char.
+enum class Unzip { retail, iortcw };
+
+Unzip unzipOf(game::GameBuild build) {
+    return build == game::GameBuild::retail ? Unzip::retail : Unzip::iortcw;
+}
+
+/// The block the build's unzip code reads an entry's packed bytes in (`UNZ_BUFSIZE`): a block the
+/// file ends before makes the entry unreadable, even when the entry needs less of it.
+std::size_t packedBlock(Unzip unzip) {
+    return unzip == Unzip::retail ? 65536 : 16384;
+}
+
+/// Why a step of reading the archive failed, in the terms the check reports.
+enum class Fault {
+    none,
+    system,      // the system failed a read
+    cutShort,    // the file ends inside the record or data
+    outside,     // a position the build cannot seek to
+    damaged,     // a directory record without its signature
+    localHeader, // the local header is missing or disagrees with its record
+    deflate,
+    memory,
+    deflateShort, // the deflated data ends before the stated size
+    inflate,      // another error of zlib
+    neverEnds,    // the retail build's stored read that waits for bytes forever
+};
+
+/// Where the directory is, as the build's `unzOpen` takes it from the end record.
+struct Directory {
+    std::uint64_t offset = 0;      // of the first record, as the end record states it
+    std::uint64_t bytesBefore = 0; // what stands before the archive proper (a self-extractor)
+    std::uint64_t entryCount = 0;
+};
+
+/// One record of the directory, as the build reads it.
 struct Record {
-    std::uint64_t method = 0;
-    std::uint64_t crc = 0;
+    std::uint32_t method = 0;
+    std::uint32_t crc = 0;
     std::uint64_t packedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;
-    std::size_t nameLength = 0;
-    std::uint64_t length = 0;            // the whole record: header, name, extra field and comment
-    const unsigned char* name = nullptr; // into the window, valid until it moves
+    std::uint32_t nameLength = 0; // as stored
+    std::uint64_t next = 0;       // where the build looks for the record after it
+    std::string_view name;        // as the loader keeps it; valid until the next read
 };
 
-/// The position of the last end-of-directory signature that starts within the last 64 KiB less
-/// one byte of the file, as `unzlocal_SearchCentralDir` looks for it; one at the very start of the
-/// file is taken for none, as that function takes it.
-std::optional<std::uint64_t> findEndRecord(Window& window) {
-    const auto size = window.size();
+Signatures findSignatures(ArchiveSource& source) {
+    const auto size = source.size();
+    Signatures found;
     if (size <= 4) {
-        return std::nullopt;
+        return found;
     }
-    const auto first = size - std::min(kEndSearchReach, size);
-    // Most archives end with the record itself: a small tail first, the whole reach only if needed.
-    for (const std::uint64_t reach : {std::uint64_t{4096}, kEndSearchReach}) {
-        const auto from = std::max(first, size - std::min(reach, size));
-        const auto* tail = window.at(from, static_cast<std::size_t>(size - from));
-        if (!tail) {
-            return std::nullopt;
-        }
-        for (auto i = static_cast<std::size_t>(size - from - 4) + 1; i-- > 0;) {
-            if (tail[i] == 'P' && tail[i + 1] == 'K' && tail[i + 2] == 5 && tail[i + 3] == 6) {
-                if (from + i == 0) {
-                    return std::nullopt;
-                }
-                return from + i;
-            }
-        }
-        if (from == first) {
+    const auto from = size - std::min(kEndSearchReach, size);
+    if (!source.hold(from)) {
+        return found;
+    }
+    // One pass forwards from one 'P' to the next keeps the last of each; memchr is the fast scan
+    // of the C library everywhere.
+    const auto length = static_cast<std::size_t>(size - from);
+    const auto* start = reinterpret_cast<const char*>(source.at(from, length));
+    const char* cursor = start;
+    const char* const last = start + length - 3; // no signature starts at or after this
+    while (cursor < last) {
+        const auto* p = static_cast<const char*>(
+            std::memchr(cursor, 'P', static_cast<std::size_t>(last - cursor)));
+        if (!p) {
             break;
         }
+        if (p[1] == 'K' && ((p[2] == 5 && p[3] == 6) || (p[2] == 6 && p[3] == 7))) {
+            (p[2] == 5 ? found.end : found.zip64Locator) =
+                from + static_cast<std::uint64_t>(p - start);
+        }
+        cursor = p + 1;
     }
-    return std::nullopt;
+    // Found at the very start of the file is the search's "not found".
+    for (auto* position : {&found.end, &found.zip64Locator}) {
+        if (*position == std::uint64_t{0}) {
+            position->reset();
+        }
+    }
+    return found;
 }
 
-/// Reads where the directory is; false when no archive the game could open.
-bool readDirectoryEnd(Window& window, Directory& directory) {
-    const auto end = findEndRecord(window);
-    if (!end) {
-        return false;
-    }
-    std::uint64_t disk = 0, directoryDisk = 0, entries = 0, entriesInAll = 0, bytes = 0;
-    directory.endPosition = *end;
-    // A Zip64 end record counts only where its locator stands right before the end record and
-    // points at it on the one disk; the game's own reader knows no Zip64 at all.
-    const auto locator = *end >= kZip64LocatorSize ? *end - kZip64LocatorSize : 0;
-    const auto zip64 = window.number(locator + 16, 4) == 1 && window.number(locator + 4, 4) == 0 &&
-                               *end >= kZip64LocatorSize &&
-                               window.number(locator, 4) == kZip64LocatorSignature
-                           ? window.number(locator + 8, 8)
-                           : 0;
-    if (zip64 && window.number(zip64, 4) == kZip64EndSignature) {
-        directory.endPosition = zip64;
-        disk = window.number(zip64 + 16, 4);
-        directoryDisk = window.number(zip64 + 20, 4);
-        entries = window.number(zip64 + 24, 8);
-        entriesInAll = window.number(zip64 + 32, 8);
-        bytes = window.number(zip64 + 40, 8);
-        directory.offset = window.number(zip64 + 48, 8);
-    } else {
-        disk = window.number(*end + 4, 2);
-        directoryDisk = window.number(*end + 6, 2);
-        entries = window.number(*end + 8, 2);
-        entriesInAll = window.number(*end + 10, 2);
-        bytes = window.number(*end + 12, 4);
-        directory.offset = window.number(*end + 16, 4);
-    }
-    // One disk only, and a directory that ends where its end record starts or before.
-    if (entries != entriesInAll || disk != 0 || directoryDisk != 0 ||
-        bytes > directory.endPosition || directory.offset > directory.endPosition - bytes) {
-        return false;
-    }
-    directory.entryCount = entries;
-    directory.bytesBefore = directory.endPosition - (directory.offset + bytes);
-    return true;
+/// What `unzOpen` and FS_LoadZipFile make of the end of the directory.
+struct Opening {
+    std::optional<Directory> directory;
+    std::string problem; // when none
+};
+
+Opening notAnArchive(const ArchiveSource& source) {
+    return {std::nullopt, source.failed() ? "the system could not read it"
+                                          : "not a zip archive, or its directory is damaged"};
 }
 
-/// Reads the directory record at `position`, its name included
-/// (`unzlocal_GetCurrentFileInfoInternal`).
-Fault readRecord(Window& window, const Directory& directory, std::uint64_t position,
-                 Record& record) {
-    const auto at = position + directory.bytesBefore;
-    if (at < position || at > window.size()) {
-        return Fault::unreadable;
+/// The retail build's `unzOpen`: the classic end record only, its counts and sizes in 32 bits.
+Opening openRetail(ArchiveSource& source, const Signatures& signatures) {
+    if (!signatures.end) {
+        return notAnArchive(source);
     }
-    const bool signed_ = window.number(at, 4) == kDirectorySignature;
-    record.method = window.number(at + 10, 2);
-    record.crc = window.number(at + 16, 4);
-    record.packedSize = window.number(at + 20, 4);
-    record.size = window.number(at + 24, 4);
-    record.nameLength = static_cast<std::size_t>(window.number(at + 28, 2));
-    const auto extraLength = window.number(at + 30, 2);
-    const auto commentLength = window.number(at + 32, 2);
-    record.localOffset = window.number(at + 42, 4);
-    record.length = kDirectoryRecord + record.nameLength + extraLength + commentLength;
-    if (!signed_) {
+    // The record's last field, the comment's length, is never looked at: a file that ends inside
+    // it opens all the same.
+    const Fields record(source, *signatures.end, 20);
+    if (!record.whole()) {
+        return notAnArchive(source);
+    }
+    const auto end = static_cast<std::uint32_t>(*signatures.end);
+    const auto entries = record.u16(8);
+    const auto endOfDirectory = static_cast<std::uint32_t>(record.u32(16) + record.u32(12));
+    if (record.u16(4) != 0 || record.u16(6) != 0 || entries != record.u16(10) ||
+        end < endOfDirectory) {
+        return notAnArchive(source);
+    }
+    if (entries >= 0x8000) {
+        // The count, sign-extended, sizes FS_LoadZipFile's tables: their sizes wrap to negative
+        // ints and Z_Malloc clears about 4 GiB.
+        return {std::nullopt, "its end record counts " + std::to_string(entries) +
+                                  " entries; the retail build reads 32768 or more as a negative "
+                                  "count and crashes loading the archive (FS_LoadZipFile)"};
+    }
+    return {Directory{record.u32(16), end - endOfDirectory, entries}, {}};
+}
+
+/// iortcw's `unzOpen`: a Zip64 end record when a locator anywhere in the last 64 KiB points at
+/// one, else the classic end record.
+Opening openIortcw(ArchiveSource& source, const Signatures& signatures) {
+    std::uint64_t zip64 = 0;
+    if (signatures.zip64Locator) {
+        const Fields locator(source, *signatures.zip64Locator, 20);
+        if (locator.u32(4) == 0 && locator.u32(16) == 1) {
+            const auto at = locator.u64(8);
+            zip64 = Fields(source, at, 4).u32(0) == kZip64EndSignature ? at : 0;
+        }
+    }
+    // Its offset of 0 counts as no Zip64 end record at all (`unz64local_SearchCentralDir64`).
+    if (zip64 != 0) {
+        const Fields record(source, zip64, 56);
+        const auto entries = record.u64(24);
+        const auto size = record.u64(40);
+        const auto offset = record.u64(48);
+        if (record.u32(16) != 0 || record.u32(20) != 0 || entries != record.u64(32) ||
+            zip64 < offset + size) {
+            return notAnArchive(source);
+        }
+        return {Directory{offset, zip64 - (offset + size), entries}, {}};
+    }
+    if (!signatures.end) {
+        return notAnArchive(source);
+    }
+    const auto end = *signatures.end;
+    const Fields record(source, end, 22);
+    const auto entries = record.u16(8);
+    const std::uint64_t size = record.u32(12);
+    const std::uint64_t offset = record.u32(16);
+    if (record.u16(4) != 0 || record.u16(6) != 0 || entries != record.u16(10) ||
+        end < offset + size) {
+        return notAnArchive(source);
+    }
+    return {Directory{offset, end - (offset + size), entries}, {}};
+}
+
+/// The name as FS_LoadZipFile keeps it: read into its buffer of kNameBuffer bytes and ended at
+/// the first NUL. A name that fills the buffer without one has no end there; its bytes are given
+/// as read, kNameBuffer of them, which is how the check knows it.
+std::string_view keptName(const unsigned char* bytes, std::size_t read) {
+    const auto* name = reinterpret_cast<const char*>(bytes);
+    const auto* nul = static_cast<const char*>(std::memchr(name, 0, read));
+    return {name, nul ? static_cast<std::size_t>(nul - name) : read};
+}
+
+/// Where the build seeks to for a record at `position` after `bytesBefore`; none for the retail
+/// build's 32-bit positions that fseek, taking them as a signed long, refuses.
+std::optional<std::uint64_t> seekable(Unzip unzip, std::uint64_t position,
+                                      std::uint64_t bytesBefore) {
+    if (unzip == Unzip::iortcw) {
+        return position + bytesBefore;
+    }
+    const auto at = static_cast<std::uint32_t>(position + bytesBefore);
+    return at < 0x80000000u ? std::optional<std::uint64_t>(at) : std::nullopt;
+}
+
+/// Reads the directory record at `position` as `unzlocal_GetCurrentFileInfoInternal` does, with
+/// the name as the loader reads it.
+Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
+                 std::uint64_t position, Record& record) {
+    const bool retail = unzip == Unzip::retail;
+    const auto seek = seekable(unzip, position, directory.bytesBefore);
+    if (!seek) {
+        return Fault::outside;
+    }
+    const auto at = *seek;
+    const Fields fields(source, at, kDirectoryRecord);
+    if (source.failed()) {
+        return Fault::system;
+    }
+    if (retail && !fields.whole() && !source.at(at, 4)) {
+        return Fault::cutShort;
+    }
+    if (fields.u32(0) != kDirectorySignature) {
         return Fault::damaged;
     }
-    record.name = nullptr;
-    if (record.nameLength > 0 &&
-        !(record.name = window.at(at + kDirectoryRecord, record.nameLength))) {
-        return Fault::unreadable;
+    if (retail && !fields.whole()) {
+        return Fault::cutShort;
     }
-    // The extra field is stepped over block by block: a block whose length runs past the end of
-    // the file makes the record unreadable. Its Zip64 sizes are not taken: the game knows none.
-    std::uint64_t cursor = at + kDirectoryRecord + record.nameLength;
-    Fault fault = Fault::none;
-    for (std::uint64_t done = 0; done < extraLength;) {
-        const auto length = window.number(cursor + 2, 2);
-        cursor += 4;
-        if (cursor + length > window.size()) {
-            fault = Fault::unreadable;
-            break;
+    record.method = fields.u16(10);
+    record.crc = fields.u32(16);
+    record.packedSize = fields.u32(20);
+    record.size = fields.u32(24);
+    record.nameLength = fields.u16(28);
+    const auto extraLength = fields.u16(30);
+    const auto commentLength = fields.u16(32);
+    record.localOffset = fields.u32(42);
+    std::uint64_t nameRead = record.nameLength;
+    if (retail) {
+        record.next = static_cast<std::uint32_t>(
+            position + kDirectoryRecord + signExtended(record.nameLength) +
+            signExtended(extraLength) + signExtended(commentLength));
+        nameRead = signExtended(record.nameLength);
+    } else {
+        record.next = position + kDirectoryRecord + record.nameLength + extraLength + commentLength;
+    }
+    nameRead = std::min<std::uint64_t>(nameRead, kNameBuffer);
+    // The name is read whole or not at all (fread, ZREAD64).
+    if (nameRead > 0 && !source.at(at + kDirectoryRecord, static_cast<std::size_t>(nameRead))) {
+        return source.failed() ? Fault::system : Fault::cutShort;
+    }
+    if (!retail && extraLength > 0) {
+        // iortcw steps through the extra field block by block and takes a Zip64 block's sizes
+        // and offset for the fields that are 0xffffffff, in that order, read on from where the
+        // block starts whatever length it claims. Its reads there never fail: a block may run
+        // past the field or the file.
+        std::uint64_t cursor = at + kDirectoryRecord + record.nameLength;
+        for (std::uint64_t done = 0; done < extraLength;) {
+            const Fields block(source, cursor, 4);
+            const auto id = block.u16(0);
+            const auto length = block.u16(2);
+            cursor += 4;
+            if (id == 0x0001) {
+                for (auto* field : {&record.size, &record.packedSize, &record.localOffset}) {
+                    if (*field == 0xffffffffu) {
+                        *field = Fields(source, cursor, 8).u64(0);
+                        cursor += 8;
+                    }
+                }
+            } else {
+                cursor += length;
+            }
+            done += 4 + length;
         }
-        cursor += length;
-        done += 4 + length;
     }
-    if (fault == Fault::none && record.nameLength > 0) {
-        // The name again: reading the extra field may have moved the window.
-        record.name = window.at(at + kDirectoryRecord, record.nameLength);
-    }
-    return fault;
+    // Read last: reading the extra field may have moved the window.
+    record.name =
+        nameRead > 0
+            ? keptName(source.at(at + kDirectoryRecord, static_cast<std::size_t>(nameRead)),
+                       static_cast<std::size_t>(nameRead))
+            : std::string_view();
+    return Fault::none;
 }
 
-std::string faultText(Fault fault, const Window& window, int zlibCode = Z_OK) {
-    if (fault == Fault::unreadable || window.failed()) {
-        return "the system could not read the archive";
-    }
+/// Why the directory or an entry could not be read; `inDirectory` for a record of the directory.
+std::string faultText(Fault fault, bool inDirectory) {
     switch (fault) {
+    case Fault::none:
+    case Fault::system:
+        break;
+    case Fault::cutShort:
+        return inDirectory ? "the file ends inside its next record" : "the file ends inside it";
+    case Fault::outside:
+        return "the retail build reckons its position in 32 bits and gets one past 2 GiB, where "
+               "fseek refuses to go (a 16-bit length of 32768 or more before it counts as "
+               "negative there)";
+    case Fault::deflateShort:
+        return "its deflated data ends before its stated size";
     case Fault::damaged:
         return "its directory is damaged";
+    case Fault::localHeader:
+        return "its local header is missing or does not match its directory record";
     case Fault::deflate:
         return "its deflated data is damaged";
     case Fault::memory:
         return "out of memory";
-    default:
-        return "unzip error " + std::to_string(zlibCode);
+    case Fault::inflate:
+        return "zlib cannot unpack it";
+    case Fault::neverEnds:
+        return "its stored bytes end before its stated size, and the retail build's unzip code "
+               "waits for the rest forever: the game hangs";
     }
+    return "the system could not read the archive";
 }
 
 /// Raw deflate, ended with the reader.
@@ -337,38 +549,34 @@ class Inflater {
 
 class Pk3Reader final : public game::ArchiveReader {
   public:
-    Pk3Reader(std::unique_ptr<Window> window, Directory directory)
-        : window_(std::move(window)), directory_(directory) {}
+    Pk3Reader(std::shared_ptr<ArchiveSource> source, Unzip unzip, Directory directory)
+        : source_(std::move(source)), unzip_(unzip), directory_(directory) {}
 
     std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
-        // Records are read from the stated offset one after another until as many as the end
-        // record counts; a count of 0 or 0xffff stops only at a record that fails
-        // (`unzGoToNextFile`).
-        const bool counted = directory_.entryCount != 0 && directory_.entryCount != 0xffff;
+        // FS_LoadZipFile asks for as many records as the end record counts, and stops at the
+        // first one it cannot read; iortcw's unzip code would step past a count of 0xffff, but
+        // the loader never asks it to.
         std::uint64_t position = directory_.offset;
-        for (std::uint64_t index = 0;; ++index) {
+        for (std::uint64_t index = 0; index < directory_.entryCount; ++index) {
             Record record;
-            if (const auto fault = readRecord(*window_, directory_, position, record);
+            if (const auto fault = readRecord(*source_, unzip_, directory_, position, record);
                 fault != Fault::none) {
-                return faultText(fault, *window_);
+                return faultText(source_->failed() ? Fault::system : fault, true);
             }
             game::ArchiveEntry entry;
-            entry.name = std::string_view(reinterpret_cast<const char*>(record.name),
-                                          record.name ? record.nameLength : 0);
+            entry.name = record.name;
             entry.statedSize = record.size;
             entry.compressionMethod = static_cast<int>(record.method);
             entry.position = position;
             visit(entry);
-            if (counted && index + 1 == directory_.entryCount) {
-                return {};
-            }
-            position += record.length;
+            position = record.next;
         }
+        return {};
     }
 
     game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         Record record;
-        Fault fault = readRecord(*window_, directory_, position, record);
+        Fault fault = readRecord(*source_, unzip_, directory_, position, record);
         std::uint64_t data = 0;
         if (fault == Fault::none) {
             fault = checkLocalHeader(record, data);
@@ -378,68 +586,97 @@ class Pk3Reader final : public game::ArchiveReader {
             fault = unpack(record, data, std::min<std::uint64_t>(limit, record.size), bytes);
         }
         if (fault != Fault::none) {
-            return {{}, faultText(fault, *window_, zlibCode_)};
+            return {{}, faultText(source_->failed() ? Fault::system : fault, false)};
         }
         return {std::move(bytes), {}};
     }
 
   private:
+    bool retail() const { return unzip_ == Unzip::retail; }
+
     /// The entry's own header must agree with its record, as
-    /// `unzlocal_CheckCurrentFileCoherencyHeader` wants it; `data` is set to where its packed bytes
-    /// start.
+    /// `unzlocal_CheckCurrentFileCoherencyHeader` wants it; `data` is set to where its packed
+    /// bytes start. The retail build's FS_FOpenFileRead goes on when this fails, but its reads
+    /// then give nothing.
     Fault checkLocalHeader(const Record& record, std::uint64_t& data) {
-        auto& w = *window_;
-        const auto at = record.localOffset + directory_.bytesBefore;
-        if (at < record.localOffset || at > w.size()) {
-            return Fault::damaged; // any fault of the header, as `unzOpenCurrentFile3` sees it
+        const auto seek = seekable(unzip_, record.localOffset, directory_.bytesBefore);
+        if (!seek) {
+            return Fault::localHeader;
         }
-        const auto flags = w.number(at + 6, 2);
-        const bool sizesLater = (flags & 8) != 0; // given after the data instead
+        const Fields header(*source_, *seek, kLocalRecord);
+        if (retail() && !header.whole()) {
+            return Fault::localHeader;
+        }
+        const bool sizesLater = (header.u16(6) & 8) != 0; // given after the data instead
         const auto agrees = [&](std::uint64_t local, std::uint64_t central) {
-            return sizesLater || local == central;
+            // iortcw lets a size of 0xffffffff stand for the Zip64 one; the retail build does not.
+            return sizesLater || local == central || (!retail() && local == 0xffffffffu);
         };
-        const auto packed = w.number(at + 18, 4);
-        const auto size = w.number(at + 22, 4);
-        if (w.number(at, 4) != kLocalSignature || w.number(at + 8, 2) != record.method ||
-            (record.method != 0 && record.method != Z_DEFLATED) ||
-            !agrees(w.number(at + 14, 4), record.crc) ||
-            (packed != 0xffffffff && !agrees(packed, record.packedSize)) ||
-            (size != 0xffffffff && !agrees(size, record.size)) ||
-            w.number(at + 26, 2) != record.nameLength) {
-            return Fault::damaged;
+        const bool known = record.method == 0 || record.method == Z_DEFLATED ||
+                           (!retail() && record.method == kBzip2);
+        if (header.u32(0) != kLocalSignature || header.u16(8) != record.method || !known ||
+            !(sizesLater || header.u32(14) == record.crc) ||
+            !agrees(header.u32(18), record.packedSize) || !agrees(header.u32(22), record.size) ||
+            header.u16(26) != record.nameLength) {
+            return Fault::localHeader;
         }
-        data = at + kLocalRecord + record.nameLength + w.number(at + 28, 2);
+        const auto extra = header.u16(28);
+        if (retail()) {
+            const auto skipped =
+                static_cast<std::uint32_t>(signExtended(record.nameLength) + signExtended(extra));
+            const auto start = seekable(
+                unzip_, static_cast<std::uint32_t>(record.localOffset + kLocalRecord + skipped),
+                directory_.bytesBefore);
+            if (!start) {
+                return Fault::outside;
+            }
+            data = *start;
+        } else {
+            data = *seek + kLocalRecord + record.nameLength + extra;
+        }
         return Fault::none;
     }
 
-    /// Unpacks up to `wanted` bytes: never past the stated size, and never a packed byte past
-    /// the stated packed size. The checksum is not looked at: the game never looks at it.
+    /// Unpacks up to `wanted` bytes as `unzReadCurrentFile` does: the packed bytes are read in
+    /// blocks of the build's size, never past the stated packed size. The checksum is not looked
+    /// at: the game never looks at it. iortcw, built without bzip2, hands a bzip2 entry's packed
+    /// bytes over as they are.
     Fault unpack(const Record& record, std::uint64_t data, std::uint64_t wanted,
                  std::string& bytes) {
+        const bool raw = record.method == kBzip2;
+        if (raw) {
+            wanted = std::min(wanted, record.packedSize);
+        }
         bytes.resize(static_cast<std::size_t>(wanted));
         Inflater inflater;
         z_stream* stream = nullptr;
         if (record.method == Z_DEFLATED && !(stream = inflater.start())) {
             return Fault::memory;
         }
+        const auto block = packedBlock(unzip_);
         std::size_t done = 0;
         std::uint64_t packedLeft = record.packedSize;
         const unsigned char* input = nullptr;
         std::size_t inputLeft = 0;
         while (done < wanted) {
             if (inputLeft == 0 && packedLeft > 0) {
-                const auto block =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(kPackedBlock, packedLeft));
-                if (data > window_->size() || !(input = window_->at(data, block))) {
-                    return Fault::unreadable;
+                const auto length =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(block, packedLeft));
+                if (!(input = source_->at(data, length))) {
+                    return source_->failed() ? Fault::system : Fault::cutShort;
                 }
-                data += block;
-                packedLeft -= block;
-                inputLeft = block;
+                data += length;
+                packedLeft -= length;
+                inputLeft = length;
             }
             if (!stream) {
                 if (inputLeft == 0) {
-                    break; // the packed bytes end before the stated size
+                    // The packed bytes end before the stated size: iortcw gives what it has,
+                    // the retail build's copy loop makes no progress and never ends.
+                    if (retail()) {
+                        return Fault::neverEnds;
+                    }
+                    break;
                 }
                 const auto n =
                     std::min<std::size_t>(inputLeft, static_cast<std::size_t>(wanted - done));
@@ -463,20 +700,24 @@ class Pk3Reader final : public game::ArchiveReader {
             if (code == Z_STREAM_END) {
                 break;
             }
+            if (code == Z_BUF_ERROR && inputLeft == 0 && packedLeft == 0) {
+                return Fault::deflateShort;
+            }
             if (code != Z_OK) {
-                zlibCode_ = code;
                 return code == Z_DATA_ERROR  ? Fault::deflate
                        : code == Z_MEM_ERROR ? Fault::memory
-                                             : Fault::other;
+                                             : Fault::inflate;
             }
         }
         bytes.resize(done);
         return Fault::none;
     }
 
-    std::unique_ptr<Window> window_;
+    static constexpr std::uint32_t kBzip2 = 12;
+
+    std::shared_ptr<ArchiveSource> source_;
+    Unzip unzip_;
     Directory directory_;
-    int zlibCode_ = Z_OK; // of the last inflate that failed otherwise than those named
 };
 
 } // namespace
@@ -495,16 +736,35 @@ std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes) {
     return std::make_unique<MemoryBytes>(bytes);
 }
 
-std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
-                                             std::string& problem) {
-    auto window = std::make_unique<Window>(std::move(bytes));
-    Directory directory;
-    if (!readDirectoryEnd(*window, directory)) {
-        problem = window->failed() ? "the system could not read it"
-                                   : "not a zip archive, or its directory is damaged";
+Pk3Archive::Pk3Archive(std::unique_ptr<ArchiveBytes> bytes)
+    : source_(std::make_shared<ArchiveSource>(std::move(bytes))) {}
+
+Pk3Archive::~Pk3Archive() = default;
+
+std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
+                                                        std::string& problem) {
+    const auto unzip = unzipOf(build);
+    if (!signatures_) {
+        signatures_ = std::make_unique<Signatures>(findSignatures(*source_));
+    }
+    auto opening = unzip == Unzip::retail ? openRetail(*source_, *signatures_)
+                                          : openIortcw(*source_, *signatures_);
+    if (!opening.directory) {
+        problem = std::move(opening.problem);
         return nullptr;
     }
-    return std::make_unique<Pk3Reader>(std::move(window), directory);
+    const auto& directory = *opening.directory;
+    // The directory, from its first record to the end of the file, in one read when it is there.
+    const auto first = directory.offset + directory.bytesBefore;
+    if (first >= directory.offset && first < source_->size()) {
+        source_->hold(first);
+    }
+    return std::make_unique<Pk3Reader>(source_, unzip, directory);
+}
+
+std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
+                                             game::GameBuild build, std::string& problem) {
+    return Pk3Archive(std::move(bytes)).reader(build, problem);
 }
 
 } // namespace pk3

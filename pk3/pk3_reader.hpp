@@ -1,9 +1,11 @@
 #pragma once
-// A pk3 (a zip archive) read as the game's unzip code reads it, on zlib: the end of the
-// directory found from the end of the file backwards, the directory read in one go and listed
-// record by record, and an entry unpacked into memory when the check asks, never past the size
-// the directory states. Nothing is extracted to disk, and nothing of the archive is held but one
-// window of its bytes and the entry being read.
+// A pk3 (a zip archive) read as each build's unzip code reads it, on zlib: the retail build's
+// (id's copy of an early minizip, 32-bit fields, no Zip64) and iortcw's (minizip 1.1, Zip64).
+// The end of the directory is found from the end of the file backwards, the directory is read in
+// one go, its records are listed as the build's loader lists them (FS_LoadZipFile), and an entry
+// is unpacked into memory as the build's FS_FOpenFileRead and FS_Read would, never past the size
+// the directory states. Nothing is extracted to disk, and nothing of the archive is held but its
+// directory, one window of its other bytes and the entry being read.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "game/archive_check.hpp"
+#include "game/game_build.hpp"
 #include "pk3/opened_file.hpp"
 
 namespace pk3 {
@@ -30,8 +33,30 @@ std::unique_ptr<ArchiveBytes> archiveFile(OpenedFile file, const std::string& wh
 /// An archive held in memory, which must outlive the reader.
 std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes);
 
-/// Opens `bytes` as a zip archive; null with `problem` set when it is none the game could open.
+class ArchiveSource;
+struct Signatures;
+
+/// One archive, read as any build reads it: its bytes are read once and shared by the readers of
+/// every build, which may be used one after another but not at the same time from two threads.
+class Pk3Archive {
+  public:
+    explicit Pk3Archive(std::unique_ptr<ArchiveBytes> bytes);
+    ~Pk3Archive();
+    Pk3Archive(const Pk3Archive&) = delete;
+    Pk3Archive& operator=(const Pk3Archive&) = delete;
+
+    /// The archive as `build` lists and reads it; null with `problem` set when that build cannot
+    /// open it as a pk3 (or, for the retail build, crashes loading it). iortcw reads alike on
+    /// either kind of char.
+    std::unique_ptr<game::ArchiveReader> reader(game::GameBuild build, std::string& problem);
+
+  private:
+    std::shared_ptr<ArchiveSource> source_;
+    std::unique_ptr<Signatures> signatures_; // found once, for every build
+};
+
+/// Opens `bytes` as `build` opens a pk3; null with `problem` set when it cannot.
 std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
-                                             std::string& problem);
+                                             game::GameBuild build, std::string& problem);
 
 } // namespace pk3

@@ -11,10 +11,10 @@
 
 #include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
-#include "tests/cli/zip_builder.hpp"
 #include "tests/support/byte_compare.hpp"
 #include "tests/support/name_outside_code_page.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/zip_builder.hpp"
 
 namespace {
 
@@ -380,10 +380,10 @@ TEST_F(HostileInput, CorruptOrTruncatedZipCannotBeRead) {
     snapshot();
     const auto run = runCli({"check", garbage, truncated});
     EXPECT_EQ(run.status, 2);
-    // The game's unzip code reads past the end of such a file as zeros: an archive of no entries.
-    EXPECT_NE(run.out.find(garbage + ": error: holds no arena file the game lists"),
-              std::string::npos)
-        << run.out;
+    // The end record's fields lie past the end of the file, where the retail build's reads leave
+    // whatever was on its stack: no archive to count on.
+    EXPECT_NE(run.err.find("cannot read " + garbage + ": not a zip archive"), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("cannot read " + truncated + ": "), std::string::npos) << run.err;
 }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_run.hpp"
-#include "tests/cli/zip_builder.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/zip_builder.hpp"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "arena/arena.hpp"
 #include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
-#include "tests/cli/zip_builder.hpp"
 #include "tests/support/byte_compare.hpp"
 #include "tests/support/name_outside_code_page.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/zip_builder.hpp"
 
 namespace {
 
