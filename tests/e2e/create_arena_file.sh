@@ -24,16 +24,9 @@ xdotool windowfocus --sync "$dialog"
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/omaha.arena"
 xdotool key Return
-sleep 0.5
+window_gone '^Save As$'
 
 click_at "$main" 404 112          # Create
-sleep 0.5
-
-expected=$(printf '{\r\nmap\t\t\t"omaha"\r\nlongname\t\t"Fort Omaha"\r\ntype\t\t\t"wolfmp  wolfcp"\r\ntimelimit\t\t5\r\naxisRespawnTime\t\t30\r\nalliedRespawnTime\t30\r\n}\r\n\r\n' | od -An -c)
-[ -f "$work/omaha.arena" ] || fail "Create wrote no file"
-actual=$(od -An -c "$work/omaha.arena")
-[ "$actual" = "$expected" ] || fail "the file differs:
-$actual
-expected:
-$expected"
+printf '{\r\nmap\t\t\t"omaha"\r\nlongname\t\t"Fort Omaha"\r\ntype\t\t\t"wolfmp  wolfcp"\r\ntimelimit\t\t5\r\naxisRespawnTime\t\t30\r\nalliedRespawnTime\t30\r\n}\r\n\r\n' >"$work/expected"
+wait_for_bytes "$work/omaha.arena" "$work/expected"
 echo "PASS: the arena file was written byte for byte"

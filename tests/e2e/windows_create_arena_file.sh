@@ -45,21 +45,14 @@ $dialog"
 # The file name field has the focus; Wine reaches the Linux folder through drive Z:.
 xdotool type --delay 10 "Z:${work//\//\\}\\fortress.arena"
 xdotool key Return
-sleep 1
-seen=$(windows_seen)
-grep -q '^window #32770' <<<"$seen" &&
+# An overwrite question would keep a dialog of that class up.
+wait_until 30 no_windows_window '#32770' ||
     fail "a dialog is still up after choosing an existing file (an overwrite question?):
 $seen"
 
 click_in_client "$main" 404 112   # Create
-sleep 1
-
-expected=$(printf '{\r\nmap\t\t\t"fortress"\r\nlongname\t\t"Assault on the Fortress of Br\351hat"\r\ntype\t\t\t"wolfmp wolfsw wolfcp"\r\ntimelimit\t\t25\r\naxisRespawnTime\t\t15\r\nalliedRespawnTime\t20\r\n}\r\n\r\n' | od -An -tx1 -c)
-actual=$(od -An -tx1 -c "$work/fortress.arena")
-[ "$actual" = "$expected" ] || fail "the file differs:
-$actual
-expected:
-$expected"
+printf '{\r\nmap\t\t\t"fortress"\r\nlongname\t\t"Assault on the Fortress of Br\351hat"\r\ntype\t\t\t"wolfmp wolfsw wolfcp"\r\ntimelimit\t\t25\r\naxisRespawnTime\t\t15\r\nalliedRespawnTime\t20\r\n}\r\n\r\n' >"$work/expected"
+wait_for_bytes "$work/fortress.arena" "$work/expected"
 echo "PASS: the arena file was written byte for byte, é as 0xE9"
 
 click_in_client "$main" 404 136   # Exit

@@ -20,10 +20,7 @@ xdotool search --onlyvisible --name '^RTCW Brenlow - Corvane$' >/dev/null &&
 echo "PASS: closing the main window shows the about window"
 
 click_at "$about" 260 96          # the link (openbox frames this window: no offset)
-for _ in $(seq 50); do
-    [ -s "$work/opened" ] && break
-    sleep 0.2
-done
+wait_until 30 grep -qs . "$work/opened" || true
 [ "$(cat "$work/opened" 2>/dev/null)" = "$maker_url" ] ||
     fail "the shell was asked to open '$(cat "$work/opened" 2>/dev/null)', not '$maker_url'"
 echo "PASS: the link hands $maker_url to the shell's Open"

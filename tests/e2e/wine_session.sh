@@ -27,19 +27,22 @@ windows_seen() {
     "$launcher" "$probe" 2>/dev/null | tr -d '\r'
 }
 
+# Whether Windows shows a window of class $1; what it shows is left in `seen`.
+windows_window_shown() {
+    seen=$(windows_seen)
+    grep -q "^window $1" <<<"$seen"
+}
+
+no_windows_window() {
+    ! windows_window_shown "$1"
+}
+
 # Waits until Windows shows a window of class $1, prints what it shows.
 wait_for_windows_window() {
-    local seen
-    for _ in $(seq 50); do
-        seen=$(windows_seen)
-        if grep -q "^window $1" <<<"$seen"; then
-            echo "$seen"
-            return
-        fi
-        sleep 0.2
-    done
-    fail "Windows shows no window of class $1; it shows:
+    wait_until 60 windows_window_shown "$1" ||
+        fail "Windows shows no window of class $1 after 60 s; it shows:
 $seen"
+    echo "$seen"
 }
 
 # Wine draws the main window's caption and border inside its X window, which openbox leaves
@@ -51,17 +54,20 @@ click_in_client() {
 }
 
 # Puts text into the focused field through the clipboard: xdotool's typing of characters outside
-# the keyboard map does not reach Wine as typed. xclip holds the clipboard until the X server ends;
-# Wine, told of the new owner, is given a moment to take it on before the paste.
+# the keyboard map does not reach Wine as typed. xclip holds the clipboard until it is ended;
+# Wine takes the new owner's text on in its own time, so the paste waits until Windows' own
+# clipboard holds it.
 paste_text() {
     printf '%s' "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-    for _ in $(seq 50); do
-        [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ] && break
-        sleep 0.1
-    done
-    sleep 1
+    clip_pid=$!
+    wait_until 30 windows_clipboard_holds "$1" ||
+        fail "Windows' clipboard holds '$clipboard', not '$1', after 30 s"
     xdotool key ctrl+v
-    sleep 0.5
+}
+
+windows_clipboard_holds() {
+    clipboard=$("$launcher" "$probe" clipboard 2>/dev/null)
+    [ "$clipboard" = "$1" ]
 }
 
 # No process of the program is left in this Wine prefix.

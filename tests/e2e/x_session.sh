@@ -1,13 +1,19 @@
 # Shared by the end-to-end scripts: a private X server with a window manager, and helpers that
-# drive the program the way a person does. Source it; it cleans up after itself on exit.
+# drive the program the way a person does. Source it; it cleans up after itself on exit. Every
+# wait is for a condition (the display answers, a window shows, a file is written, a process
+# ends), bounded by wall time, and says what did not happen when it runs out.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 
 work=$(mktemp -d)
 cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+    # The X server last: the others are its clients. Each one is waited for, so that the next test
+    # on a display that outlives this one (the Wine session's) finds no window manager of this one.
+    end_process "${app_pid:-}"
+    end_process "${clip_pid:-}"
+    end_process "${wm_pid:-}"
+    end_process "${x_pid:-}"
     [ -n "${KEEP_E2E_LOG:-}" ] && cp "$work/app.log" /tmp/brenlow-app.log
     rm -rf "$work"
 }
@@ -21,34 +27,44 @@ fail() {
     exit 1
 }
 
+running() {
+    kill -0 "$1" 2>/dev/null
+}
+
+# Ends a process of this shell's: asked to end, then killed if it has not within 30 s.
+end_process() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    wait_until 30 not running "$1" || kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+not() {
+    ! "$@"
+}
+
 start_x() {
-    exec 3<> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    x_pid=$!
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
+    start_x_server "$work" || fail "no X server for the test"
     start_window_manager
 }
 
-# Starts openbox on $DISPLAY and returns once it is up.
+# Starts openbox on $DISPLAY and returns once it has taken the screen.
 start_window_manager() {
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    wait_until 60 display_answers ||
+        fail "the X server on $DISPLAY did not answer within 60 s, so no window manager started"
     openbox >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    wait_for_window_manager
+    wait_until 60 window_manager_has_screen ||
+        fail "the window manager did not take the screen within 60 s: $(cat "$work/openbox.log")"
 }
 
-# The window manager is up once it names itself on the root window.
-wait_for_window_manager() {
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-        sleep 0.1
-    done
-    fail "the window manager did not start: $(cat "$work/openbox.log")"
+# Openbox writes its pid on the root window once it manages the screen, and takes it away when
+# it ends: the pid tells this test's window manager from one an earlier test left behind.
+window_manager_has_screen() {
+    running "$wm_pid" || fail "the window manager did not start: $(cat "$work/openbox.log")"
+    [ "$(xprop -root -notype _OPENBOX_PID 2>/dev/null)" = "_OPENBOX_PID = $wm_pid" ]
 }
 
 start_app() {
@@ -56,38 +72,51 @@ start_app() {
     app_pid=$!
 }
 
-# Waits for a visible window whose title matches, prints its id. A search that meets a window
-# being destroyed fails with an X error, so it is simply asked again.
-window_named() {
+# The id of a visible window whose title matches $1, if there is one. A search that meets a
+# window being destroyed fails with an X error: that is no window yet, and is asked again.
+visible_window() {
     local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-        if [ -n "$id" ]; then
-            echo "$id"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "no window named '$1'"
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && echo "$id"
 }
 
-# Clicks at a point given in the window's own pixels.
+# Waits for a visible window whose title matches, prints its id.
+window_named() {
+    wait_until 60 visible_window "$1" || fail "no window named '$1' showed within 60 s"
+}
+
+# Waits until no visible window's title matches.
+window_gone() {
+    wait_until 60 not visible_window "$1" >/dev/null ||
+        fail "the window named '$1' is still up after 60 s"
+}
+
+# Clicks at a point given in the window's own pixels. The move waits until the pointer has left
+# where it was, so it starts from the screen's corner: on a display an earlier test left, the
+# pointer may stand on the point already, and the wait would last until xdotool gives up. The
+# pause after the click is a person's pace between two actions, no wait for something to happen:
+# the program takes X's events in order.
 click_at() {
-    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+    xdotool mousemove 0 0 mousemove --sync --window "$1" "$2" "$3" click 1
     sleep 0.2
+}
+
+# Waits until FILE holds the bytes of EXPECTED (a file), which a program writes in its own
+# time; fails with both as od shows them when it does not within 30 s.
+wait_for_bytes() {
+    wait_until 30 cmp -s "$2" "$1" && return
+    [ -f "$1" ] || fail "no file $1 was written"
+    fail "$1 differs:
+$(od -An -tx1 -c "$1")
+expected:
+$(od -An -tx1 -c "$2")"
 }
 
 # Returns when the program has exited, its status in exit_status. Not in a subshell: only this
 # shell can wait for the program.
 wait_for_exit() {
-    for _ in $(seq 50); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            exit_status=0
-            wait "$app_pid" || exit_status=$?
-            app_pid=
-            return
-        fi
-        sleep 0.1
-    done
-    fail "the program is still running"
+    wait_until 60 not running "$app_pid" || fail "the program is still running after 60 s"
+    exit_status=0
+    wait "$app_pid" || exit_status=$?
+    app_pid=
 }

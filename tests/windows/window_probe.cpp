@@ -1,7 +1,9 @@
 // window_probe: lists the visible top-level windows of the desktop with their class, title and
 // controls, one line each ("window CLASS TITLE", "  control CLASS TEXT"), for the end-to-end
 // scripts to see through Windows' own eyes what the program shows: a common dialog's class and
-// its file type box, or a message box that should not be there.
+// its file type box, or a message box that should not be there. `window_probe clipboard` prints
+// the text on Windows' clipboard instead, for a script to see when Wine has taken on what X's
+// clipboard holds.
 
 #include <windows.h>
 
@@ -49,9 +51,30 @@ BOOL CALLBACK printWindow(HWND window, LPARAM) {
     return TRUE;
 }
 
+// The clipboard's text as UTF-8 without a line end; false when it holds none or another program
+// has it open.
+bool printClipboard() {
+    if (!OpenClipboard(nullptr)) {
+        return false;
+    }
+    bool printed = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+            std::fputs(utf8(text).c_str(), stdout);
+            printed = true;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return printed;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "clipboard") {
+        return printClipboard() ? 0 : 1;
+    }
     EnumWindows(printWindow, 0);
     return 0;
 }
