@@ -13,10 +13,16 @@ constexpr std::string_view kNotepadExtension = ".txt";
 constexpr std::array<std::string_view, 6> kPictureExtensions = {".tga", ".jpg", ".jpeg",
                                                                 ".png", ".pcx", ".bmp"};
 
-/// Where the last part of a name starts: after its last separator.
+/// Where the last part of a name starts: after its last separator. Looked for byte by byte from
+/// the end: find_last_of() searches its set of two once per byte, and this runs for every entry
+/// of every archive.
 std::size_t fileNameStart(std::string_view name) {
-    const auto slash = name.find_last_of("/\\");
-    return slash == name.npos ? 0 : slash + 1;
+    for (auto i = name.size(); i > 0; --i) {
+        if (name[i - 1] == '/' || name[i - 1] == '\\') {
+            return i;
+        }
+    }
+    return 0;
 }
 
 } // namespace
