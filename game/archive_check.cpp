@@ -375,11 +375,24 @@ class GameFolderCheck {
         if (!listed.inList) {
             const auto& where =
                 holders.used ? *holders.used : Copy{listed.origin, listed.originEntry};
+            // The maps it defines go unlisted for this one reason: said here, not once more
+            // for each of their .bsp files.
+            std::string maps;
+            const auto defined =
+                holders.used ? mapsDefinedBy(*holders.used) : std::vector<std::string>();
+            for (const auto& map : defined) {
+                maps += (maps.empty() ? "" : ", ") + shown(map);
+                pushedOut_.insert(arena::toLowerAscii(map));
+            }
             finding(where.archive, where.entry, 0, rule("AR305"),
                     "the menu's list of arena files is full before this one: the names listed "
                     "before it in the game's search order fill its " +
                         std::to_string(paths::kArenaListBytes) +
-                        " bytes (UI_LoadArenas), so the menu never loads it");
+                        " bytes (UI_LoadArenas), so the menu never loads it" +
+                        (maps.empty() ? ""
+                                      : ", and the menu does not list the " +
+                                            std::string(defined.size() == 1 ? "map" : "maps") +
+                                            " it defines (" + maps + ")"));
             reportHidden(holders, false);
             return;
         }
@@ -523,10 +536,30 @@ class GameFolderCheck {
                           " or .jpg; the menu shows its placeholder picture" + strayHint);
     }
 
+    /// The maps an arena file defines as iortcw reads it; none when it cannot be read.
+    std::vector<std::string> mapsDefinedBy(const Copy& copy) {
+        if (!gameUnpacks(copy.method) || copy.statedSize >= kMaxArenaFileBytes) {
+            return {};
+        }
+        const auto bytes = readCopy(copy);
+        std::vector<std::string> maps;
+        if (bytes.problem.empty()) {
+            for (const auto& arena :
+                 readArenaFile(bytes.bytes, kMaxArenas, GameBuild::iortcw).arenas) {
+                if (const auto* map = arena.stored("map"); map && !map->valueMissing) {
+                    maps.push_back(map->value);
+                }
+            }
+        }
+        return maps;
+    }
+
     void reportUnlistedMaps() {
         for (const auto& bsp : bsps_) {
-            // The maps of pak0.pk3 are the single-player game's, which the game never starts.
-            if (!defined_.count(arena::toLowerAscii(bsp.map)) &&
+            // The maps of pak0.pk3 are the single-player game's, which the game never starts;
+            // a map whose arena file is beyond the menu's list is named with it (AR305).
+            const auto lowered = arena::toLowerAscii(bsp.map);
+            if (!defined_.count(lowered) && !pushedOut_.count(lowered) &&
                 !paths::refusesMapsOf(fileName(bsp.first.archive))) {
                 finding(bsp.first.archive, bsp.first.entry, 0, rule("AR303"),
                         "no arena file the menu loads names the map " + shown(bsp.map) +
@@ -552,6 +585,7 @@ class GameFolderCheck {
     std::vector<std::string> strayBsps_; // .bsp entries outside maps/, as stored
     std::unordered_map<std::string, std::string> strayLevelshots_; // lowered map -> entry
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
+    std::unordered_set<std::string> pushedOut_;      // maps of arena files beyond the list, lowered
     std::unordered_map<std::size_t, std::unique_ptr<ArchiveReader>> keptOpen_;
     std::unique_ptr<ArchiveReader> reader_; // the last one opened again
     std::size_t readerArchive_ = 0;

@@ -1,6 +1,7 @@
 #include "game/arena_check.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -93,6 +94,28 @@ void checkWhereReadingStopped(const ArenaFileRead& read, int arenasBefore, Findi
     }
 }
 
+/// A key an arena lacks because quoted text across lines swallowed it follows from that quote:
+/// the finding is moved to the quote's place, after its own finding, and says so, so that the
+/// fix is read first. `first` is where the arena's own findings start in `out`.
+void foldSwallowedKeys(const ArenaFileRead& read, int arenaLine, int nextArenaLine, Findings& out,
+                       std::size_t first) {
+    const auto swallowing =
+        std::find_if(read.strayQuotes.begin(), read.strayQuotes.end(), [&](const ArenaToken& t) {
+            return t.quoted && t.endLine != t.line && t.line >= arenaLine && t.line < nextArenaLine;
+        });
+    if (swallowing == read.strayQuotes.end()) {
+        return;
+    }
+    for (auto i = first; i < out.size(); ++i) {
+        auto& d = out[i];
+        if (d.code == rule("AR205").code || d.code == rule("AR206").code) {
+            d.message += " (the quoted text opened here swallowed its line)";
+            d.line = swallowing->line;
+            d.column = swallowing->column;
+        }
+    }
+}
+
 /// Everything one build's reading of the file gives cause to report.
 Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSource& source) {
     Findings out;
@@ -134,8 +157,12 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
     if (read.arenas.size() != 1 || read.refusedArenaLine != 0) {
         keySource.fileName.clear();
     }
-    for (const auto& arena : read.arenas) {
-        key_checks::checkArenaKeys(arena, keySource, out);
+    for (std::size_t i = 0; i < read.arenas.size(); ++i) {
+        const auto first = out.size();
+        key_checks::checkArenaKeys(read.arenas[i], keySource, out);
+        const int nextArenaLine =
+            i + 1 < read.arenas.size() ? read.arenas[i + 1].line : std::numeric_limits<int>::max();
+        foldSwallowedKeys(read, read.arenas[i].line, nextArenaLine, out, first);
     }
     return out;
 }

@@ -424,4 +424,31 @@ TEST(ArchiveCheck, ArenaFilesBeyondTheMenusListAreNamedInTheGamesOrder) {
                                     "a.pk3:scripts/s.arena"));
 }
 
+TEST(ArchiveCheck, AMapBeyondTheMenusListIsOneFindingWithBothReasons) {
+    // Ten names of 100 characters fit the menu's 1,024 bytes, the eleventh does not.
+    std::vector<FakeEntry> pack;
+    for (int i = 0; i < 11; ++i) {
+        const auto map = "m" + std::to_string(i);
+        const auto file = std::string(94, 'a' + static_cast<char>(i)) + ".arena";
+        pack.push_back({"scripts/" + file, arenaFor(map)});
+        pack.push_back({"maps/" + map + ".bsp", "IBSP"});
+        pack.push_back({"levelshots/" + map + ".jpg", "JPG"});
+    }
+    FakeFolder folder;
+    folder.add("pack.pk3", pack);
+    // No word of the .bsp of its own (AR303): the one cause is said once.
+    std::vector<std::string> aboutM10;
+    for (const auto& line : folder.check()) {
+        if (line.find("m10") != std::string::npos) {
+            aboutM10.push_back(line);
+        }
+    }
+    EXPECT_THAT(aboutM10,
+                ElementsAre("pack.pk3:scripts/" + std::string(94, 'k') +
+                            ".arena:0: warning: the menu's list of arena files is full before "
+                            "this one: the names listed before it in the game's search order "
+                            "fill its 1024 bytes (UI_LoadArenas), so the menu never loads it, "
+                            "and the menu does not list the map it defines (\"m10\")"));
+}
+
 } // namespace
