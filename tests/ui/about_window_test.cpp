@@ -5,7 +5,9 @@
 #include "ui/twips.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -67,24 +70,37 @@ TEST_F(AboutWindowTest, IsAFixedNonModalDialogWithoutMinimiseOrMaximise) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-struct Placement {
-    const char* name;
-    int left, top, width, height;
-};
-
-TEST_F(AboutWindowTest, PlacesEachControlWhereTheLayoutSays) {
-    // Picture1's size is the logo's own: the box takes the size of its picture.
-    const Placement placements[] = {
-        {"Picture1", 120, 120, 1860, 1185},   {"cmdOK", 3480, 1680, 2100, 345},
-        {"Label1", 3480, 1320, 2175, 255},    {"lblTitle", 2160, 240, 3885, 480},
-        {"lblVersion", 2160, 780, 3885, 225}, {"lblDisclaimer", 120, 1320, 3255, 825},
-    };
-    for (const Placement& p : placements) {
-        const auto* widget = about->findChild<QWidget*>(QString::fromLatin1(p.name));
-        ASSERT_NE(widget, nullptr) << p.name;
-        EXPECT_EQ(widget->geometry(), ui::twips::rect(p.left, p.top, p.width, p.height)) << p.name;
+#ifndef _WIN32
+// The window as drawn, against a picture of it that was looked at and approved: a control moved,
+// resized, overlapping another or clipped changes many pixels. Only the fonts of the machine may
+// differ a little, hence the tolerance. (Under Wine the fonts are others altogether.)
+TEST_F(AboutWindowTest, LooksAsTheApprovedPicture) {
+    about->show();
+    const QImage drawn = about->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage approved = QImage(QStringLiteral(BRENLOW_UI_GOLDEN_DIR "/about-window.png"))
+                                .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(approved.isNull());
+    ASSERT_EQ(drawn.size(), approved.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a = drawn.pixelColor(x, y), b = approved.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) >
+                96) {
+                ++differing;
+            }
+        }
+    }
+    const int allowed = drawn.width() * drawn.height() / 500; // 0.2%
+    if (differing > allowed) {
+        const QString path = QDir::temp().filePath(QStringLiteral("brenlow-about-window.png"));
+        drawn.save(path);
+        ADD_FAILURE() << differing << " pixels differ from the approved picture (" << allowed
+                      << " may); the window as drawn is in " << path.toStdString();
     }
 }
+#endif
 
 TEST_F(AboutWindowTest, DrawsTheTitleAndTheLinkInTheirFontsAndColours) {
     const QFont title = label("lblTitle")->font();
