@@ -1,6 +1,9 @@
 #include "game/archive_check.hpp"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -144,11 +147,18 @@ struct TopFolder {
     }
 };
 
+/// How a set of builds searches one game folder; the builds alike in it share one check.
+struct SearchOrder {
+    bool signedChar = true;  // FS_PathCmp's bytes are signed: retail, iortcw on x86
+    bool looseFirst = false; // the loose files before the pk3 files: iortcw
+    bool operator==(const SearchOrder&) const = default;
+};
+
 class GameFolderCheck {
   public:
     GameFolderCheck(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                    const ArchiveReport& report)
-        : archives_(archives), checker_(checker), report_(report) {}
+                    const ArchiveReport& report, BuildSet builds, SearchOrder order)
+        : archives_(archives), checker_(checker), report_(report), builds_(builds), order_(order) {}
 
     void run() {
         const auto order = paks();
@@ -163,25 +173,46 @@ class GameFolderCheck {
 
   private:
     void finding(std::optional<std::size_t> archive, std::string entry, int line,
-                 const RuleCode& rule, std::string message) {
-        report_.finding({archive, std::move(entry), game::finding(rule, line, std::move(message))});
+                 const RuleCode& rule, std::string message, BuildSet only = BuildSet::all()) {
+        auto diagnostic = game::finding(rule, line, std::move(message));
+        diagnostic.builds = builds_ & only;
+        report_.finding({archive, std::move(entry), std::move(diagnostic)});
     }
 
     const std::string& fileName(std::size_t archive) const { return archives_[archive].fileName; }
+    bool isLoose(std::size_t archive) const { return archives_[archive].looseFiles; }
+
+    /// The holder of a copy as a message names it: the pk3 file, or the loose file itself.
+    std::string holderName(std::size_t archive, const std::string& entry) const {
+        if (!isLoose(archive)) {
+            return fileName(archive);
+        }
+        const auto name = shown(entry);
+        return "the loose file " + name.substr(1, name.size() - 2) + " outside the pk3 files";
+    }
 
     std::string placeName(const Place& place) const {
         const auto entry = shown(place.entry); // quoted: the quotes are left out here
-        return fileName(place.archive) + ":" + entry.substr(1, entry.size() - 2) + ":" +
+        const auto path = entry.substr(1, entry.size() - 2);
+        return (isLoose(place.archive) ? path : fileName(place.archive) + ":" + path) + ":" +
                std::to_string(place.line);
     }
 
-    /// The archives in the game's search order; the ones it passes over are reported.
+    /// The archives in the game's search order, the loose files in their place; the ones it
+    /// passes over are reported.
     std::vector<std::size_t> paks() {
         std::vector<std::string> names;
-        for (const auto& archive : archives_) {
-            names.push_back(archive.fileName);
+        std::vector<std::size_t> indexes; // of the pk3 files among the archives given
+        std::optional<std::size_t> loose;
+        for (std::size_t i = 0; i < archives_.size(); ++i) {
+            if (archives_[i].looseFiles) {
+                loose = i;
+            } else {
+                names.push_back(archives_[i].fileName);
+                indexes.push_back(i);
+            }
         }
-        const auto order = paths::pakSearchOrder(names);
+        const auto order = paths::pakSearchOrder(names, order_.signedChar);
         for (const auto& skipped : order.skipped) {
             std::string why;
             switch (skipped.why) {
@@ -197,9 +228,20 @@ class GameFolderCheck {
                       " pk3 files of a folder at most (MAX_PAKFILES)";
                 break;
             }
-            finding(skipped.index, {}, 0, rule("AR304"), why + "; nothing in it is checked");
+            finding(indexes[skipped.index], {}, 0, rule("AR304"),
+                    why + "; nothing in it is checked");
         }
-        return order.searched;
+        std::vector<std::size_t> searched;
+        if (loose && order_.looseFirst) {
+            searched.push_back(*loose);
+        }
+        for (const auto i : order.searched) {
+            searched.push_back(indexes[i]);
+        }
+        if (loose && !order_.looseFirst) {
+            searched.push_back(*loose);
+        }
+        return searched;
     }
 
     /// Opens an archive once more; null when it cannot be read, reported the first time.
@@ -221,6 +263,8 @@ class GameFolderCheck {
         if (!reader) {
             return;
         }
+        // The loose files are the game folder's own: no archive's layout to find fault with.
+        const bool loose = isLoose(archive);
         TopFolder top;
         std::size_t records = 0;
         bool readsFromHere = false;
@@ -246,11 +290,13 @@ class GameFolderCheck {
             // Most entries (textures, sounds) are none of what follows: their name is compared
             // in place and never copied; only the entries kept get a key of their own.
             const auto name = paths::untilNul(entry.name);
-            top.add(name);
-            macMetadata += misplaced::isMacMetadata(name) ? 1 : 0;
+            if (!loose) {
+                top.add(name);
+                macMetadata += misplaced::isMacMetadata(name) ? 1 : 0;
+            }
             if (auto listed = paths::listedArenaName(name)) {
                 listName(archive, entry, std::move(*listed));
-            } else if (auto fix = misplaced::arenaFileFix(name)) {
+            } else if (auto fix = misplaced::arenaFileFix(name); fix && !loose) {
                 misplacedArenas.emplace_back(entry.name, std::move(*fix));
             }
             const auto copy = [&] {
@@ -455,11 +501,13 @@ class GameFolderCheck {
         const auto slash = used.entry.find_last_of("/\\");
         const auto ownName = used.entry.substr(slash == std::string::npos ? 0 : slash + 1);
         for (auto& diagnostic :
-             checker_.check(bytes, {ownName,
-                                    [this](std::string_view map) {
-                                        return bspIndex_.contains(paths::bspPathKey(map));
-                                    },
-                                    &strayBsps_})) {
+             checker_.check(bytes,
+                            {ownName,
+                             [this](std::string_view map) {
+                                 return bspIndex_.contains(paths::bspPathKey(map));
+                             },
+                             &strayBsps_},
+                            builds_)) {
             report_.finding({used.archive, used.entry, std::move(diagnostic)});
         }
         for (const auto& arena : read.arenas) {
@@ -472,7 +520,7 @@ class GameFolderCheck {
 
     void reportHidden(const Holders& holders, bool removed) {
         for (const auto& copy : holders.hidden) {
-            const auto& by = fileName(holders.used->archive);
+            const auto by = holderName(holders.used->archive, holders.used->entry);
             finding(copy.archive, copy.entry, 0, rule("AR312"),
                     removed ? "removed by " + by +
                                   ", whose copy holds no arena: the menu lists no map from "
@@ -498,14 +546,17 @@ class GameFolderCheck {
 
     void checkBsp(const std::string& map, const BspCopy& bsp, const Place& place) {
         const auto& holder = fileName(bsp.first.archive);
-        if (paths::refusesMapsOf(holder)) {
+        if (!isLoose(bsp.first.archive) && paths::refusesMapsOf(holder)) {
+            // iortcw passes over the refused copy to the next one; the retail build stops.
             finding(place.archive, place.entry, place.line, rule("AR314"),
                     "map " + shown(map) + " is found first in " + holder +
                         ", and the game refuses to load a map from pak0.pk3" +
                         (bsp.nextArchive
-                             ? "; iortcw goes on to the copy in " + fileName(*bsp.nextArchive) +
+                             ? "; iortcw goes on to the copy in " +
+                                   holderName(*bsp.nextArchive, "maps/" + map + ".bsp") +
                                    ", the retail build stops there"
-                             : ""));
+                             : ""),
+                    bsp.nextArchive ? BuildSet{GameBuild::retail} : BuildSet::all());
         } else if (!gameUnpacks(bsp.first.method)) {
             finding(bsp.first.archive, bsp.first.entry, 0, rule("AR309"),
                     notUnpacked(bsp.first.method) + ": the map " + shown(map) + " cannot start");
@@ -518,7 +569,17 @@ class GameFolderCheck {
     }
 
     void checkLevelshot(const std::string& map, const Place& place) {
-        if (hasAny(paths::retailLevelshotKeys(map))) {
+        const bool retailFinds = hasAny(paths::retailLevelshotKeys(map));
+        const bool iortcwFinds = hasAny(paths::iortcwLevelshotKeys(map));
+        BuildSet missing = BuildSet::all();
+        if (retailFinds) {
+            missing.erase(GameBuild::retail);
+        }
+        if (iortcwFinds) {
+            missing.erase(GameBuild::iortcw);
+            missing.erase(GameBuild::iortcwUnsignedChar);
+        }
+        if ((missing & builds_).empty()) {
             return;
         }
         const auto base = std::string(paths::kLevelshotFolder) + map;
@@ -528,12 +589,13 @@ class GameFolderCheck {
                                    : "; the archive has " + shown(stray->second) +
                                          ", but the menu looks in levelshots/ only: move it there";
         finding(place.archive, place.entry, place.line, rule("AR315"),
-                hasAny(paths::iortcwLevelshotKeys(map))
+                iortcwFinds
                     ? "map " + shown(map) + ": the retail build finds no " + shown(base + ".tga") +
                           " or .jpg and shows its placeholder picture; only iortcw reads the "
                           "levelshot's other format"
                     : "map " + shown(map) + " has no " + shown(base + ".tga") +
-                          " or .jpg; the menu shows its placeholder picture" + strayHint);
+                          " or .jpg; the menu shows its placeholder picture" + strayHint,
+                missing);
     }
 
     /// The maps an arena file defines as iortcw reads it; none when it cannot be read.
@@ -560,7 +622,8 @@ class GameFolderCheck {
             // a map whose arena file is beyond the menu's list is named with it (AR305).
             const auto lowered = arena::toLowerAscii(bsp.map);
             if (!defined_.count(lowered) && !pushedOut_.count(lowered) &&
-                !paths::refusesMapsOf(fileName(bsp.first.archive))) {
+                (isLoose(bsp.first.archive) ||
+                 !paths::refusesMapsOf(fileName(bsp.first.archive)))) {
                 finding(bsp.first.archive, bsp.first.entry, 0, rule("AR303"),
                         "no arena file the menu loads names the map " + shown(bsp.map) +
                             "; the menu does not list it");
@@ -571,6 +634,8 @@ class GameFolderCheck {
     const std::vector<FolderArchive>& archives_;
     ArenaChecker& checker_;
     const ArchiveReport& report_;
+    BuildSet builds_;
+    SearchOrder order_;
 
     std::unordered_set<std::size_t> unreadable_;
     std::vector<ListedName> listed_;
@@ -594,8 +659,67 @@ class GameFolderCheck {
 } // namespace
 
 void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                     const ArchiveReport& report) {
-    GameFolderCheck(archives, checker, report).run();
+                     const ArchiveReport& report, BuildSet builds) {
+    // The builds that search this folder alike: one check for each such group. Most folders
+    // (no loose files, no pk3 name with a byte of 0x80 or more) have one group.
+    const bool highByteName = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
+        return !a.looseFiles && std::any_of(a.fileName.begin(), a.fileName.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        });
+    });
+    const bool looseBesidePaks =
+        std::any_of(archives.begin(), archives.end(), [](const auto& a) { return a.looseFiles; }) &&
+        std::any_of(archives.begin(), archives.end(), [](const auto& a) { return !a.looseFiles; });
+    std::vector<std::pair<SearchOrder, BuildSet>> groups;
+    builds.forEach([&](GameBuild build) {
+        const SearchOrder order{!highByteName || hasSignedChar(build),
+                                looseBesidePaks && build != GameBuild::retail};
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& g) { return g.first == order; });
+        if (group == groups.end()) {
+            groups.emplace_back(order, BuildSet{build});
+        } else {
+            group->second.insert(build);
+        }
+    });
+    if (groups.size() <= 1) {
+        if (!groups.empty()) {
+            GameFolderCheck(archives, checker, report, groups[0].second, groups[0].first).run();
+        }
+        return;
+    }
+    // The groups' findings as one list: a finding each group makes alike names all their builds.
+    std::vector<ArchiveFinding> merged;
+    std::map<std::tuple<std::optional<std::size_t>, std::string, std::string, int, int,
+                        DiagnosticLevel, std::string>,
+             std::size_t>
+        index;
+    std::set<std::string> unreadable;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        ArchiveReport collect;
+        collect.finding = [&](const ArchiveFinding& found) {
+            const auto& d = found.diagnostic;
+            const auto [known, added] = index.try_emplace(
+                {found.archive, found.entry, d.code, d.line, d.column, d.level, d.message},
+                merged.size());
+            if (added) {
+                merged.push_back(found);
+            } else {
+                merged[known->second].diagnostic.builds |= d.builds;
+            }
+        };
+        collect.unreadable = [&](const ArchiveFinding& where, const std::string& problem) {
+            if (unreadable.insert(problem).second) {
+                report.unreadable(where, problem);
+            }
+        };
+        // Each file the game reads counts once, however many groups read it.
+        collect.arenaFileChecked = g == 0 ? report.arenaFileChecked : [] {};
+        GameFolderCheck(archives, checker, collect, groups[g].second, groups[g].first).run();
+    }
+    for (const auto& found : merged) {
+        report.finding(found);
+    }
 }
 
 } // namespace game

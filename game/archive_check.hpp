@@ -46,10 +46,14 @@ class ArchiveReader {
 };
 
 /// One pk3 file of the folder: its name without the folder, and the caller's way to open it.
+/// Or the folder's own files outside any pk3 (`looseFiles`), which the game searches too: their
+/// reader lists the game folder's scripts/*.arena, maps/*.bsp and levelshots/ files as entries
+/// named by their path below the folder, stored as they are. At most one of a folder's.
 struct FolderArchive {
     std::string fileName;
     /// Opens the archive; returns null with `problem` set when it cannot be read.
     std::function<std::unique_ptr<ArchiveReader>(std::string& problem)> open;
+    bool looseFiles = false;
 };
 
 /// Where a finding points.
@@ -68,11 +72,14 @@ struct ArchiveReport {
     std::function<void()> arenaFileChecked;
 };
 
-/// Checks the pk3 files of one folder (or one archive alone) as one game folder: the menu's
-/// list of arena files is built over all of them in the game's search order, each listed file is
-/// read from the archive whose copy the game uses, and its arenas are checked by `checker`, which
-/// keeps counting the game's arena limit across folders and files.
+/// Checks the pk3 files of one folder (or one archive alone), and its loose files, as one game
+/// folder: the menu's list of arena files is built over all of them in the game's search order,
+/// each listed file is read from the archive whose copy the game uses, and its arenas are
+/// checked by `checker`, which keeps counting the game's arena limit across folders and files.
+/// The search order is each build's own (FS_AddGameDirectory): its pk3 files sorted by
+/// FS_PathCmp, with signed or unsigned char, and the loose files searched after them in the
+/// retail build, before them in iortcw. Every finding names the builds of `builds` it holds for.
 void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                     const ArchiveReport& report);
+                     const ArchiveReport& report, BuildSet builds = BuildSet::all());
 
 } // namespace game

@@ -277,7 +277,8 @@ mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBu
     return merged;
 }
 
-std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source) {
+std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source,
+                                            BuildSet builds) {
     std::vector<Diagnostic> out;
     if (bytes.size() >= kMaxArenaFileBytes) {
         out.push_back(finding(rule("AR101"), 0,
@@ -287,16 +288,25 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
         std::array<ArenaFileRead, kGameBuilds.size()> reads;
         std::array<Findings, kGameBuilds.size()> perBuild;
         for (std::size_t b = 0; b < kGameBuilds.size(); ++b) {
+            // Every build is read, as the unsigned-char build is held against iortcw on x86; only
+            // the builds asked for are checked and count the arenas they keep.
             reads[b] = readArenaFile(bytes, kMaxArenas - arenasRead_[b], kGameBuilds[b]);
-            perBuild[b] = findingsOf(reads[b], arenasRead_[b], source);
-            arenasRead_[b] += static_cast<int>(reads[b].arenas.size());
+            if (builds.contains(kGameBuilds[b])) {
+                perBuild[b] = findingsOf(reads[b], arenasRead_[b], source);
+                arenasRead_[b] += static_cast<int>(reads[b].arenas.size());
+            }
         }
         const auto unsignedChar = static_cast<std::size_t>(GameBuild::iortcwUnsignedChar);
-        checkUnsignedChar(reads[static_cast<std::size_t>(GameBuild::iortcw)], reads[unsignedChar],
-                          perBuild[unsignedChar]);
+        if (builds.contains(GameBuild::iortcwUnsignedChar)) {
+            checkUnsignedChar(reads[static_cast<std::size_t>(GameBuild::iortcw)],
+                              reads[unsignedChar], perBuild[unsignedChar]);
+        }
         out = mergeBuilds(perBuild);
     }
     checkFileName(source, out);
+    for (auto& found : out) {
+        found.builds &= builds;
+    }
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return std::tie(a.line, a.column) < std::tie(b.line, b.column);
     });

@@ -59,9 +59,11 @@ struct ArenaSource {
 /// each build of kGameBuilds reads it, and every finding names the builds it holds for.
 class ArenaChecker {
   public:
-    /// The findings for one file's bytes, ordered by line. The bytes are not trusted: anything,
-    /// of any length, yields findings and nothing else.
-    std::vector<Diagnostic> check(std::string_view bytes, const ArenaSource& source);
+    /// The findings for one file's bytes, ordered by line, as `builds` read it (the builds that
+    /// load this copy of the file; only they count its arenas). The bytes are not trusted:
+    /// anything, of any length, yields findings and nothing else.
+    std::vector<Diagnostic> check(std::string_view bytes, const ArenaSource& source,
+                                  BuildSet builds = BuildSet::all());
 
     /// How many arenas `build` has kept from the files checked so far.
     int arenasRead(GameBuild build = GameBuild::iortcw) const {

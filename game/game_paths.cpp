@@ -17,19 +17,30 @@ bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-/// FS_PathCmp's order: ASCII letters compared as capitals, `\` and `:` as `/`.
-int pathOrderOf(unsigned char c) {
-    if (c >= 'a' && c <= 'z') {
-        return c - ('a' - 'A');
+/// FS_PathCmp's order of one byte: ASCII letters compared as capitals, `\` and `:` as `/`. It
+/// takes each byte as an int from a plain char: where char is signed, a byte of 0x80 or more is
+/// negative and sorts before every ASCII byte, and before the end of the other name too.
+int pathOrderOf(char c, bool signedChar) {
+    const int value = signedChar ? static_cast<int>(static_cast<signed char>(c))
+                                 : static_cast<int>(static_cast<unsigned char>(c));
+    if (value >= 'a' && value <= 'z') {
+        return value - ('a' - 'A');
     }
-    return c == '\\' || c == ':' ? '/' : c;
+    return value == '\\' || value == ':' ? '/' : value;
 }
 
-bool sortsBefore(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return pathOrderOf(static_cast<unsigned char>(x)) <
-               pathOrderOf(static_cast<unsigned char>(y));
-    });
+/// FS_PathCmp(a, b) < 0, each name ending as a C string does.
+bool sortsBefore(std::string_view a, std::string_view b, bool signedChar) {
+    for (std::size_t i = 0;; ++i) {
+        const int x = i < a.size() ? pathOrderOf(a[i], signedChar) : 0;
+        const int y = i < b.size() ? pathOrderOf(b[i], signedChar) : 0;
+        if (x != y) {
+            return x < y;
+        }
+        if (x == 0) {
+            return false;
+        }
+    }
 }
 
 constexpr std::array<std::string_view, 6> kIortcwImageExtensions = {"tga", "jpg", "jpeg",
@@ -154,7 +165,7 @@ bool refusesMapsOf(std::string_view pk3FileName) {
     return arena::equalsIgnoringCase(pk3FileName, "pak0.pk3");
 }
 
-PakOrder pakSearchOrder(const std::vector<std::string>& fileNames) {
+PakOrder pakSearchOrder(const std::vector<std::string>& fileNames, bool signedChar) {
     PakOrder order;
     std::vector<std::size_t> loaded;
     std::vector<std::string> sortNames;
@@ -172,7 +183,7 @@ PakOrder pakSearchOrder(const std::vector<std::string>& fileNames) {
         sortNames.push_back(name.starts_with("mp_") ? "zz" + name.substr(2) : name);
     }
     std::stable_sort(loaded.begin(), loaded.end(), [&](std::size_t a, std::size_t b) {
-        return sortsBefore(sortNames[a], sortNames[b]);
+        return sortsBefore(sortNames[a], sortNames[b], signedChar);
     });
     order.searched.assign(loaded.rbegin(), loaded.rend());
     return order;

@@ -115,7 +115,9 @@ struct PakOrder {
 /// Orders the pk3 files of one folder (`fileNames`, without their folder) as FS_AddGameDirectory
 /// does: sorted by FS_PathCmp (letter case ignored), names starting with "mp_" (exact case) sorted
 /// as if they started with "zz", and the last of that order searched first; "sp_" names left out.
-PakOrder pakSearchOrder(const std::vector<std::string>& fileNames);
+/// FS_PathCmp reads each byte through a plain char: where char is signed (`signedChar`: retail,
+/// iortcw on x86) a byte of 0x80 or more sorts before ASCII, elsewhere after it.
+PakOrder pakSearchOrder(const std::vector<std::string>& fileNames, bool signedChar = true);
 
 /// The extension of the archives FS_AddGameDirectory loads from a game folder (any letter case).
 inline constexpr std::string_view kPk3Extension = ".pk3";

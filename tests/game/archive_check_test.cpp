@@ -59,6 +59,8 @@ class FakeReader final : public game::ArchiveReader {
 /// "ARCHIVE:ENTRY:LINE: level: message", and records the entries read.
 struct FakeFolder {
     std::vector<std::pair<std::string, std::vector<FakeEntry>>> archives;
+    /// The archive of the folder's loose files, if any: its entries are the files' paths.
+    std::optional<std::size_t> loose;
     std::map<std::string, std::string> directoryProblems;
     std::vector<std::string> reads;
     int checked = 0;
@@ -66,6 +68,14 @@ struct FakeFolder {
     std::vector<FakeEntry>& add(const std::string& fileName, std::vector<FakeEntry> entries = {}) {
         archives.emplace_back(fileName, std::move(entries));
         return archives.back().second;
+    }
+    /// The folder's own files outside its pk3 files, stored as they are.
+    std::vector<FakeEntry>& addLoose(std::vector<FakeEntry> entries) {
+        for (auto& entry : entries) {
+            entry.method = 0;
+        }
+        loose = archives.size();
+        return add("(loose)", std::move(entries));
     }
 
     std::vector<std::string> check() {
@@ -75,6 +85,7 @@ struct FakeFolder {
                                   return std::make_unique<FakeReader>(
                                       entries, directoryProblems[name], reads);
                               }});
+            folder.back().looseFiles = loose && folder.size() - 1 == *loose;
         }
         std::vector<std::string> lines;
         game::ArchiveReport report;
@@ -84,7 +95,8 @@ struct FakeFolder {
             line += ":" + std::to_string(found.diagnostic.line);
             line += found.diagnostic.level == game::DiagnosticLevel::error ? ": error: "
                                                                            : ": warning: ";
-            lines.push_back(line + found.diagnostic.message);
+            lines.push_back(line + found.diagnostic.message +
+                            game::buildSuffix(found.diagnostic.builds, game::BuildSet::all()));
         };
         report.unreadable = [&](const game::ArchiveFinding&, const std::string& problem) {
             lines.push_back("unreadable: " + problem);
@@ -384,6 +396,57 @@ TEST(ArchiveCheck, OnlyTheCopyTheGameSearchesFirstIsReadAndTheOthersAreNamed) {
                             "pak5.pk3:scripts/x.arena:0: warning: replaced by pak6.pk3, whose "
                             "copy the game reads instead"));
     EXPECT_THAT(folder.reads, ElementsAre("scripts/y.arena", "SCRIPTS/X.ARENA"));
+}
+
+TEST(ArchiveCheck, EachBuildSortsANameWithAByteOf0x80OrMoreAsItsCharDoes) {
+    // paksort's FS_PathCmp: where char is signed "\xC3\xA9" sorts before "a", so a.pk3 comes
+    // last and is searched first; where it is unsigned it is the other way round.
+    FakeFolder folder;
+    folder.add(
+        "a.pk3",
+        {{"maps/x.bsp", "IBSP"}, {"levelshots/x.tga", "TGA"}, {"scripts/x.arena", arenaFor("x")}});
+    folder.add("\xC3\xA9.pk3", {{"scripts/x.arena", arenaFor("x")}});
+    EXPECT_THAT(
+        folder.check(),
+        ElementsAre("\xC3\xA9.pk3:scripts/x.arena:0: warning: replaced by a.pk3, whose copy "
+                    "the game reads instead (retail, iortcw)",
+                    "a.pk3:scripts/x.arena:0: warning: replaced by \xC3\xA9.pk3, whose copy "
+                    "the game reads instead (iortcw on ARM)"));
+    EXPECT_EQ(folder.checked, 1);
+}
+
+TEST(ArchiveCheck, LooseFilesAreSearchedAfterThePk3FilesInRetailAndBeforeInIortcw) {
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                             {"levelshots/beach.tga", "TGA"},
+                             {"scripts/beach.arena", arenaFor("beach")}});
+    // FS_AddGameDirectory: retail puts the folder on the search path before its pk3 files,
+    // iortcw after them, and the last one added is searched first.
+    folder.addLoose({{"scripts/beach.arena", arenaFor("my beach")}});
+    EXPECT_THAT(
+        folder.check(),
+        ElementsAre("(loose):scripts/beach.arena:0: warning: replaced by beach.pk3, whose copy the "
+                    "game reads instead (retail)",
+                    HasSubstr("(loose):scripts/beach.arena:2: error: map \"my beach\" holds a "
+                              "blank"),
+                    HasSubstr("(loose):scripts/beach.arena:2: error: map \"my beach\" has no "
+                              "\"maps/my beach.bsp\""),
+                    HasSubstr("(loose):scripts/beach.arena:2: warning: map \"my beach\" differs"),
+                    HasSubstr("(loose):scripts/beach.arena:2: warning: map \"my beach\" has no "
+                              "\"levelshots/my beach.tga\""),
+                    "beach.pk3:scripts/beach.arena:0: warning: replaced by the loose file "
+                    "scripts/beach.arena outside the pk3 files, whose copy the game reads instead "
+                    "(iortcw, iortcw on ARM)",
+                    HasSubstr("beach.pk3:maps/beach.bsp:0: warning: no arena file the menu loads "
+                              "names the map \"beach\"; the menu does not list it (iortcw, "
+                              "iortcw on ARM)")));
+}
+
+TEST(ArchiveCheck, LooseMapsAndLevelshotsServeTheArenasOfThePk3Files) {
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"scripts/beach.arena", arenaFor("beach")}});
+    folder.addLoose({{"maps/beach.bsp", "IBSP"}, {"levelshots/beach.jpg", "JPG"}});
+    EXPECT_THAT(folder.check(), IsEmpty());
 }
 
 TEST(ArchiveCheck, SameMapInTwoListedArenasNamesBoth) {

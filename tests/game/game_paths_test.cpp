@@ -77,6 +77,21 @@ TEST(GamePaths, PakFilesOfAFolderInTheGamesSearchOrder) {
     EXPECT_EQ(order.skipped[1].why, paths::PakLeftOut::renamed);
 }
 
+TEST(GamePaths, ByteOf0x80OrMoreSortsBeforeAsciiWhereCharIsSigned) {
+    // FS_PathCmp takes each byte through a plain char (paksort): negative where char is signed.
+    const std::vector<std::string> names = {"a.pk3", "\xC3\xA9.pk3", "b\xE9.pk3", "b.pk3"};
+    const auto searched = [&](bool signedChar) {
+        std::vector<std::string> order;
+        for (const auto i : paths::pakSearchOrder(names, signedChar).searched) {
+            order.push_back(names[i]);
+        }
+        return order;
+    };
+    // Sorted \xC3\xA9, a, b\xE9 (before the end of "b"), b; the last searched first.
+    EXPECT_THAT(searched(true), ElementsAre("b.pk3", "b\xE9.pk3", "a.pk3", "\xC3\xA9.pk3"));
+    EXPECT_THAT(searched(false), ElementsAre("\xC3\xA9.pk3", "b\xE9.pk3", "b.pk3", "a.pk3"));
+}
+
 TEST(GamePaths, MapsAndLevelshotsAreLookedUpWhereTheGameLooks) {
     EXPECT_EQ(paths::bspPathKey("MP_Beach"), "maps/mp_beach.bsp");
     EXPECT_EQ(paths::mapOfBspKey(paths::pathKey("MAPS\\Sub\\X.BSP")), "sub/x");
