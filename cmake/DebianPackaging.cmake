@@ -28,3 +28,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${changelog}.gz
         DESTINATION ${doc_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides RENAME rtcw-brenlow
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
+
+# .comment out of the programs, after cpack's own strip.
+set(CPACK_BRENLOW_OBJCOPY "${CMAKE_OBJCOPY}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianPackagingStrip.cmake)

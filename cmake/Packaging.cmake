@@ -5,14 +5,23 @@
 set(CPACK_PACKAGE_NAME rtcw-brenlow)
 set(CPACK_PACKAGE_VENDOR "Corvane")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates RTCW Arena files!")
-# The paragraph keeps its own line ends: Debian's tools show it unwrapped, up to 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "arena file maker and checker for Return to Castle Wolfenstein maps")
+# The paragraphs keep their own line ends: Debian's tools show them unwrapped, up to 80 columns;
+# an empty line parts two paragraphs.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "RTCW Brenlow is a desktop tool for map makers of Return to Castle\n"
-    "Wolfenstein: it writes the arena file of a custom multiplayer map, with the\n"
-    "map's display name, its game types, the round time limit and the respawn\n"
-    "times. Its command-line companion rtcw-arena writes arena files from build\n"
-    "scripts and checks them the way the game reads them.")
+    "RTCW Brenlow is for people who make custom multiplayer maps for Return to\n"
+    "Castle Wolfenstein. Its window program, rtcw-brenlow, writes a map's arena\n"
+    "file, the small text file in the map's pk3 archive that makes the game's menu\n"
+    "list the map: its display name, its game types (Multiplayer, Stopwatch,\n"
+    "Checkpoint), the round time limit and the two respawn times, byte for byte as\n"
+    "the game reads them.\n"
+    "\n"
+    "The command-line companion, rtcw-arena, writes the same files from build\n"
+    "scripts, and checks arena files, pk3 archives and whole game folders the way\n"
+    "the retail game and iortcw read them: which maps the menu will list, which\n"
+    "files another archive hides, and each mistake in a file with its line and\n"
+    "what to fix. Its findings can be read as compiler messages or as JSON.")
 set(CPACK_PACKAGE_CONTACT "Corvane <packages@corvane.example>")
 set(CPACK_STRIP_FILES ON)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: made by cpack from the build folder's binaries, without
-# an error or warning from lintian, unpacked into a scratch folder, and its own rtcw-arena run from
+# a word from lintian's pedantic run, with the icon at every size of the icon theme and an AppStream
+# entry that appstreamcli passes, unpacked into a scratch folder, and its own rtcw-arena run from
 # there.
 # Usage: deb_package.sh BUILD_FOLDER VERSION DEBIAN_VERSION GOLDEN_BEACH_ARENA
 set -uo pipefail
@@ -37,23 +38,43 @@ for library in libc6 libqt6widgets6; do
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+icons=usr/share/icons/hicolor
 for file in usr/bin/rtcw-brenlow usr/bin/rtcw-arena usr/share/applications/rtcw-brenlow.desktop \
-    usr/share/icons/hicolor/32x32/apps/rtcw-brenlow.png usr/share/man/man1/rtcw-arena.1.gz \
-    usr/share/man/man1/rtcw-brenlow.1.gz usr/share/doc/rtcw-brenlow/copyright \
-    usr/share/doc/rtcw-brenlow/changelog.Debian.gz; do
+    $icons/scalable/apps/rtcw-brenlow.svg usr/share/metainfo/com.example.rtcw_brenlow.metainfo.xml \
+    usr/share/man/man1/rtcw-arena.1.gz usr/share/man/man1/rtcw-brenlow.1.gz \
+    usr/share/doc/rtcw-brenlow/copyright usr/share/doc/rtcw-brenlow/changelog.Debian.gz; do
     grep -qxF "./$file" <<<"$contents" || fail "the package lacks /$file"
 done
 
-# Every error and warning lintian prints fails the package; its notes (I:, N:) do not.
+# Everything lintian's pedantic run prints fails the package, its informational tags included;
+# what cannot be mended is overridden, with the reason, in resources/debian/lintian-overrides.
 if ! command -v lintian >/dev/null; then
     fail "lintian is missing (Debian package lintian)"
 else
-    lint=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EW]: ')
+    lint=$(lintian --no-cfg --pedantic --display-info "$deb" 2>&1 | grep -E '^[EWIP]: ')
     [ -z "$lint" ] || fail "lintian finds fault with the package:
 $lint"
 fi
 
 dpkg-deb -x "$deb" "$scratch/root"
+
+# Each size of the icon theme's, in the folder of its real size.
+for size in 16 24 32 48 64 128 256; do
+    icon="$scratch/root/$icons/${size}x$size/apps/rtcw-brenlow.png"
+    if [ ! -f "$icon" ]; then
+        fail "the package lacks the $size px icon /${icon#"$scratch/root/"}"
+    elif ! file "$icon" | grep -q "PNG image data, $size x $size,"; then
+        fail "the $size px icon is not $size x $size: $(file -b "$icon")"
+    fi
+done
+# The AppStream entry as software centres read it: valid, and naming the desktop entry and
+# icon the package holds (validate-tree reads them together; no web look-ups of its addresses).
+if ! command -v appstreamcli >/dev/null; then
+    fail "appstreamcli is missing (Debian package appstream)"
+elif ! appstreamcli validate-tree --pedantic --no-net "$scratch/root" >"$scratch/appstream.log" 2>&1; then
+    fail "appstreamcli finds fault with the AppStream entry:
+$(cat "$scratch/appstream.log")"
+fi
 program="$scratch/root/usr/bin/rtcw-arena"
 shown=$("$program" --version)
 [ "$shown" = "rtcw-arena $version" ] || fail "--version prints \"$shown\""
