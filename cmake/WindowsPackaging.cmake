@@ -1,6 +1,8 @@
 # The Windows download: both programs (stripped), a README.txt for Windows users and the licence,
-# as a zip to unpack anywhere and as an installer (NSIS) that puts them into Program Files with a
-# Start menu entry and an uninstaller. Included by Packaging.cmake.
+# as a zip to unpack anywhere and as an installer (NSIS, from our own script
+# resources/windows/NSIS.template.in) that installs them for the user alone or for all users, with
+# a Start menu entry, Explorer's "Check with RTCW Brenlow" and an uninstaller. Included by
+# Packaging.cmake.
 
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
                ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
@@ -17,18 +19,11 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
-set(CPACK_NSIS_PACKAGE_NAME "RTCW Brenlow ${PROJECT_VERSION}")
-set(CPACK_NSIS_DISPLAY_NAME "RTCW Brenlow")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/rtcw-brenlow.ico)
-set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/rtcw-brenlow.ico)
-set(CPACK_NSIS_INSTALLED_ICON_NAME rtcw-brenlow.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start menu entry starts the window program from where it landed, with the program's own
-# icon; the uninstaller takes it away again.
-set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\RTCW Brenlow.lnk' '$INSTDIR\\\\rtcw-brenlow.exe' '' '$INSTDIR\\\\rtcw-brenlow.exe' 0")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\RTCW Brenlow.lnk'")
-# The installer itself is a 64-bit program too, as the programs it installs: Debian's NSIS has the
-# amd64 stubs, and 64-bit Wine runs it without a 32-bit Wine beside it.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# cpack takes NSIS.template.in from the module path in place of its own.
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/resources/windows)
+# What the script names besides cpack's own settings: the artwork, the version resource's
+# four-part version and copyright, the maker's page for Apps and Features.
+set(CPACK_BRENLOW_ARTWORK ${PROJECT_SOURCE_DIR}/resources)
+set(CPACK_BRENLOW_FILE_VERSION "${BRENLOW_VERSION_MAJOR}.${BRENLOW_VERSION_MINOR}.0.0")
+set(CPACK_BRENLOW_COPYRIGHT "${BRENLOW_COPYRIGHT}")
+set(CPACK_BRENLOW_MAKER_URL "${BRENLOW_MAKER_URL}")

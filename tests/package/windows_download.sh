@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The Windows download as a user gets it: cpack makes the zip and the installer from the build
 # folder's programs; the zip holds both programs stripped, README.txt and the licence, and its
-# programs run from where it was unpacked; the installer, run silently under Wine, puts them into
-# Program Files with a Start menu entry and an uninstaller, and they start from there.
-# Usage: windows_download.sh BUILD_FOLDER VERSION LAUNCHER
+# programs run from where it was unpacked. The installer carries our version resource and icon and
+# asks for no administrator rights; run silently under Wine it refuses a Windows older than 10,
+# installs for the user alone by default (the user's own program folder, HKCU, the user's Start
+# menu with Documents as the working folder, Explorer's "Check with RTCW Brenlow" on .pk3, .arena
+# and folders, whose command checks a pk3) and for all users with /ALLUSERS (Program Files, HKLM),
+# and each uninstaller takes all of it away again.
+# Usage: windows_download.sh BUILD_FOLDER VERSION LAUNCHER SOURCE_FOLDER
 set -uo pipefail
 build=$1
 version=$2
 launcher=$3
+source=$4
 scratch=$(mktemp -d)
 app_pid=
 cleanup() {
@@ -30,6 +35,7 @@ name=rtcw-brenlow-$version-win64
 for file in "$name.zip" "$name.exe"; do
     [ -f "$scratch/cpack/$file" ] || { echo "FAIL: cpack made no $file"; exit 1; }
 done
+installer=$scratch/cpack/$name.exe
 
 # The programs say who they are from wherever they are: rtcw-arena its version, the window program
 # its main window (on the X server of DISPLAY), which is then closed.
@@ -63,19 +69,150 @@ for program in rtcw-brenlow.exe rtcw-arena.exe; do
         fail "$program needs a DLL that is not Windows' own"
 done
 grep -q 'scripts/' "$unpacked/README.txt" || fail "README.txt does not say where the arena file goes"
+grep -q 'Windows 10' "$unpacked/README.txt" || fail "README.txt does not name the Windows it needs"
 grep -q 'MIT' "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
 expect_programs_run_from "$unpacked"
 
-# Bounded: a message box the silent mode does not answer would wait for a click for ever.
-timeout 120 "$launcher" "$scratch/cpack/$name.exe" /S >"$scratch/install.log" 2>&1 ||
-    fail "the installer ended with status $?: $(cat "$scratch/install.log")"
-installed="$WINEPREFIX/drive_c/Program Files/RTCW Brenlow"
-for file in rtcw-brenlow.exe rtcw-arena.exe README.txt LICENSE.txt Uninstall.exe; do
-    [ -f "$installed/$file" ] || fail "the installer put no $file into $installed"
+# The installer's own resources, as Explorer and Windows read them: windres writes them out as a
+# resource script, the manifest (1 24) as 32-bit words.
+resources=$(x86_64-w64-mingw32-windres -i "$installer" -O rc 2>&1)
+for line in 'VALUE "ProductName", "RTCW Brenlow"' "VALUE \"ProductVersion\", \"$version\"" \
+    'VALUE "LegalCopyright", "Copyright (c) 2026 the RTCW Brenlow authors"' 'RT_GROUP_ICON'; do
+    grep -qF "$line" <<<"$resources" || fail "the installer's resources lack $line"
 done
-shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'RTCW Brenlow.lnk' | head -n1)
-[ -n "$shortcut" ] || fail "the installer made no Start menu entry"
-expect_programs_run_from "$installed"
+manifest=$(perl -ne 'if (/^1 24 / .. /^END/) { print pack("V", hex $1) while /0x([0-9a-f]{8})L/g }' \
+    <<<"$resources")
+grep -qF 'level="asInvoker"' <<<"$manifest" ||
+    fail "the installer asks for more than the user's own rights: $manifest"
+# Its icon is ours: the same seven pictures as the programs'.
+icons=$(grep -c '^[0-9]* 3 /\* RT_ICON \*/' <<<"$resources")
+[ "$icons" -eq 7 ] || fail "the installer's icon has $icons pictures, not the 7 of ours"
+
+# Wine's prefix says it is Windows 7 unless told otherwise for a program: the installer under its
+# own name is told Windows 10, a copy of it under another name Windows 8.1.
+"$launcher" reg add "HKCU\\Software\\Wine\\AppDefaults\\$name.exe" /v Version /d win10 /f >/dev/null 2>&1
+"$launcher" reg add 'HKCU\Software\Wine\AppDefaults\old-windows.exe' /v Version /d win81 /f \
+    >/dev/null 2>&1
+
+# The value `name` ("" for the key's own) of registry key `key`, or nothing when there is none.
+reg_value() {
+    local option=(/v "$2")
+    [ -z "$2" ] && option=(/ve)
+    "$launcher" reg query "$1" "${option[@]}" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *\([^ ].*[^ ]\|(Default)\) *REG_[A-Z_]* *//p' | head -n1
+}
+reg_exists() {
+    "$launcher" reg query "$1" >/dev/null 2>&1
+}
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\RTCW Brenlow'
+verb_keys=('Software\Classes\SystemFileAssociations\.pk3\shell\RTCWBrenlow.Check'
+           'Software\Classes\SystemFileAssociations\.arena\shell\RTCWBrenlow.Check'
+           'Software\Classes\Directory\shell\RTCWBrenlow.Check')
+windows_path() {
+    "$launcher" winepath -w "$1" 2>/dev/null | tr -d '\r'
+}
+unix_path() {
+    "$launcher" winepath -u "$1" 2>/dev/null | tr -d '\r'
+}
+# A pk3 the game lists without a finding, for the Explorer verb's check.
+mkdir -p "$scratch/pk3/scripts" "$scratch/pk3/maps" "$scratch/pk3/levelshots"
+cp "$source/tests/arena/golden/beach.arena" "$scratch/pk3/scripts/"
+printf 'IBSP' >"$scratch/pk3/maps/beach.bsp"
+printf 'JFIF' >"$scratch/pk3/levelshots/beach.jpg"
+(cd "$scratch/pk3" && zip -q -X -r ../beach.pk3 maps scripts levelshots)
+
+# Too old a Windows: a clear refusal, and nothing installed.
+cp "$installer" "$scratch/old-windows.exe"
+timeout 120 "$launcher" "$scratch/old-windows.exe" /S >/dev/null 2>&1
+status=$?
+[ "$status" -eq 3 ] || fail "on Windows 8.1 the installer ended with status $status, not 3 (refused)"
+reg_exists "HKCU\\$uninstall_key" && fail "on Windows 8.1 the installer still installed"
+
+# Installs with `options`, then checks what the install of `root` (HKCU or HKLM) holds in the
+# folder `expected`, and that the uninstaller removes it.
+try_install() {
+    local root=$1 expected=$2
+    shift 2
+    timeout 120 "$launcher" "$installer" /S "$@" >"$scratch/install.log" 2>&1 ||
+        fail "the installer ($*) ended with status $?: $(cat "$scratch/install.log")"
+    local location
+    location=$(reg_value "$root\\$uninstall_key" InstallLocation)
+    if [ "$location" != "$expected" ]; then
+        fail "the install ($*) is not in Apps and Features of $root with the folder $expected," \
+            "but \"$location\""
+        return
+    fi
+    local folder
+    folder=$(unix_path "$location")
+    for file in rtcw-brenlow.exe rtcw-arena.exe README.txt LICENSE.txt Uninstall.exe; do
+        [ -f "$folder/$file" ] || fail "the installer ($*) put no $file into $location"
+    done
+    local other=HKLM
+    [ "$root" = HKLM ] && other=HKCU
+    reg_exists "$other\\$uninstall_key" && fail "the install ($*) wrote into $other as well"
+
+    # Explorer's verb, under the install's own root, on each type, without replacing the type's
+    # own program; its command checks a pk3 as rtcw-arena check does.
+    local key command
+    for key in "${verb_keys[@]}"; do
+        [ "$(reg_value "$root\\$key" "")" = "Check with RTCW Brenlow" ] ||
+            fail "the install ($*) has no \"Check with RTCW Brenlow\" under $root\\$key"
+        command=$(reg_value "$root\\$key\\command" "")
+        [ "$command" = "\"$location\\rtcw-arena.exe\" check \"%1\"" ] ||
+            fail "the verb's command under $root\\$key is \"$command\""
+        reg_exists "$other\\$key" && fail "the install ($*) wrote $other\\$key"
+    done
+    reg_exists 'HKCU\Software\Classes\.pk3' && fail "the install ($*) took over the .pk3 type"
+    # The verb's command line as Explorer runs it on a pk3: %1 is the file's path.
+    command=$(reg_value "$root\\${verb_keys[0]}\\command" "")
+    local program=${command#\"}
+    program=${program%%\"*}
+    local arguments=${command#\""$program"\" }
+    if [ "$arguments" = 'check "%1"' ]; then
+        local report
+        report=$(timeout 60 "$launcher" "$(unix_path "$program")" check \
+            "$(windows_path "$scratch/beach.pk3")" </dev/null 2>&1 | tr -d '\r')
+        grep -q '1 arena file checked: 0 errors, 0 warnings' <<<"$report" ||
+            fail "the verb's command on beach.pk3 printed: $report"
+    fi
+
+    # The Start menu entry of the install's users, started in the user's Documents folder.
+    local menu shortcut
+    menu=$(unix_path "$("$launcher" cmd /c echo '%APPDATA%' 2>/dev/null | tr -d '\r')")/Microsoft/Windows
+    [ "$root" = HKLM ] &&
+        menu=$(unix_path "$("$launcher" cmd /c echo '%ProgramData%' 2>/dev/null | tr -d '\r')")/Microsoft/Windows
+    shortcut="$menu/Start Menu/Programs/RTCW Brenlow.lnk"
+    if [ ! -f "$shortcut" ]; then
+        fail "the install ($*) made no Start menu entry $shortcut"
+    elif [ "$root" = HKCU ]; then
+        local documents
+        documents=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Personal)
+        strings -el "$shortcut" | grep -qxF "$documents" ||
+            fail "the Start menu entry does not start in $documents: $(strings -el "$shortcut")"
+    fi
+    expect_programs_run_from "$folder"
+
+    # The uninstaller goes on from a copy of itself and returns at once: wait until it is done.
+    "$launcher" "$folder/Uninstall.exe" /S >/dev/null 2>&1
+    for _ in $(seq 600); do
+        [ ! -e "$folder" ] && ! reg_exists "$root\\$uninstall_key" && break
+        sleep 0.2
+    done
+    [ -e "$folder" ] && fail "the uninstaller ($*) left $location: $(ls "$folder")"
+    [ -e "$shortcut" ] && fail "the uninstaller ($*) left the Start menu entry"
+    reg_exists "$root\\$uninstall_key" && fail "the uninstaller ($*) left Apps and Features' entry"
+    for key in "${verb_keys[@]}"; do
+        reg_exists "$root\\$key" && fail "the uninstaller ($*) left $root\\$key"
+    done
+    reg_exists "$root\\Software\\Classes\\SystemFileAssociations\\.arena" &&
+        fail "the uninstaller ($*) left the key it made for .arena"
+}
+
+local_app_data=$("$launcher" cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+try_install HKCU "$local_app_data\\Programs\\RTCW Brenlow"
+program_files=$("$launcher" cmd /c echo '%ProgramFiles%' 2>/dev/null | tr -d '\r')
+try_install HKLM "$program_files\\RTCW Brenlow" /ALLUSERS
 
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: $name.zip and $name.exe hold both programs, which run from the zip and from Program Files"
+echo "PASS: $name.zip and $name.exe hold both programs, which run from the zip and from an install" \
+    "for the user alone and for all users, and the uninstaller takes each away"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The installer as a user clicks through it under Wine: each page is pictured into SHOTS_FOLDER
+# (installer-1-welcome.png ... installer-5-finish.png) as it stands when Enter takes it on, the
+# "Start RTCW Brenlow" box of the last page starts the window program, and the silent uninstaller
+# takes the install away again.
+# Usage: windows_installer_pages.sh BUILD_FOLDER VERSION LAUNCHER SHOTS_FOLDER
+set -uo pipefail
+build=$1
+version=$2
+launcher=$3
+shots=$4
+scratch=$(mktemp -d)
+setup_pid=
+cleanup() {
+    [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; fail "cpack could not make the installer"; }
+name=rtcw-brenlow-$version-win64
+installer=$scratch/cpack/$name.exe
+[ -f "$installer" ] || fail "cpack made no $name.exe"
+mkdir -p "$shots"
+rm -f "$shots"/installer-*.png
+# Wine's prefix says it is Windows 7 unless told otherwise for a program.
+"$launcher" reg add "HKCU\\Software\\Wine\\AppDefaults\\$name.exe" /v Version /d win10 /f >/dev/null 2>&1
+
+# The first visible window whose title is `title`, waited for; empty when none came.
+window_named() {
+    local window=
+    for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ] &&
+            break
+        sleep 0.2
+    done
+    echo "$window"
+}
+
+"$launcher" "$installer" >/dev/null 2>&1 &
+setup_pid=$!
+setup=$(window_named "^RTCW Brenlow $version Setup\$")
+[ -n "$setup" ] || fail "the installer showed no window"
+
+# A page is ready when its picture differs from the last page's and holds still between two looks.
+last=
+picture_page() {
+    local file=$shots/installer-$1.png previous= now=
+    for _ in $(seq 100); do
+        import -window "$setup" "$scratch/page.png" 2>/dev/null
+        now=$(md5sum <"$scratch/page.png")
+        [ "$now" = "$previous" ] && [ "$now" != "$last" ] && break
+        previous=$now
+        sleep 0.3
+    done
+    [ "$now" = "$previous" ] && [ "$now" != "$last" ] || fail "the installer's page $1 did not come"
+    last=$now
+    cp "$scratch/page.png" "$file"
+}
+
+# Enter presses each page's default button: Next, I Agree, Next, Install, and at the end Finish.
+for page in 1-welcome 2-licence 3-users 4-folder 5-finish; do
+    picture_page "$page"
+    xdotool key --window "$setup" Return
+done
+
+# The last page's box is ticked: Finish starts the window program, from the install's folder.
+main=$(window_named '^RTCW Brenlow - Corvane$')
+[ -n "$main" ] || fail "Finish with \"Start RTCW Brenlow\" ticked started no window program"
+program_pid=$(xdotool getwindowpid "$main" 2>/dev/null)
+[ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+wait "$setup_pid" 2>/dev/null
+setup_pid=
+
+# The install was for the user alone, the page's default: its uninstaller takes it away.
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\RTCW Brenlow'
+location=$("$launcher" reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *InstallLocation *REG_SZ *//p')
+[ -n "$location" ] || fail "the install made no entry in Apps and Features under HKCU"
+folder=$("$launcher" winepath -u "$location" 2>/dev/null | tr -d '\r')
+"$launcher" "$folder/Uninstall.exe" /S >/dev/null 2>&1
+for _ in $(seq 600); do
+    [ -e "$folder" ] || break
+    sleep 0.2
+done
+[ -e "$folder" ] && fail "the uninstaller left $location"
+echo "PASS: the installer's five pages are pictured in $shots, and its last page starts the program"
