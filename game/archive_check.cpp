@@ -93,6 +93,9 @@ struct Holders {
     std::optional<Copy> used;
     std::vector<Copy> hidden;
     bool inList = false; // a name of the menu's list opens this path
+    /// For a path beyond the menu's list: the maps its copy defines, read while the archive of
+    /// that copy was open for its directory, so it need not be found and opened again.
+    std::optional<std::vector<std::string>> definedMaps;
 };
 
 /// Archives kept open from their directory's pass to the reading of their arena files, so
@@ -270,6 +273,7 @@ class GameFolderCheck {
         bool readsFromHere = false;
         std::vector<std::pair<std::string, std::string>> misplacedArenas; // entry, fix
         std::size_t macMetadata = 0;
+        std::vector<Holders*> unlistedHere; // paths beyond the list whose copy is read here
         const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
             ++records;
             if (climbsOut(entry.name)) {
@@ -309,6 +313,9 @@ class GameFolderCheck {
                     holders != holders_.end()) {
                     readsFromHere = readsFromHere || holders->second.inList;
                     addCopy(holders->second, copy());
+                    if (!holders->second.inList && holders->second.used->archive == archive) {
+                        unlistedHere.push_back(&holders->second);
+                    }
                 }
             } else if (paths::isBspPath(name)) {
                 auto key = paths::pathKey(name);
@@ -350,6 +357,12 @@ class GameFolderCheck {
                         "which the game has no use for and the checks leave aside; zip the files "
                         "without them (Finder's Compress adds them: use zip -X -r or a packer "
                         "that leaves them out)");
+        }
+        // The copy found last in this archive is the one read: the directory's pass is over.
+        for (auto* holders : unlistedHere) {
+            if (!holders->definedMaps) {
+                holders->definedMaps = mapsDefinedBy(*holders->used, reader.get());
+            }
         }
         if (readsFromHere && keptOpen_.size() < kArchivesKeptOpen) {
             keptOpen_.emplace(archive, std::move(reader));
@@ -424,8 +437,9 @@ class GameFolderCheck {
             // The maps it defines go unlisted for this one reason: said here, not once more
             // for each of their .bsp files.
             std::string maps;
-            const auto defined =
-                holders.used ? mapsDefinedBy(*holders.used) : std::vector<std::string>();
+            const auto defined = holders.definedMaps ? *holders.definedMaps
+                                 : holders.used      ? mapsDefinedBy(*holders.used)
+                                                     : std::vector<std::string>();
             for (const auto& map : defined) {
                 maps += (maps.empty() ? "" : ", ") + shown(map);
                 pushedOut_.insert(arena::toLowerAscii(map));
@@ -598,12 +612,15 @@ class GameFolderCheck {
                 missing);
     }
 
-    /// The maps an arena file defines as iortcw reads it; none when it cannot be read.
-    std::vector<std::string> mapsDefinedBy(const Copy& copy) {
+    /// The maps an arena file defines as iortcw reads it; none when it cannot be read. Read
+    /// through `open`, the copy's archive still open, when given.
+    std::vector<std::string> mapsDefinedBy(const Copy& copy, ArchiveReader* open = nullptr) {
         if (!gameUnpacks(copy.method) || copy.statedSize >= kMaxArenaFileBytes) {
             return {};
         }
-        const auto bytes = readCopy(copy);
+        const auto bytes =
+            open ? open->read(copy.position, static_cast<std::size_t>(copy.statedSize))
+                 : readCopy(copy);
         std::vector<std::string> maps;
         if (bytes.problem.empty()) {
             for (const auto& arena :
