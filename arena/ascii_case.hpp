@@ -45,4 +45,11 @@ inline std::string toLowerAscii(std::string_view text) {
     return lower;
 }
 
+inline std::string toUpperAscii(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return toUpperAscii(c); });
+    return upper;
+}
+
 } // namespace arena

@@ -13,6 +13,7 @@
 #include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
+#include "cli/explain_command.hpp"
 #include "cli/output_guard.hpp"
 #include "cli/write_command.hpp"
 #include "game/closest_name.hpp"
@@ -186,6 +187,7 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
     app.allow_extras();
     addWriteCommand(app, context);
     addCheckCommand(app, context);
+    addExplainCommand(app, context);
     addHelpCommand(app, context);
     for (auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
         command->allow_extras();

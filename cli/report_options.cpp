@@ -16,8 +16,8 @@ namespace cli {
 namespace {
 
 /// The rule code in capitals; a code that no rule has is refused.
-std::string knownRuleCode(std::string code) {
-    std::transform(code.begin(), code.end(), code.begin(), arena::toUpperAscii);
+std::string knownRuleCode(const std::string& given) {
+    const auto code = arena::toUpperAscii(given);
     if (game::findRule(code) == nullptr) {
         throw CLI::ValidationError("no rule has the code " + code +
                                    "; rtcw-arena(1) lists them under RULE CODES");

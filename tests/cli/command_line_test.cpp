@@ -28,7 +28,8 @@ const MistakeCase kMistakes[] = {
      "rtcw-arena: 'create' is not a command. See 'rtcw-arena --help'."},
     {"NoCommand",
      {},
-     "rtcw-arena: a command is needed: write, check or help. See 'rtcw-arena --help'."},
+     "rtcw-arena: a command is needed: write, check, explain or help. See 'rtcw-arena "
+     "--help'."},
     {"MistypedProgramOption",
      {"--hepl"},
      "rtcw-arena: '--hepl' is not an option; did you mean '--help'? See 'rtcw-arena --help'."},

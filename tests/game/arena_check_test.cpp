@@ -379,6 +379,22 @@ TEST(RuleCodes, AreUniqueInOrderAndEachGivesItsOwnLevel) {
     EXPECT_EQ(game::findRule("ar101"), nullptr);
 }
 
+TEST(RuleCodes, EachHasAnExplanationInTheSameOrder) {
+    ASSERT_EQ(std::size(game::kRuleExplanations), std::size(game::kRuleCodes))
+        << "a rule without an explanation, or an explanation without a rule";
+    for (std::size_t i = 0; i < std::size(game::kRuleCodes); ++i) {
+        const auto& text = game::kRuleExplanations[i];
+        const auto& code = game::kRuleCodes[i].code;
+        EXPECT_EQ(text.code, code) << "explanation " << i << " is not in the rules' order";
+        for (const auto part : {text.gameDoes, text.seen, text.fix, text.before, text.after}) {
+            EXPECT_FALSE(part.empty()) << code;
+            EXPECT_EQ(part.find('\n'), std::string_view::npos) << code; // wrapped when printed
+        }
+        EXPECT_NE(text.before, text.after) << code;
+        EXPECT_EQ(game::findExplanation(code), &text);
+    }
+}
+
 TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
     struct Case {
         std::string fileName;
