@@ -346,6 +346,8 @@ class GameFolderCheck {
         } else {
             // Below a top folder every file is out of place; the finding above says it once.
             for (auto& [entry, fix] : misplacedArenas) {
+                // Its map's .bsp is then no map of its own to report (AR303): the fix is here.
+                misplacedMaps_.insert(misplaced::arenaFileMap(entry));
                 finding(archive, std::move(entry), 0, rule("AR318"),
                         "an arena file the menu does not list: " + fix);
             }
@@ -639,6 +641,7 @@ class GameFolderCheck {
             // a map whose arena file is beyond the menu's list is named with it (AR305).
             const auto lowered = arena::toLowerAscii(bsp.map);
             if (!defined_.count(lowered) && !pushedOut_.count(lowered) &&
+                !misplacedMaps_.count(lowered) &&
                 (isLoose(bsp.first.archive) ||
                  !paths::refusesMapsOf(fileName(bsp.first.archive)))) {
                 finding(bsp.first.archive, bsp.first.entry, 0, rule("AR303"),
@@ -668,6 +671,7 @@ class GameFolderCheck {
     std::unordered_map<std::string, std::string> strayLevelshots_; // lowered map -> entry
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
     std::unordered_set<std::string> pushedOut_;      // maps of arena files beyond the list, lowered
+    std::unordered_set<std::string> misplacedMaps_;  // maps named by misplaced arena files
     std::unordered_map<std::size_t, std::unique_ptr<ArchiveReader>> keptOpen_;
     std::unique_ptr<ArchiveReader> reader_; // the last one opened again
     std::size_t readerArchive_ = 0;

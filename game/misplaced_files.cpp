@@ -71,6 +71,17 @@ std::optional<std::string> arenaFileFix(std::string_view name) {
            (notepad ? " (without the \".txt\" Notepad adds)" : "");
 }
 
+std::string arenaFileMap(std::string_view name) {
+    auto file = arena::toLowerAscii(name.substr(fileNameStart(name)));
+    for (const std::string_view extension : {".arena.txt", ".arena"}) {
+        if (file.ends_with(extension)) {
+            file.resize(file.size() - extension.size());
+            break;
+        }
+    }
+    return file;
+}
+
 std::optional<std::string> strayBspMap(std::string_view name) {
     if (!arena::endsWithIgnoringCase(name, ".bsp") || paths::isBspPath(name)) {
         return std::nullopt;

@@ -29,6 +29,10 @@ bool isAppleDouble(std::string_view bytes);
 /// any other entry.
 std::optional<std::string> arenaFileFix(std::string_view name);
 
+/// The map an arena file that arenaFileFix() names is most likely of: its file name less
+/// ".arena" or ".arena.txt", lowered, as the window and rtcw-arena write name it.
+std::string arenaFileMap(std::string_view name);
+
 /// The map a `.bsp` entry outside maps/ would be if it were there (its file name less ".bsp",
 /// lowered), or nothing for any other entry.
 std::optional<std::string> strayBspMap(std::string_view name);

@@ -302,11 +302,10 @@ TEST(ArchiveCheck, ArenaFilesWhereTheMenuDoesNotLookAreNamedWithTheirPlace) {
         folder.add("pack.pk3", {{"maps/mp_forest.bsp", "IBSP"},
                                 {"levelshots/mp_forest.jpg", "JPG"},
                                 {c.entry, arenaFor("mp_forest")}});
-        EXPECT_THAT(
-            folder.check(),
-            ElementsAre("pack.pk3:" + c.entry +
-                            ":0: warning: an arena file the menu does not list: " + c.finding,
-                        HasSubstr("no arena file the menu loads names the map")))
+        EXPECT_THAT(folder.check(),
+                    // No word of the .bsp it is for (AR303): the fix is the same.
+                    ElementsAre("pack.pk3:" + c.entry +
+                                ":0: warning: an arena file the menu does not list: " + c.finding))
             << c.entry;
     }
 }
