@@ -182,13 +182,14 @@ try_install() {
     [ "$root" = HKLM ] &&
         menu=$(unix_path "$("$launcher" cmd /c echo '%ProgramData%' 2>/dev/null | tr -d '\r')")/Microsoft/Windows
     shortcut="$menu/Start Menu/Programs/RTCW Brenlow.lnk"
+    # For all users, each user's own: the folder is named as Windows' own entries name it.
+    local documents='%USERPROFILE%\Documents'
+    [ "$root" = HKCU ] &&
+        documents=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Personal)
     if [ ! -f "$shortcut" ]; then
         fail "the install ($*) made no Start menu entry $shortcut"
-    elif [ "$root" = HKCU ]; then
-        local documents
-        documents=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Personal)
-        strings -el "$shortcut" | grep -qxF "$documents" ||
-            fail "the Start menu entry does not start in $documents: $(strings -el "$shortcut")"
+    elif ! strings -el "$shortcut" | grep -qxF "$documents"; then
+        fail "the Start menu entry ($*) does not start in $documents: $(strings -el "$shortcut")"
     fi
     expect_programs_run_from "$folder"
 
