@@ -1,5 +1,6 @@
 #include "cli/check_command.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +34,33 @@ std::string pk3NameFor(std::string name) {
     }
     return name + ".pk3";
 }
+
+/// A game folder's loose files as the game's file system lists and reads them: stored, as long
+/// as they are on disk.
+class LooseFilesReader final : public game::ArchiveReader {
+  public:
+    explicit LooseFilesReader(const std::vector<CheckRun::LooseFile>& files) : files_(files) {}
+
+    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            std::error_code failed;
+            const auto size = fs::file_size(files_[i].path, failed);
+            visit({files_[i].entry, failed ? 0 : size, 0, i});
+        }
+        return {};
+    }
+    game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+        const auto& file = files_.at(position);
+        try {
+            return {pk3::readFileStart(file.path, limit), {}};
+        } catch (const pk3::ReadError& error) {
+            return {{}, error.reason()};
+        }
+    }
+
+  private:
+    const std::vector<CheckRun::LooseFile>& files_;
+};
 
 bool startsAsZip(std::string_view bytes) {
     return bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06");
@@ -139,7 +167,9 @@ void CheckRun::checkFolder(const fs::path& folder) {
             if (const auto name = fileNameOf(found.path()); isPk3(name)) {
                 report(arena::displayPath(found.path()), {}, {folderNamedPk3(name)});
             }
-            // The folder's pk3 files are one game folder, searched in the game's order.
+            // The folder's pk3 files are one game folder, searched in the game's order; the
+            // arena files of its scripts/ folder are searched with them, not on their own.
+            const bool looseOfGameFolder = looseScripts_.contains(found.path());
             std::vector<Pk3InFolder> pk3s;
             for (const auto& name : found.files()) {
                 const auto where = found.shownPathOf(name);
@@ -156,6 +186,9 @@ void CheckRun::checkFolder(const fs::path& folder) {
                     checkPk3s(arena::displayPath(found.path()), {{name, where, open}});
                     continue;
                 }
+                if (looseOfGameFolder) {
+                    continue; // read, if the menu lists it, with its game folder
+                }
                 try {
                     const auto bytes =
                         pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes, where, buffer_);
@@ -170,7 +203,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
                 }
             }
             if (!pk3s.empty()) {
-                checkPk3s(arena::displayPath(found.path()), pk3s);
+                checkPk3s(arena::displayPath(found.path()), pk3s, looseFilesOf(found.path()));
             }
         },
         [this](const pk3::ReadError& error) { unreadable(error); });
@@ -206,35 +239,86 @@ void CheckRun::checkPk3(const fs::path& path) {
                 }}});
 }
 
-void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s) {
+std::vector<CheckRun::LooseFile> CheckRun::looseFilesOf(const fs::path& folder) {
+    std::vector<LooseFile> files;
+    // Sys_ListFiles lists the files of the folder itself, none below it; the game names the
+    // folders in lower case, which is how they are found on a system that tells case apart.
+    const auto add = [&](std::string_view sub, auto&& wanted) {
+        std::error_code failed;
+        const auto path = folder / std::string(sub);
+        if (!fs::is_directory(path, failed)) {
+            return false;
+        }
+        std::vector<LooseFile> found;
+        for (const auto& item : fs::directory_iterator(path, failed)) {
+            const auto name = arena::displayPath(item.path().filename());
+            if (item.is_regular_file(failed) && wanted(name)) {
+                found.push_back({std::string(sub) + "/" + name, item.path()});
+            }
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const LooseFile& a, const LooseFile& b) { return a.entry < b.entry; });
+        files.insert(files.end(), found.begin(), found.end());
+        return true;
+    };
+    if (add("scripts",
+            [](std::string_view name) { return arena::endsWithIgnoringCase(name, ".arena"); })) {
+        looseScripts_.insert(folder / "scripts");
+    }
+    add("maps", [](std::string_view name) { return arena::endsWithIgnoringCase(name, ".bsp"); });
+    add("levelshots", [](std::string_view) { return true; });
+    return files;
+}
+
+void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
+                         const std::vector<LooseFile>& loose) {
     std::vector<game::FolderArchive> archives;
     for (const auto& pk3 : pk3s) {
-        archives.push_back({pk3.fileName, [&pk3](std::string& problem) {
-                                try {
-                                    return pk3::openPk3(pk3.open(), game::GameBuild::retail,
-                                                        problem);
-                                } catch (const pk3::ReadError& error) {
-                                    problem = error.reason();
-                                    return std::unique_ptr<game::ArchiveReader>();
-                                }
-                            }});
+        game::FolderArchive archive;
+        archive.fileName = pk3.fileName;
+        archive.open = [&pk3](game::GameBuild build, std::string& problem) {
+            try {
+                return pk3::openPk3(pk3.open(), build, problem);
+            } catch (const pk3::ReadError& error) {
+                problem = error.reason();
+                return std::unique_ptr<game::ArchiveReader>();
+            }
+        };
+        archives.push_back(std::move(archive));
     }
+    if (!loose.empty()) {
+        game::FolderArchive files;
+        files.looseFiles = true;
+        files.open = [&loose](game::GameBuild, std::string&) {
+            return std::unique_ptr<game::ArchiveReader>(std::make_unique<LooseFilesReader>(loose));
+        };
+        archives.push_back(std::move(files));
+    }
+    const auto looseWhere = [&](const std::string& entry) {
+        return arena::displayPath(arena::pathFromUtf8(folder) / arena::pathFromUtf8(entry));
+    };
+    // A loose file is named by its own path, as any file outside an archive.
     const auto fileOf = [&](const game::ArchiveFinding& finding) {
+        if (finding.archive && *finding.archive == pk3s.size()) {
+            return finding.entry.empty() ? folder : looseWhere(finding.entry);
+        }
         return finding.archive ? pk3s[*finding.archive].where : folder;
+    };
+    const auto entryOf = [&](const game::ArchiveFinding& finding) {
+        return finding.archive && *finding.archive < pk3s.size() ? finding.entry : std::string();
     };
     const auto where = [&](const game::ArchiveFinding& finding) {
         return finding.entry.empty() ? fileOf(finding) : fileOf(finding) + ":" + finding.entry;
     };
     game::ArchiveReport sink;
     sink.finding = [&](const game::ArchiveFinding& finding) {
-        report(fileOf(finding), finding.archive ? finding.entry : std::string(),
-               {finding.diagnostic});
+        report(fileOf(finding), entryOf(finding), {finding.diagnostic});
     };
     sink.unreadable = [&](const game::ArchiveFinding& finding, const std::string& problem) {
         unreadable(where(finding), problem);
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
-    game::checkGameFolder(archives, checker_, sink);
+    game::checkGameFolder(archives, checker_, sink, totals_.builds);
 }
 
 void CheckRun::finish() {

@@ -28,6 +28,13 @@ inline constexpr std::string_view kStandardInputName = "<stdin>";
 /// every path it is given.
 class CheckRun {
   public:
+    /// One file of a game folder outside its pk3 files: its path below the folder as the game
+    /// names it ("scripts/beach.arena"), and where it is.
+    struct LooseFile {
+        std::string entry;
+        std::filesystem::path path;
+    };
+
     /// Findings go to `reporter`, except those of the rules whose codes are in `ignored` and
     /// those that hold for none of the builds `checked`.
     explicit CheckRun(Reporter& reporter, std::set<std::string> ignored = {},
@@ -75,14 +82,21 @@ class CheckRun {
         std::string where;
         std::function<std::unique_ptr<pk3::ArchiveBytes>()> open; // throws pk3::ReadError
     };
-    /// Checks the pk3 files of one folder as the game searches them; `folder` names it.
-    void checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s);
+    /// Checks the pk3 files of one folder, and its loose files, as the game searches them;
+    /// `folder` names it.
+    void checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
+                   const std::vector<LooseFile>& loose = {});
+    /// The loose files the game searches in the game folder `folder` (one that holds pk3
+    /// files): scripts/*.arena, maps/*.bsp and levelshots/; their scripts/ folder is then left
+    /// out of the walk's own checks of arena files.
+    std::vector<LooseFile> looseFilesOf(const std::filesystem::path& folder);
 
     Reporter& reporter_;
     std::set<std::string> ignored_;
     game::ArenaChecker checker_;
     std::string buffer_; // an arena file's bytes, its room reused from file to file
     Totals totals_;
+    std::set<std::filesystem::path> looseScripts_; // scripts/ folders checked with their folder
 };
 
 /// Declares `check` and its options on `app`; when it is the command given, parsing sets

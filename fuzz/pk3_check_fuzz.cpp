@@ -36,8 +36,8 @@ void requireMessage(const game::ArchiveFinding& found) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto open = [bytes](std::string& problem) {
-        return pk3::openPk3(pk3::archiveInMemory(bytes), game::GameBuild::retail, problem);
+    const auto open = [bytes](game::GameBuild build, std::string& problem) {
+        return pk3::openPk3(pk3::archiveInMemory(bytes), build, problem);
     };
     game::ArchiveReport report;
     report.finding = requireMessage;
@@ -48,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     report.arenaFileChecked = [] {};
     game::ArenaChecker checker;
-    game::checkGameFolder({{"fuzz.pk3", open}}, checker, report);
-    game::checkGameFolder({{"pak0.pk3", open}, {"mp_fuzz.pk3", open}}, checker, report);
+    const auto pk3Named = [&open](std::string name) {
+        game::FolderArchive archive;
+        archive.fileName = std::move(name);
+        archive.open = open;
+        return archive;
+    };
+    game::checkGameFolder({pk3Named("fuzz.pk3")}, checker, report);
+    game::checkGameFolder({pk3Named("pak0.pk3"), pk3Named("mp_fuzz.pk3")}, checker, report);
 
     pk3::Pk3Archive archive(pk3::archiveInMemory(bytes));
     for (const auto build : {game::GameBuild::retail, game::GameBuild::iortcw}) {

@@ -152,8 +152,9 @@ struct TopFolder {
 
 /// How a set of builds searches one game folder; the builds alike in it share one check.
 struct SearchOrder {
-    bool signedChar = true;  // FS_PathCmp's bytes are signed: retail, iortcw on x86
-    bool looseFirst = false; // the loose files before the pk3 files: iortcw
+    bool signedChar = true;              // FS_PathCmp's bytes are signed: retail, iortcw on x86
+    bool looseFirst = false;             // the loose files before the pk3 files: iortcw
+    GameBuild unzip = GameBuild::retail; // the build whose unzip code reads the archives
     bool operator==(const SearchOrder&) const = default;
 };
 
@@ -250,7 +251,7 @@ class GameFolderCheck {
     /// Opens an archive once more; null when it cannot be read, reported the first time.
     std::unique_ptr<ArchiveReader> open(std::size_t archive) {
         std::string problem;
-        auto reader = archives_[archive].open(problem);
+        auto reader = archives_[archive].open(order_.unzip, problem);
         if (!reader && unreadable_.insert(archive).second) {
             report_.unreadable({archive, {}, {}}, problem);
         }
@@ -691,10 +692,18 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
     const bool looseBesidePaks =
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return a.looseFiles; }) &&
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return !a.looseFiles; });
+    const bool unzipsDiffer = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
+        return a.readsAlike && !a.readsAlike();
+    });
     std::vector<std::pair<SearchOrder, BuildSet>> groups;
     builds.forEach([&](GameBuild build) {
+        // iortcw's unzip code reads alike on either kind of char.
+        const auto unzip = build == GameBuild::retail ? GameBuild::retail : GameBuild::iortcw;
         const SearchOrder order{!highByteName || hasSignedChar(build),
-                                looseBesidePaks && build != GameBuild::retail};
+                                looseBesidePaks && build != GameBuild::retail,
+                                unzipsDiffer                         ? unzip
+                                : builds.contains(GameBuild::retail) ? GameBuild::retail
+                                                                     : GameBuild::iortcw};
         const auto group = std::find_if(groups.begin(), groups.end(),
                                         [&](const auto& g) { return g.first == order; });
         if (group == groups.end()) {

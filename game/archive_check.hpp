@@ -51,9 +51,14 @@ class ArchiveReader {
 /// named by their path below the folder, stored as they are. At most one of a folder's.
 struct FolderArchive {
     std::string fileName;
-    /// Opens the archive; returns null with `problem` set when it cannot be read.
-    std::function<std::unique_ptr<ArchiveReader>(std::string& problem)> open;
+    /// Opens the archive as `build`'s unzip code reads it; returns null with `problem` set when
+    /// it cannot be read.
+    std::function<std::unique_ptr<ArchiveReader>(GameBuild build, std::string& problem)> open;
     bool looseFiles = false;
+    /// Whether the retail build's unzip code and iortcw's list and read this archive alike;
+    /// unset: they do. Where one archive of the folder reads otherwise, the folder is checked
+    /// once as each reads it.
+    std::function<bool()> readsAlike;
 };
 
 /// Where a finding points.

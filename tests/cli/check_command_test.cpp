@@ -151,6 +151,29 @@ TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
                   "3 arena files checked: 2 errors, 1 warning\n");
 }
 
+TEST_F(CheckCommand, LooseFilesOfAGameFolderAreSearchedWithItsPk3Files) {
+    putZip("Main/beach.pk3", {{"scripts/beach.arena", kBeach},
+                              {"maps/beach.bsp", "IBSP"},
+                              {"levelshots/beach.tga", "TGA"}});
+    // The loose copy loses to the pk3 file in retail and wins in iortcw; the loose map and
+    // levelshot serve the loose arena file of its own.
+    const auto loose =
+        put("Main/scripts/beach.arena", "{\nmap \"beach\"\nlongname Loose\ntype wolfmp }");
+    put("Main/scripts/omaha.arena", kOther);
+    put("Main/maps/other.bsp", "IBSP");
+    put("Main/levelshots/other.jpg", "JPG");
+    const auto run = runCli({"check", "--ignore=AR211", path("Main")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loose +
+                           ": warning: replaced by beach.pk3, whose copy the game reads instead "
+                           "(retail) [AR312]\n" +
+                           path("Main/beach.pk3") +
+                           ":scripts/beach.arena: warning: replaced by the loose file "
+                           "scripts/beach.arena outside the pk3 files, whose copy the game reads "
+                           "instead (iortcw, iortcw on ARM) [AR312]\n"
+                           "2 arena files checked: 0 errors, 2 warnings\n");
+}
+
 TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
     using testsupport::kNameOutsideCodePage;
     const auto maps = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);

@@ -81,11 +81,13 @@ struct FakeFolder {
     std::vector<std::string> check() {
         std::vector<game::FolderArchive> folder;
         for (const auto& [name, entries] : archives) {
-            folder.push_back({name, [this, &entries = entries, name = name](std::string&) {
-                                  return std::make_unique<FakeReader>(
-                                      entries, directoryProblems[name], reads);
-                              }});
-            folder.back().looseFiles = loose && folder.size() - 1 == *loose;
+            game::FolderArchive archive;
+            archive.fileName = name;
+            archive.open = [this, &entries = entries, name = name](game::GameBuild, std::string&) {
+                return std::make_unique<FakeReader>(entries, directoryProblems[name], reads);
+            };
+            archive.looseFiles = loose && folder.size() == *loose;
+            folder.push_back(std::move(archive));
         }
         std::vector<std::string> lines;
         game::ArchiveReport report;
