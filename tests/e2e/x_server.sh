@@ -25,8 +25,11 @@ display_answers() {
 start_x_server() {
     local folder=$1
     : >"$folder/display"
-    # Xvfb writes its display's number to the descriptor once it takes connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" \
+    # Xvfb writes its display's number to the descriptor once it takes connections. -noreset:
+    # without it the server resets when its last client leaves, and refuses the connections that
+    # come meanwhile, so the window manager starting right after the probe that the display
+    # answers would find no display.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$folder/display" \
         >"$folder/xvfb.log" 2>&1 &
     x_pid=$!
     if ! wait_until 60 grep -qx '[0-9][0-9]*' "$folder/display"; then
