@@ -54,10 +54,24 @@ std::string buildSuffix(BuildSet builds, BuildSet checked) {
         return {};
     }
     std::string suffix;
-    shown.forEach([&](GameBuild build) {
+    const auto add = [&](std::string_view label) {
         suffix += suffix.empty() ? " (" : ", ";
-        suffix += buildLabel(build);
-    });
+        suffix += label;
+    };
+    if (shown.contains(GameBuild::retail)) {
+        add(buildLabel(GameBuild::retail));
+    }
+    // Both of iortcw's builds are "iortcw"; one of them alone is told apart from the other only
+    // when the other is checked too.
+    const bool x86 = shown.contains(GameBuild::iortcw);
+    const bool arm = shown.contains(GameBuild::iortcwUnsignedChar);
+    if (x86 && arm) {
+        add("iortcw");
+    } else if (x86) {
+        add(checked.contains(GameBuild::iortcwUnsignedChar) ? "iortcw on x86" : "iortcw");
+    } else if (arm) {
+        add(buildLabel(GameBuild::iortcwUnsignedChar));
+    }
     return suffix + ")";
 }
 

@@ -99,7 +99,8 @@ class BuildSet {
 std::string buildIds(BuildSet builds);
 
 /// The suffix a finding of `builds` gets in a run that checks `checked`: empty when it holds for
-/// every build checked, else " (retail)", " (iortcw, iortcw on ARM)" and so on.
+/// every build checked, else " (retail)", " (iortcw)" (both of iortcw's builds), " (iortcw on
+/// ARM)", " (iortcw on x86)" (that one alone, where ARM is checked too), or two of those.
 std::string buildSuffix(BuildSet builds, BuildSet checked);
 
 } // namespace game

@@ -170,7 +170,7 @@ TEST_F(CheckCommand, LooseFilesOfAGameFolderAreSearchedWithItsPk3Files) {
                            path("Main/beach.pk3") +
                            ":scripts/beach.arena: warning: replaced by the loose file "
                            "scripts/beach.arena outside the pk3 files, whose copy the game reads "
-                           "instead (iortcw, iortcw on ARM) [AR312]\n"
+                           "instead (iortcw) [AR312]\n"
                            "2 arena files checked: 0 errors, 2 warnings\n");
 }
 
@@ -265,10 +265,10 @@ TEST_F(CheckCommand, BuildsNameTheirFindingsAndChooseWhichCount) {
         put("beach.arena", "{\nmap beach\nMAP \"my beach\"\ntype wolfmp longname x }");
     const auto all = runCli({"check", "--ignore=AR202,AR211", file});
     EXPECT_EQ(all.status, 1);
-    EXPECT_EQ(all.out, file + ":3:6: error: map \"my beach\" holds a blank: the map command reads "
-                              "the name as \"my\"; the menu lists it but cannot start it (iortcw, "
-                              "iortcw on ARM) [AR209]\n"
-                              "1 arena file checked: 1 error, 0 warnings\n");
+    EXPECT_EQ(all.out,
+              file + ":3:6: error: map \"my beach\" holds a blank: the map command reads "
+                     "the name as \"my\"; the menu lists it but cannot start it (iortcw) [AR209]\n"
+                     "1 arena file checked: 1 error, 0 warnings\n");
     const auto retail = runCli({"check", "--ignore=AR202,AR211", "--builds=retail", file});
     EXPECT_EQ(retail.status, 0);
     EXPECT_EQ(retail.out, "1 arena file checked for retail: 0 errors, 0 warnings\n");

@@ -410,7 +410,7 @@ TEST(ArchiveCheck, EachBuildSortsANameWithAByteOf0x80OrMoreAsItsCharDoes) {
     EXPECT_THAT(
         folder.check(),
         ElementsAre("\xC3\xA9.pk3:scripts/x.arena:0: warning: replaced by a.pk3, whose copy "
-                    "the game reads instead (retail, iortcw)",
+                    "the game reads instead (retail, iortcw on x86)",
                     "a.pk3:scripts/x.arena:0: warning: replaced by \xC3\xA9.pk3, whose copy "
                     "the game reads instead (iortcw on ARM)"));
     EXPECT_EQ(folder.checked, 1);
@@ -437,10 +437,9 @@ TEST(ArchiveCheck, LooseFilesAreSearchedAfterThePk3FilesInRetailAndBeforeInIortc
                               "\"levelshots/my beach.tga\""),
                     "beach.pk3:scripts/beach.arena:0: warning: replaced by the loose file "
                     "scripts/beach.arena outside the pk3 files, whose copy the game reads instead "
-                    "(iortcw, iortcw on ARM)",
+                    "(iortcw)",
                     HasSubstr("beach.pk3:maps/beach.bsp:0: warning: no arena file the menu loads "
-                              "names the map \"beach\"; the menu does not list it (iortcw, "
-                              "iortcw on ARM)")));
+                              "names the map \"beach\"; the menu does not list it (iortcw)")));
 }
 
 TEST(ArchiveCheck, LooseMapsAndLevelshotsServeTheArenasOfThePk3Files) {
