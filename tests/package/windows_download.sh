@@ -212,7 +212,17 @@ try_install() {
 local_app_data=$("$launcher" cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
 try_install HKCU "$local_app_data\\Programs\\RTCW Brenlow"
 program_files=$("$launcher" cmd /c echo '%ProgramFiles%' 2>/dev/null | tr -d '\r')
+# What the installer before this one left of an install for all users: its Start menu folder
+# with its two entries, and its key of the maker's. Installing again takes them away.
+common_menu=$(unix_path "$("$launcher" cmd /c echo '%ProgramData%' 2>/dev/null | tr -d '\r')")
+old_menu="$common_menu/Microsoft/Windows/Start Menu/Programs/RTCW Brenlow"
+mkdir -p "$old_menu"
+touch "$old_menu/RTCW Brenlow.lnk" "$old_menu/Uninstall.lnk"
+"$launcher" reg add 'HKLM\Software\Corvane\RTCW Brenlow' /v 'Start Menu Folder' /d 'RTCW Brenlow' /f \
+    >/dev/null 2>&1
 try_install HKLM "$program_files\\RTCW Brenlow" /ALLUSERS
+[ -e "$old_menu" ] && fail "the install for all users left the earlier installer's Start menu folder"
+reg_exists 'HKLM\Software\Corvane' && fail "the install for all users left the earlier installer's key"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS: $name.zip and $name.exe hold both programs, which run from the zip and from an install" \
