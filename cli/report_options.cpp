@@ -67,10 +67,13 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
     command
         .add_option("--format", options.format,
                     "gcc: one line per finding, as compilers print them; json: one JSON document "
-                    "with every finding and the totals")
-        ->type_name("gcc|json")
-        ->transform(
-            oneOf<ReportFormat>({{"gcc", ReportFormat::gcc}, {"json", ReportFormat::json}}));
+                    "with every finding and the totals; sarif: a SARIF 2.1.0 log for code "
+                    "scanning; github: GitHub Actions workflow commands")
+        ->type_name("gcc|json|sarif|github")
+        ->transform(oneOf<ReportFormat>({{"gcc", ReportFormat::gcc},
+                                         {"json", ReportFormat::json},
+                                         {"sarif", ReportFormat::sarif},
+                                         {"github", ReportFormat::github}}));
     command
         .add_option("--color", options.color,
                     "Colour the words error and warning: auto (on a terminal, unless NO_COLOR is "

@@ -13,7 +13,7 @@ class App;
 
 namespace cli {
 
-enum class ReportFormat { gcc, json };
+enum class ReportFormat { gcc, json, sarif, github };
 enum class ColorChoice { automatic, always, never };
 
 struct ReportOptions {

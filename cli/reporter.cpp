@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/display_text.hpp"
+#include "cli/sarif_reporter.hpp"
 
 namespace cli {
 namespace {
@@ -76,6 +77,63 @@ class GccReporter : public Reporter {
     std::ostream& report_;
     std::ostream& problems_;
     bool quiet_, colored_;
+    game::BuildSet checked_;
+};
+
+/// GitHub Actions' workflow commands, one a finding: "::error file=F,line=L,col=C,title=AR106::M",
+/// which the Actions log shows as an annotation on the file. An archive entry is named in the
+/// message, as an annotation can only point at a file of the repository.
+class GithubReporter : public Reporter {
+  public:
+    GithubReporter(std::ostream& report, std::ostream& problems, game::BuildSet checked)
+        : report_(report), problems_(problems), checked_(checked) {}
+
+    void finding(std::string_view file, std::string_view entry,
+                 const game::Diagnostic& diagnostic) override {
+        report_ << "::" << (diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning")
+                << " file=" << property(arena::displayText(file));
+        if (diagnostic.line > 0) {
+            report_ << ",line=" << diagnostic.line;
+            if (diagnostic.column > 0) {
+                report_ << ",col=" << diagnostic.column;
+            }
+        }
+        auto text = arena::displayText(diagnostic.message);
+        if (!entry.empty()) {
+            text = arena::displayText(entry) + ": " + text;
+        }
+        if (const auto builds = diagnostic.builds & checked_; builds != checked_) {
+            text += " (" + game::buildIds(builds) + ")";
+        }
+        report_ << ",title=" << diagnostic.code << "::" << data(text) << '\n';
+    }
+    void unreadable(const std::string& where, const std::string& reason) override {
+        const auto message = unreadableMessage(where, reason);
+        problems_ << "rtcw-arena: " << message << '\n';
+        report_ << "::error::" << data(message) << '\n';
+    }
+    void finish(const Totals&) override {}
+
+  private:
+    /// The escapes of a workflow command's message: %, CR and LF.
+    static std::string data(std::string_view text) {
+        std::string escaped;
+        for (const char c : text) {
+            escaped += c == '%' ? "%25" : c == '\r' ? "%0D" : c == '\n' ? "%0A" : std::string(1, c);
+        }
+        return escaped;
+    }
+    /// A property's value escapes ":" and "," as well.
+    static std::string property(std::string_view text) {
+        std::string escaped;
+        for (const char c : data(text)) {
+            escaped += c == ':' ? "%3A" : c == ',' ? "%2C" : std::string(1, c);
+        }
+        return escaped;
+    }
+
+    std::ostream& report_;
+    std::ostream& problems_;
     game::BuildSet checked_;
 };
 
@@ -168,8 +226,15 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
 
 std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostream& report,
                                        std::ostream& problems, bool colored) {
-    if (options.format == ReportFormat::json) {
+    switch (options.format) {
+    case ReportFormat::json:
         return std::make_unique<JsonReporter>(report, problems, options.builds);
+    case ReportFormat::sarif:
+        return makeSarifReporter(report, problems, options.builds);
+    case ReportFormat::github:
+        return std::make_unique<GithubReporter>(report, problems, options.builds);
+    case ReportFormat::gcc:
+        break;
     }
     return std::make_unique<GccReporter>(report, problems, options.quiet, colored, options.builds);
 }

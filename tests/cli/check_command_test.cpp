@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/utf8_path.hpp"
+#include "cli/sarif_reporter.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/byte_compare.hpp"
 #include "tests/support/name_outside_code_page.hpp"
@@ -128,6 +129,47 @@ TEST_F(CheckCommand, ArchivesTheGameDoesNotLoadAreNamedWithTheFix) {
                                  "archives only and reads nothing from a folder; zip what is in "
                                  "it (scripts/ and maps/ at the top, not the folder itself) into "
                                  "mp_forest.pk3 [AR321]\n");
+}
+
+TEST_F(CheckCommand, GithubFormatGivesOneWorkflowCommandPerFinding) {
+    const auto file = put("a,b.arena", "{\nmap beach\nlongname \"x\"\ntype \"50%\"\n}\n");
+    const auto pk3 = putZip("beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                                          {"levelshots/beach.jpg", "JFIF"},
+                                          {"scripts/beach.arena", kOther}});
+    const auto run = runCli({"check", "--format=github", "--ignore=AR211", file, pk3});
+    EXPECT_EQ(run.status, 1);
+    std::string escapedFile = file;
+    for (std::size_t at = 0; (at = escapedFile.find_first_of(":,", at)) != std::string::npos;) {
+        escapedFile.replace(at, 1, escapedFile[at] == ':' ? "%3A" : "%2C");
+    }
+    std::string escapedPk3 = pk3;
+    for (std::size_t at = 0; (at = escapedPk3.find(':', at)) != std::string::npos;) {
+        escapedPk3.replace(at, 1, "%3A");
+    }
+    // The file's name keeps its comma escaped, the message its percent sign; an entry of an
+    // archive is named in the message, as an annotation points at files of the repository.
+    EXPECT_EQ(run.out, "::error file=" + escapedFile +
+                           ",line=4,col=7,title=AR212::type \"50%25\" holds none of wolfmp, "
+                           "wolfsw, wolfcp; the map is listed under no game type\n"
+                           "::error file=" +
+                           escapedPk3 +
+                           ",line=2,col=5,title=AR210::scripts/beach.arena: map \"other\" has no "
+                           "\"maps/other.bsp\" beside it in this archive; the game cannot load it\n"
+                           "::warning file=" +
+                           escapedPk3 +
+                           ",line=2,title=AR315::scripts/beach.arena: map \"other\" has no "
+                           "\"levelshots/other.tga\" or .jpg; the menu shows its placeholder "
+                           "picture\n"
+                           "::warning file=" +
+                           escapedPk3 +
+                           ",title=AR303::maps/beach.bsp: no arena file the menu loads names the "
+                           "map \"beach\"; the menu does not list it\n");
+}
+
+TEST(SarifUri, PathsAreUriReferences) {
+    EXPECT_EQ(cli::uriOfPath("release/mp forest.pk3"), "release/mp%20forest.pk3");
+    EXPECT_EQ(cli::uriOfPath("C:\\maps\\caf\xC3\xA9.arena"), "file:///C:/maps/caf%C3%A9.arena");
+    EXPECT_EQ(cli::uriOfPath("/tmp/a#b?.arena"), "/tmp/a%23b%3F.arena");
 }
 
 TEST_F(CheckCommand, WalksAFolderInSortedOrder) {

@@ -52,7 +52,8 @@ const MistakeCase kMistakes[] = {
      "rtcw-arena check: PATH is required. See 'rtcw-arena check --help'."},
     {"UnknownFormat",
      {"check", "--format=xml", "x"},
-     "rtcw-arena check: --format: takes gcc or json, not 'xml'. See 'rtcw-arena check --help'."},
+     "rtcw-arena check: --format: takes gcc, json, sarif or github, not 'xml'. See 'rtcw-arena "
+     "check --help'."},
     {"UnknownColor",
      {"check", "--color", "blue", "x"},
      "rtcw-arena check: --color: takes auto, always or never, not 'blue'. See 'rtcw-arena check "
