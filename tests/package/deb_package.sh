@@ -69,9 +69,11 @@ for size in 16 24 32 48 64 128 256; do
 done
 # The AppStream entry as software centres read it: valid, and naming the desktop entry and
 # icon the package holds (validate-tree reads them together; no web look-ups of its addresses).
+# Its pedantic and informational notes do not change its exit status, but fail here too.
 if ! command -v appstreamcli >/dev/null; then
     fail "appstreamcli is missing (Debian package appstream)"
-elif ! appstreamcli validate-tree --pedantic --no-net "$scratch/root" >"$scratch/appstream.log" 2>&1; then
+elif ! appstreamcli validate-tree --pedantic --no-net "$scratch/root" >"$scratch/appstream.log" 2>&1 ||
+    grep -qE '^ *[EWIP]: ' "$scratch/appstream.log"; then
     fail "appstreamcli finds fault with the AppStream entry:
 $(cat "$scratch/appstream.log")"
 fi
