@@ -2,9 +2,10 @@
  * `rtcw-arena check .` is held against. It lists the folder (getdents), orders the archives as
  * the game searches them (by name, letter case aside, the last first), and for each archive
  * opens it (openat), takes its size (fstat), reads its tail (pread) and its directory when the
- * tail does not hold it (pread), and for every arena file that still fits the menu's list of
- * 1,024 bytes reads the entry (pread) and inflates it (raw deflate, zlib), then closes it.
- * Nothing is checked, printed or kept. Run it in the folder: floor_pk3 (no arguments). */
+ * tail does not hold it (pread), and for every scripts/ *.arena entry reads the entry (pread)
+ * and inflates it (raw deflate, zlib), as unzip -p of them does and as the check does to tell
+ * the maps of those the menu's list leaves out, then closes it. Nothing is checked, printed or
+ * kept. Run it in the folder: floor_pk3 (no arguments). */
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +18,7 @@
 
 #include <zlib.h>
 
-enum { kTail = 4096, kListBytes = 1024, kMaxArena = 8192 };
+enum { kTail = 4096, kMaxArena = 8192 };
 
 static unsigned get16(const unsigned char* p) {
     return p[0] | (unsigned)p[1] << 8;
@@ -36,7 +37,6 @@ static int endsWith(const char* name, size_t length, const char* end) {
     return length >= n && strncasecmp(name + length - n, end, n) == 0;
 }
 
-static size_t listBytes;
 static z_stream inflater;
 static unsigned char* entry;
 static size_t entrySize;
@@ -121,9 +121,7 @@ static void readArchive(int folder, const char* name) {
         const size_t nameLength = get16(at + 28);
         const char* entryName = (const char*)at + 46;
         if (nameLength > 8 && strncasecmp(entryName, "scripts/", 8) == 0 &&
-            endsWith(entryName, nameLength, ".arena") && get16(at + 10) == 8 &&
-            listBytes + nameLength - 8 + 2 < kListBytes) {
-            listBytes += nameLength - 8 + 1;
+            endsWith(entryName, nameLength, ".arena") && get16(at + 10) == 8) {
             readArena(fd, get32(at + 42), get32(at + 20), nameLength);
         }
         at += 46 + nameLength + get16(at + 30) + get16(at + 32);
