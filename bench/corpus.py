@@ -7,7 +7,8 @@ their layout is unchanged (a stamp file records it):
     arena/N/          N arena files (N = 1,000, 10,000, 100,000), 1,000 to a folder;
     nested/N/         N folders each inside the one before, an arena file in the deepest
                       (N = 1,000, 3,000);
-    entries.pk3       one archive of 500,000 empty scripts/N.arena entries;
+    entries-32767.pk3 one archive of 32,767 empty scripts/N.arena entries, the most the retail
+                      build reads of one archive (it takes 32,768 or more for a negative count);
     one-entry.pk3     the same with one entry, its baseline.
 
 The packs copy the shape of real ones (bench/README.md has the figures `zipinfo` gives for
@@ -31,9 +32,9 @@ ARCHIVE_SETS = (1, 10, 100, 300, 1000)
 ARENA_SETS = (1000, 10_000, 100_000)
 NESTED_SETS = (1000, 3000)
 FILES_PER_FOLDER = 1000
-MANY_ENTRIES = 500_000
+MANY_ENTRIES = 32_767
 SHAPES = ("single", "oacmp1")
-LAYOUT = f"{ARCHIVE_SETS} {ARENA_SETS} {NESTED_SETS} {FILES_PER_FOLDER} {MANY_ENTRIES} {SHAPES} 5\n"
+LAYOUT = f"{ARCHIVE_SETS} {ARENA_SETS} {NESTED_SETS} {FILES_PER_FOLDER} {SHAPES} 5\n"
 
 # One run of entries of a kind: (folder, extension, count, median unpacked bytes, packed ratio).
 # An extension "/" is the folder's own record. These follow z_oacmp-volume1-v3.pk3's runs as
@@ -197,8 +198,18 @@ def write_nested(root, depth):
     os.close(here)
 
 
+def entries_archive(folder):
+    return os.path.join(folder, f"entries-{MANY_ENTRIES}.pk3")
+
+
 def make_corpus(folder):
     """Writes the corpus into `folder` unless a complete one of this layout is there."""
+    for path, count in ((entries_archive(folder), MANY_ENTRIES),
+                        (os.path.join(folder, "one-entry.pk3"), 1)):
+        if not os.path.exists(path):
+            os.makedirs(folder, exist_ok=True)
+            write_entries_archive(path + ".part", count)
+            os.replace(path + ".part", path)
     stamp = os.path.join(folder, "complete")
     if os.path.exists(stamp) and open(stamp).read() == LAYOUT:
         return
@@ -228,8 +239,6 @@ def make_corpus(folder):
                 file.write(arena_text(f"a{number:06d}", f"Arena {number}"))
     for count in NESTED_SETS:
         write_nested(nested_set(folder, count), count)
-    write_entries_archive(os.path.join(folder, "entries.pk3"), MANY_ENTRIES)
-    write_entries_archive(os.path.join(folder, "one-entry.pk3"), 1)
     # Last, so a corpus cut short by an interruption is written again.
     with open(stamp, "w") as file:
         file.write(LAYOUT)

@@ -1,6 +1,7 @@
-"""Peak memory of `rtcw-arena check` on one archive of 500,000 empty scripts/*.arena entries, the
-count a hostile archive can hold in 57 MB, against the same archive with one entry; and the
-launcher's own floor, what any program measured through it shows at least."""
+"""Peak memory of `rtcw-arena check` on one archive of 32,767 empty scripts/*.arena entries, the
+most the retail build reads of one archive (an end record that counts more is refused, as the
+game crashes on it), against the same archive with one entry; and the launcher's own floor, what
+any program measured through it shows at least."""
 
 import os
 
@@ -13,8 +14,9 @@ PEAK_MB = 64
 def measure(launcher, build, folder, runs):
     program = os.path.join(build, "cli", "rtcw-arena")
     # Every empty entry is a finding; a status 1 is the check's answer, not a failure.
-    many = rounds.Side("check of 500,000 entries", [program, "check", "entries.pk3"], cwd=folder,
-                       ok_status=(0, 1))
+    many = rounds.Side(f"check of {corpus.MANY_ENTRIES:,} entries",
+                       [program, "check", os.path.basename(corpus.entries_archive(folder))],
+                       cwd=folder, ok_status=(0, 1))
     one = rounds.Side("check of one entry", [program, "check", "one-entry.pk3"], cwd=folder,
                       ok_status=(0, 1))
     true = rounds.Side("true", ["true"])

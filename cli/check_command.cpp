@@ -164,7 +164,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
     walkFolder(
         folder,
         [this](const WalkedFolder& found) {
-            if (const auto name = fileNameOf(found.path()); isPk3(name)) {
+            if (const auto name = std::string(found.name()); isPk3(name)) {
                 report(arena::displayPath(found.path()), {}, {folderNamedPk3(name)});
             }
             // The folder's pk3 files are one game folder, searched in the game's order; the

@@ -40,7 +40,7 @@ class Walk {
 
     void run() {
         try {
-            enter(FolderHandle::open(root_));
+            enter(FolderHandle::open(root_), arena::displayPath(root_.filename()));
         } catch (const pk3::ReadError& error) {
             problem_(error);
             return;
@@ -54,7 +54,7 @@ class Walk {
             const auto& name = top.subfolders[top.next++];
             extend(name);
             try {
-                enter(top.folder.openChild(name, path_));
+                enter(top.folder.openChild(name, path_), name);
             } catch (const pk3::ReadError& error) {
                 problem_(error);
                 path_.resize(frames_.back().pathLength);
@@ -72,10 +72,10 @@ class Walk {
         path_ += FolderHandle::nameAsPath(name).native();
     }
 
-    void enter(FolderHandle folder) {
+    void enter(FolderHandle folder, std::string_view name) {
         auto listing = folder.list(path_);
         std::sort(listing.files.begin(), listing.files.end());
-        visit_(WalkedFolder(folder, path_, std::move(listing.files)));
+        visit_(WalkedFolder(folder, path_, name, std::move(listing.files)));
         if (listing.folders.empty()) {
             path_.resize(frames_.empty() ? 0 : frames_.back().pathLength);
             return;
@@ -125,8 +125,8 @@ class Walk {
 } // namespace
 
 WalkedFolder::WalkedFolder(const FolderHandle& handle, const NativePath& path,
-                           std::vector<std::string> files)
-    : handle_(handle), path_(path), files_(std::move(files)),
+                           std::string_view name, std::vector<std::string> files)
+    : handle_(handle), path_(path), name_(name), files_(std::move(files)),
       shownPrefix_(files_.empty() ? std::string() : arena::displayPath(fs::path(path_) / "")) {}
 
 fs::path WalkedFolder::pathOf(std::string_view name) const {

@@ -21,10 +21,13 @@ class FolderHandle;
 class WalkedFolder {
   public:
     WalkedFolder(const FolderHandle& handle, const std::filesystem::path::string_type& path,
-                 std::vector<std::string> files);
+                 std::string_view name, std::vector<std::string> files);
 
     /// The folder as the walk reached it: the path it was given with the names below it.
     std::filesystem::path path() const { return path_; }
+    /// The last part of path() in UTF-8 (as path().filename() gives it), known without making
+    /// the path: a walk thousands of levels deep asks it of every folder.
+    std::string_view name() const { return name_; }
     /// The names of the folder's `.arena`, `.pk3` and `.zip` files (letter case of the
     /// extension ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files
     /// count.
@@ -43,6 +46,7 @@ class WalkedFolder {
   private:
     const FolderHandle& handle_;
     const std::filesystem::path::string_type& path_;
+    std::string_view name_;
     std::vector<std::string> files_;
     std::string shownPrefix_; // the folder with a separator after it, made when it has files
 };
