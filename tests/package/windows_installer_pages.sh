@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The installer as a user clicks through it under Wine: each page is pictured into SHOTS_FOLDER
 # (installer-1-welcome.png ... installer-5-finish.png) as it stands when Enter takes it on, the
-# "Start RTCW Brenlow" box of the last page starts the window program, and the silent uninstaller
-# takes the install away again.
-# Usage: windows_installer_pages.sh BUILD_FOLDER VERSION LAUNCHER SHOTS_FOLDER
+# first and last show our own picture, the "Start RTCW Brenlow" box of the last page starts the
+# window program, and the silent uninstaller takes the install away again.
+# Usage: windows_installer_pages.sh BUILD_FOLDER VERSION LAUNCHER SHOTS_FOLDER SOURCE_FOLDER
 set -uo pipefail
 build=$1
 version=$2
 launcher=$3
 shots=$4
+source=$5
 scratch=$(mktemp -d)
 setup_pid=
 cleanup() {
@@ -47,25 +48,38 @@ setup_pid=$!
 setup=$(window_named "^RTCW Brenlow $version Setup\$")
 [ -n "$setup" ] || fail "the installer showed no window"
 
-# A page is ready when its picture differs from the last page's and holds still between two looks.
+# The colour of the crosshair's centre in our welcome and finish picture, which NSIS draws at the
+# page's top left as it is.
+at_centre='%[pixel:p{82,100}]'
+ours=$(convert "$source/resources/windows/installer-welcome.bmp" -format "$at_centre" info:)
+
+# A page is ready when its picture differs from the last page's and holds still between two looks;
+# the welcome and finish pages (`with_picture`) only once they show ours: until then the finish
+# page may still be the page that installs.
 last=
 picture_page() {
-    local file=$shots/installer-$1.png previous= now=
-    for _ in $(seq 100); do
+    local file=$shots/installer-$1.png with_picture=$2 previous= now= ready=
+    for _ in $(seq 150); do
         import -window "$setup" "$scratch/page.png" 2>/dev/null
         now=$(md5sum <"$scratch/page.png")
-        [ "$now" = "$previous" ] && [ "$now" != "$last" ] && break
+        ready=
+        if [ "$now" = "$previous" ] && [ "$now" != "$last" ]; then
+            ready=yes
+            [ "$with_picture" = yes ] &&
+                [ "$(convert "$scratch/page.png" -format "$at_centre" info:)" != "$ours" ] && ready=
+        fi
+        [ -n "$ready" ] && break
         previous=$now
         sleep 0.3
     done
-    [ "$now" = "$previous" ] && [ "$now" != "$last" ] || fail "the installer's page $1 did not come"
+    [ -n "$ready" ] || fail "the installer's page $1 did not come (or not with our picture)"
     last=$now
     cp "$scratch/page.png" "$file"
 }
 
 # Enter presses each page's default button: Next, I Agree, Next, Install, and at the end Finish.
-for page in 1-welcome 2-licence 3-users 4-folder 5-finish; do
-    picture_page "$page"
+for page in 1-welcome:yes 2-licence:no 3-users:no 4-folder:no 5-finish:yes; do
+    picture_page "${page%:*}" "${page#*:}"
     xdotool key --window "$setup" Return
 done
 
