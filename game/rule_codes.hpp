@@ -483,13 +483,15 @@ constexpr const RuleCode* findRule(std::string_view code) {
 }
 
 /// The rule of `code`. Used with a literal, it is worked out while compiling: a code missing
-/// from kRuleCodes does not build.
+/// from kRuleCodes does not build. It searches on its own rather than through findRule: GCC 12
+/// under -fsanitize=undefined cannot compare findRule's pointer with null while compiling.
 consteval const RuleCode& rule(std::string_view code) {
-    const auto* known = findRule(code);
-    if (known == nullptr) {
-        throw "no such rule code"; // not a constant expression: the build stops here
+    for (const auto& known : kRuleCodes) {
+        if (known.code == code) {
+            return known;
+        }
     }
-    return *known;
+    throw "no such rule code"; // not a constant expression: the build stops here
 }
 
 } // namespace game
