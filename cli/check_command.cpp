@@ -91,7 +91,7 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
     const auto& environment = context.environment;
     const auto reporter = makeReporter(
         options.report, context.out, context.err,
-        useColor(options.report.color, environment.outIsTerminal, environment.noColorSet));
+        useColor(options.report.color, environment.outIsTerminal, environment.colorRefused()));
     CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()},
                  options.report.builds);
     for (const auto& path : options.paths) {
@@ -111,6 +111,7 @@ void CheckRun::report(std::string_view file, std::string_view entry,
         }
         reporter_.finding(file, entry, diagnostic);
         ++(diagnostic.level == DiagnosticLevel::error ? totals_.errors : totals_.warnings);
+        ++totals_.byCode[diagnostic.code];
     }
 }
 

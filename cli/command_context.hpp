@@ -13,7 +13,10 @@ namespace cli {
 struct ProgramEnvironment {
     bool outIsTerminal = false; // standard output is a terminal
     bool errIsTerminal = false;
-    bool noColorSet = false; // NO_COLOR is set and not empty
+    bool noColorSet = false;   // NO_COLOR is set and not empty
+    bool dumbTerminal = false; // TERM is "dumb": a terminal that knows no escape codes
+    /// Whether the environment turns colour off where --color=auto would colour.
+    bool colorRefused() const { return noColorSet || dumbTerminal; }
     /// Puts standard output into binary mode where the system has a text mode (Windows), for
     /// a file's bytes written there; null where there is nothing to do.
     void (*makeOutBinary)() = nullptr;

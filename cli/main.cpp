@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "cli/command_line.hpp"
 
@@ -20,6 +21,11 @@ bool noColorSet() {
     return value != nullptr && *value != '\0';
 }
 
+bool dumbTerminal() {
+    const char* value = std::getenv("TERM");
+    return value != nullptr && std::string_view(value) == "dumb";
+}
+
 #ifdef _WIN32
 // makeOutBinary is a plain function; it reaches the streams of the one run through here.
 cli::StandardStreams* standardStreams = nullptr;
@@ -29,6 +35,7 @@ cli::ProgramEnvironment environment(const cli::StandardStreams& streams) {
     found.outIsTerminal = streams.outShowsColour();
     found.errIsTerminal = streams.errShowsColour();
     found.noColorSet = noColorSet();
+    found.dumbTerminal = dumbTerminal();
     found.makeOutBinary = [] { standardStreams->makeOutBinary(); };
     return found;
 }
@@ -38,6 +45,7 @@ cli::ProgramEnvironment environment() {
     found.outIsTerminal = ::isatty(1) == 1;
     found.errIsTerminal = ::isatty(2) == 1;
     found.noColorSet = noColorSet();
+    found.dumbTerminal = dumbTerminal();
     return found;
 }
 #endif

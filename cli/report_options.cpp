@@ -106,10 +106,12 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
                      "Exit with status 1 on warnings as well, for release builds");
     if (withSummary) {
         command.add_flag("--quiet,-q", options.quiet, "Print the findings only, no summary line");
+        command.add_flag("--statistics", options.statistics,
+                         "End the report with the number of findings of each rule code");
     }
 }
 
-bool useColor(ColorChoice choice, bool streamIsTerminal, bool noColorSet) {
+bool useColor(ColorChoice choice, bool streamIsTerminal, bool colorRefused) {
     switch (choice) {
     case ColorChoice::always:
         return true;
@@ -118,7 +120,7 @@ bool useColor(ColorChoice choice, bool streamIsTerminal, bool noColorSet) {
     case ColorChoice::automatic:
         break;
     }
-    return streamIsTerminal && !noColorSet;
+    return streamIsTerminal && !colorRefused;
 }
 
 } // namespace cli

@@ -20,6 +20,7 @@ struct ReportOptions {
     ReportFormat format = ReportFormat::gcc;
     ColorChoice color = ColorChoice::automatic;
     bool quiet = false;               // no summary line
+    bool statistics = false;          // a count of the findings of each rule code at the end
     bool strict = false;              // warnings fail the run too
     std::vector<std::string> ignored; // rule codes whose findings are left out
     /// The builds whose findings count; the findings of the others are left out.
@@ -31,7 +32,8 @@ struct ReportOptions {
 void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary);
 
 /// Whether the findings written to a stream are coloured: --color=always or never decide; the
-/// default colours only a terminal, and only when NO_COLOR is unset or empty.
-bool useColor(ColorChoice choice, bool streamIsTerminal, bool noColorSet);
+/// default colours only a terminal, and only when the environment does not refuse colour
+/// (NO_COLOR set, TERM=dumb).
+bool useColor(ColorChoice choice, bool streamIsTerminal, bool colorRefused);
 
 } // namespace cli

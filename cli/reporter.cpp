@@ -1,14 +1,23 @@
 #include "cli/reporter.hpp"
 
+#include <cstdio>
+#include <iomanip>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "arena/display_text.hpp"
+#include "arena/utf8.hpp"
+#include "brenlow/version.hpp"
 #include "cli/sarif_reporter.hpp"
 
 namespace cli {
 namespace {
+
+/// The version of the JSON document's layout: raised when a field changes its meaning or goes,
+/// not when one is added.
+constexpr int kJsonVersion = 1;
 
 /// The one wording of a path that could not be read.
 std::string unreadableMessage(const std::string& where, const std::string& reason) {
@@ -44,12 +53,43 @@ nlohmann::ordered_json buildList(game::BuildSet builds) {
     return list;
 }
 
+/// A name from outside as JSON keeps it exact: its bytes, each one that is not part of well-formed
+/// UTF-8 written as \xHH and each backslash doubled, so that the bytes can be had back. Nothing
+/// for a name that is UTF-8 already, which JSON holds as it is.
+std::optional<std::string> reversibleBytes(std::string_view name) {
+    std::string kept;
+    bool utf8 = true;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto start = pos;
+        if (arena::utf8::nextCodePoint(name, pos)) {
+            const auto character = name.substr(start, pos - start);
+            kept += character == "\\" ? "\\\\" : std::string(character);
+            continue;
+        }
+        utf8 = false;
+        for (auto i = start; i < pos; ++i) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(name[i]));
+            kept += escaped;
+        }
+    }
+    return utf8 ? std::nullopt : std::optional<std::string>(std::move(kept));
+}
+
+/// `name` under `key`, and its exact bytes under `key`_bytes when it is not UTF-8.
+void putName(nlohmann::ordered_json& object, const std::string& key, std::string_view name) {
+    object[key] = name;
+    if (const auto bytes = reversibleBytes(name)) {
+        object[key + "_bytes"] = *bytes;
+    }
+}
+
 class GccReporter : public Reporter {
   public:
-    GccReporter(std::ostream& report, std::ostream& problems, bool quiet, bool colored,
-                game::BuildSet checked)
-        : report_(report), problems_(problems), quiet_(quiet), colored_(colored),
-          checked_(checked) {}
+    GccReporter(std::ostream& report, std::ostream& problems, bool quiet, bool statistics,
+                bool colored, game::BuildSet checked)
+        : report_(report), problems_(problems), quiet_(quiet), statistics_(statistics),
+          colored_(colored), checked_(checked) {}
 
     void finding(std::string_view file, std::string_view entry,
                  const game::Diagnostic& diagnostic) override {
@@ -59,9 +99,20 @@ class GccReporter : public Reporter {
         problems_ << "rtcw-arena: " << unreadableMessage(where, reason) << '\n';
     }
     void finish(const Totals& totals) override {
-        if (quiet_) {
-            return;
+        if (!quiet_) {
+            summarize(totals);
         }
+        if (statistics_) {
+            for (const auto& [code, count] : totals.byCode) {
+                const auto* rule = game::findRule(code);
+                report_ << std::setw(6) << count << "  " << code << "  "
+                        << (rule ? rule->summary : std::string_view()) << '\n';
+            }
+        }
+    }
+
+  private:
+    void summarize(const Totals& totals) {
         report_ << counted(totals.files, "arena file") << " checked"
                 << (totals.builds == game::BuildSet::all() ? ""
                                                            : " for " + buildLabels(totals.builds))
@@ -73,10 +124,9 @@ class GccReporter : public Reporter {
         report_ << '\n';
     }
 
-  private:
     std::ostream& report_;
     std::ostream& problems_;
-    bool quiet_, colored_;
+    bool quiet_, statistics_, colored_;
     game::BuildSet checked_;
 };
 
@@ -148,25 +198,36 @@ class JsonReporter : public Reporter {
         const auto numberOrNull = [](int value) {
             return value > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
         };
-        findings_.push_back({
-            {"file", file},
-            {"entry",
-             entry.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(entry)},
-            {"line", numberOrNull(diagnostic.line)},
-            {"column", numberOrNull(diagnostic.column)},
-            {"severity", diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning"},
-            {"code", diagnostic.code},
-            {"message", diagnostic.message},
-            {"builds", buildList(diagnostic.builds & checked_)},
-        });
+        nlohmann::ordered_json found = nlohmann::ordered_json::object();
+        putName(found, "file", file);
+        if (entry.empty()) {
+            found["entry"] = nullptr;
+        } else {
+            putName(found, "entry", entry);
+        }
+        found["line"] = numberOrNull(diagnostic.line);
+        found["column"] = numberOrNull(diagnostic.column);
+        found["severity"] = diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning";
+        found["code"] = diagnostic.code;
+        found["message"] = diagnostic.message;
+        found["builds"] = buildList(diagnostic.builds & checked_);
+        findings_.push_back(std::move(found));
     }
     void unreadable(const std::string& where, const std::string& reason) override {
-        const auto message = unreadableMessage(where, reason);
-        problems_ << "rtcw-arena: " << message << '\n';
-        unreadable_.push_back(message);
+        problems_ << "rtcw-arena: " << unreadableMessage(where, reason) << '\n';
+        nlohmann::ordered_json path = nlohmann::ordered_json::object();
+        putName(path, "path", where);
+        path["reason"] = reason;
+        unreadable_.push_back(std::move(path));
     }
     void finish(const Totals& totals) override {
+        nlohmann::ordered_json statistics = nlohmann::ordered_json::object();
+        for (const auto& [code, count] : totals.byCode) {
+            statistics[code] = count;
+        }
         const nlohmann::ordered_json document{
+            {"version", kJsonVersion},
+            {"tool", {{"name", "rtcw-arena"}, {"version", brenlow::kVersion}}},
             {"builds", buildList(totals.builds)},
             {"findings", findings_},
             {"unreadable", unreadable_},
@@ -175,6 +236,7 @@ class JsonReporter : public Reporter {
               {"errors", totals.errors},
               {"warnings", totals.warnings},
               {"unreadable", totals.unreadable}}},
+            {"statistics", statistics},
         };
         // Names are bytes from outside: what is not UTF-8 becomes U+FFFD rather than stop the run.
         report_ << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
@@ -186,7 +248,7 @@ class JsonReporter : public Reporter {
     std::ostream& problems_;
     game::BuildSet checked_;
     nlohmann::ordered_json findings_ = nlohmann::ordered_json::array();
-    std::vector<std::string> unreadable_;
+    nlohmann::ordered_json unreadable_ = nlohmann::ordered_json::array();
 };
 
 } // namespace
@@ -236,7 +298,8 @@ std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostrea
     case ReportFormat::gcc:
         break;
     }
-    return std::make_unique<GccReporter>(report, problems, options.quiet, colored, options.builds);
+    return std::make_unique<GccReporter>(report, problems, options.quiet, options.statistics,
+                                         colored, options.builds);
 }
 
 } // namespace cli

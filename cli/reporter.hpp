@@ -3,6 +3,7 @@
 // editors and CI. Both show every name from outside safely (arena::displayText in text, JSON's
 // own escapes in JSON).
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@ namespace cli {
 /// The counts of a run.
 struct Totals {
     int files = 0, errors = 0, warnings = 0, unreadable = 0;
+    std::map<std::string, int> byCode;             // the findings of each rule code given
     game::BuildSet builds = game::BuildSet::all(); // the builds checked
 };
 

@@ -195,9 +195,9 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
     // error, as standard output may hold the file itself.
     auto report = options.report;
     report.quiet = true; // the one file written needs no count
-    const auto reporter = makeReporter(
-        report, err, err,
-        useColor(report.color, context.environment.errIsTerminal, context.environment.noColorSet));
+    const auto reporter = makeReporter(report, err, err,
+                                       useColor(report.color, context.environment.errIsTerminal,
+                                                context.environment.colorRefused()));
     CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
     run.report(toStandardOutput ? "<stdout>" : arena::displayPath(target), {},
                charactersLost(text, request));

@@ -286,10 +286,36 @@ TEST_F(CheckCommand, JsonHoldsEveryFindingWhereItIsAndTheTotals) {
     EXPECT_EQ(
         report["totals"],
         nlohmann::json::parse(R"({"files": 2, "errors": 1, "warnings": 1, "unreadable": 1})"));
+    EXPECT_EQ(report["version"], 1);
+    EXPECT_EQ(report["tool"],
+              nlohmann::json::parse(R"({"name": "rtcw-arena", "version": "1.00"})"));
+    EXPECT_EQ(report["statistics"], nlohmann::json::parse(R"({"AR210": 1, "AR211": 1})"));
     ASSERT_EQ(report["unreadable"].size(), 1u);
-    EXPECT_EQ(report["unreadable"][0].get<std::string>().rfind("cannot read " + missing, 0), 0u);
+    EXPECT_EQ(report["unreadable"][0]["path"], missing);
+    EXPECT_FALSE(report["unreadable"][0]["reason"].get<std::string>().empty());
     // The unreadable path is still told on standard error, for the person at the terminal.
     EXPECT_NE(run.err.find("rtcw-arena: cannot read " + missing), std::string::npos);
+}
+
+#ifndef _WIN32
+TEST_F(CheckCommand, JsonKeepsANameThatIsNotUtf8ExactBesideItsDisplayForm) {
+    // A file name in Latin-1, as an old archive or disk may hold it: "caf\xE9\\x.arena".
+    const auto file = put("caf\xE9\\x.arena", "");
+    const auto run = runCli({"check", "--format=json", file});
+    const auto finding = nlohmann::json::parse(run.out)["findings"].at(0);
+    EXPECT_EQ(finding["file"], folder.path().string() + "/caf\xEF\xBF\xBD\\x.arena"); // U+FFFD
+    EXPECT_EQ(finding["file_bytes"], folder.path().string() + "/caf\\xE9\\\\x.arena");
+    EXPECT_FALSE(nlohmann::json::parse(run.out)["findings"].at(0).contains("entry_bytes"));
+}
+#endif
+
+TEST_F(CheckCommand, StatisticsCountTheFindingsOfEachCode) {
+    const auto run =
+        runCli({"check", "--quiet", "--statistics", put("a.arena", ""), put("b.arena", kOther)});
+    EXPECT_NE(run.out.find("     1  AR109  the file holds no arena\n"
+                           "     1  AR211  map differs from the file's own name\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(CheckCommand, JsonNamesAFindingAboutAWholeFileWithoutLineOrEntry) {

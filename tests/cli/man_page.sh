@@ -21,6 +21,23 @@ for option in $options; do
     grep -qF -- "${option//-/\\-}" <<<"$tags" || fail "$page has no entry for $option"
 done
 
+# Indented paragraphs stand inside .RS/.RE: an .IP of its own width outside one resets the indent
+# of the paragraphs after it.
+outside=$(awk '/^\.RS/ { depth++ } /^\.RE/ { depth-- } /^\.IP/ && depth == 0 { print NR ": " $0 }' "$page")
+[ -z "$outside" ] || fail "$page has .IP outside .RS/.RE:
+$outside"
+
+# The JSON example is a document a JSON parser reads, once groff's escapes are read as groff does.
+json=$(awk '/^\.B \\-\\-format=json$/ { found = 1 } found && /^\.EX/ { inside = 1; next }
+            inside && /^\.EE/ { exit } inside' "$page" |
+    sed -e 's/\\e/\\/g' -e 's/\\(dq/"/g' -e 's/\\-/-/g')
+if [ -z "$json" ]; then
+    fail "$page has no JSON example after --format=json"
+elif ! python3 -c 'import json, sys; json.loads(sys.stdin.read())' <<<"$json" 2>/dev/null; then
+    fail "the JSON example of $page is no JSON document:
+$json"
+fi
+
 if ! command -v groff >/dev/null; then
     fail "groff is missing (Debian package groff-base)"
 else

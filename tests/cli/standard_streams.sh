@@ -25,12 +25,14 @@ grep -q '^/dev/stdin:4:6: error:' <<<"$out" || fail "check /dev/stdin said: $out
 cmp -s "$work/out.arena" "$golden" || fail "write - gave other bytes than $golden"
 "$program" write --map beach - | cmp -s - "$golden" || fail "write - into a pipe gave other bytes"
 
-# On a terminal the words are coloured; in a pipe, or with NO_COLOR set, never.
+# On a terminal the words are coloured; in a pipe, with NO_COLOR set or on a dumb terminal, never.
 on_terminal() { script -qec "$(printf '%q ' "$@")" /dev/null; }
-out=$(on_terminal "$program" check "$work/bad.arena")
+out=$(TERM=xterm on_terminal "$program" check "$work/bad.arena")
 grep -qF "${esc}[1;31merror:${esc}[0m" <<<"$out" || fail "no colour on a terminal: $(cat -v <<<"$out")"
-out=$(NO_COLOR=1 on_terminal "$program" check "$work/bad.arena")
+out=$(TERM=xterm NO_COLOR=1 on_terminal "$program" check "$work/bad.arena")
 grep -qF "$esc" <<<"$out" && fail "colour on a terminal with NO_COLOR set"
+out=$(TERM=dumb on_terminal "$program" check "$work/bad.arena")
+grep -qF "$esc" <<<"$out" && fail "colour on a terminal with TERM=dumb"
 out=$(on_terminal "$program" check --color=never "$work/bad.arena")
 grep -qF "$esc" <<<"$out" && fail "colour on a terminal with --color=never"
 out=$("$program" check "$work/bad.arena")
