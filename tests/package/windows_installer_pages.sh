@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The installer as a user clicks through it under Wine: each page is pictured into SHOTS_FOLDER
-# (installer-1-welcome.png ... installer-5-finish.png) as it stands when Enter takes it on, the
-# first and last show our own picture, the "Start RTCW Brenlow" box of the last page starts the
-# window program, and the silent uninstaller takes the install away again.
+# The installer as a user clicks through it under Wine: its refusal of an older Windows and each
+# page are pictured into SHOTS_FOLDER (installer-0-old-windows.png, installer-1-welcome.png ...
+# installer-5-finish.png), each page as it stands when Enter takes it on; the first and last pages
+# show our own picture, the "Start RTCW Brenlow" box of the last page starts the window program,
+# and the silent uninstaller takes the install away again.
 # Usage: windows_installer_pages.sh BUILD_FOLDER VERSION LAUNCHER SHOTS_FOLDER SOURCE_FOLDER
 set -uo pipefail
 build=$1
@@ -42,6 +43,29 @@ window_named() {
     done
     echo "$window"
 }
+
+# On a Windows older than 10 it says so in a message box of its own (pictured as
+# installer-0-old-windows.png), installs nothing, and ends when the box is closed.
+"$launcher" reg add 'HKCU\Software\Wine\AppDefaults\old-windows.exe' /v Version /d win81 /f \
+    >/dev/null 2>&1
+cp "$installer" "$scratch/old-windows.exe"
+"$launcher" "$scratch/old-windows.exe" >/dev/null 2>&1 &
+setup_pid=$!
+refusal=$(window_named "^RTCW Brenlow $version Setup\$")
+[ -n "$refusal" ] || fail "on Windows 8.1 the installer showed no message"
+previous=
+for _ in $(seq 20); do
+    import -window "$refusal" "$shots/installer-0-old-windows.png" 2>/dev/null
+    now=$(md5sum <"$shots/installer-0-old-windows.png")
+    [ "$now" = "$previous" ] && break
+    previous=$now
+    sleep 0.3
+done
+xdotool key --window "$refusal" Return
+wait "$setup_pid"
+status=$?
+setup_pid=
+[ "$status" -eq 3 ] || fail "on Windows 8.1 the installer ended with status $status, not 3 (refused)"
 
 "$launcher" "$installer" >/dev/null 2>&1 &
 setup_pid=$!
