@@ -19,8 +19,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
-# cpack takes NSIS.template.in from the module path in place of its own.
-list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/resources/windows)
+# cpack takes NSIS.template.in from its module path in place of its own.
+set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/resources/windows)
 # What the script names besides cpack's own settings: the artwork, the version resource's
 # four-part version and copyright, the maker's page for Apps and Features.
 set(CPACK_BRENLOW_ARTWORK ${PROJECT_SOURCE_DIR}/resources)
