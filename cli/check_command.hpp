@@ -73,9 +73,6 @@ class CheckRun {
     /// too when `strict`), else success.
     int exitStatus(bool strict = false) const;
 
-  private:
-    void unreadable(const pk3::ReadError& error);
-    void unreadable(const std::string& where, const std::string& reason);
     /// One pk3 of a folder: its name, how messages name it, and how to open it.
     struct Pk3InFolder {
         std::string fileName;
@@ -86,6 +83,10 @@ class CheckRun {
     /// `folder` names it.
     void checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
                    const std::vector<LooseFile>& loose = {});
+
+  private:
+    void unreadable(const pk3::ReadError& error);
+    void unreadable(const std::string& where, const std::string& reason);
     /// The loose files the game searches in the game folder `folder` (one that holds pk3
     /// files): scripts/*.arena, maps/*.bsp and levelshots/; their scripts/ folder is then left
     /// out of the walk's own checks of arena files.

@@ -3,7 +3,9 @@
 // and the exit status the command that ran leaves behind.
 
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "cli/exit_status.hpp"
 
@@ -17,6 +19,8 @@ struct ProgramEnvironment {
     bool dumbTerminal = false; // TERM is "dumb": a terminal that knows no escape codes
     /// Whether the environment turns colour off where --color=auto would colour.
     bool colorRefused() const { return noColorSet || dumbTerminal; }
+    /// SOURCE_DATE_EPOCH when it is set and not empty: the date `pack` gives its entries.
+    std::optional<std::string> sourceDateEpoch;
     /// Puts standard output into binary mode where the system has a text mode (Windows), for
     /// a file's bytes written there; null where there is nothing to do.
     void (*makeOutBinary)() = nullptr;

@@ -15,6 +15,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/explain_command.hpp"
 #include "cli/output_guard.hpp"
+#include "cli/pack_command.hpp"
 #include "cli/write_command.hpp"
 #include "game/closest_name.hpp"
 
@@ -188,6 +189,7 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
     addWriteCommand(app, context);
     addCheckCommand(app, context);
     addExplainCommand(app, context);
+    addPackCommand(app, context);
     addHelpCommand(app, context);
     for (auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
         command->allow_extras();

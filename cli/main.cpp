@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
+#include <optional>
+#include <string>
 
 #include "cli/command_line.hpp"
 
@@ -26,6 +28,11 @@ bool dumbTerminal() {
     return value != nullptr && std::string_view(value) == "dumb";
 }
 
+std::optional<std::string> sourceDateEpoch() {
+    const char* value = std::getenv("SOURCE_DATE_EPOCH");
+    return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
+}
+
 #ifdef _WIN32
 // makeOutBinary is a plain function; it reaches the streams of the one run through here.
 cli::StandardStreams* standardStreams = nullptr;
@@ -37,6 +44,7 @@ cli::ProgramEnvironment environment(const cli::StandardStreams& streams) {
     found.noColorSet = noColorSet();
     found.dumbTerminal = dumbTerminal();
     found.makeOutBinary = [] { standardStreams->makeOutBinary(); };
+    found.sourceDateEpoch = sourceDateEpoch();
     return found;
 }
 #else
@@ -46,6 +54,7 @@ cli::ProgramEnvironment environment() {
     found.errIsTerminal = ::isatty(2) == 1;
     found.noColorSet = noColorSet();
     found.dumbTerminal = dumbTerminal();
+    found.sourceDateEpoch = sourceDateEpoch();
     return found;
 }
 #endif

@@ -19,7 +19,7 @@ struct RuleCode {
 };
 
 /// The rules in the order of their codes: AR1xx how the file reads as text, AR2xx the keys of an
-/// arena, AR3xx what a pk3 holds.
+/// arena, AR3xx what a pk3 holds, AR4xx what a map uses (pack).
 inline constexpr RuleCode kRuleCodes[] = {
     // clang-format off
     {"AR101", DiagnosticLevel::error,   "the file is too large; the game refuses it whole"},
@@ -82,6 +82,13 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR319", DiagnosticLevel::warning, "the archive holds macOS metadata"},
     {"AR320", DiagnosticLevel::error,   "a zip archive whose name does not end in .pk3"},
     {"AR321", DiagnosticLevel::error,   "a folder named like a pk3 archive"},
+    {"AR401", DiagnosticLevel::error,   "the map's .bsp is of another game or version"},
+    {"AR402", DiagnosticLevel::error,   "the map's .bsp is cut short or damaged"},
+    {"AR403", DiagnosticLevel::error,   "a file the map uses is found nowhere"},
+    {"AR404", DiagnosticLevel::error,   "a shader script cannot be read as the renderer reads it"},
+    {"AR405", DiagnosticLevel::error,   "a model is cut short, damaged or of another kind"},
+    {"AR406", DiagnosticLevel::warning, "an image some set-ups of the game use is found nowhere"},
+    {"AR407", DiagnosticLevel::warning, "a sound-script name, whose files pack does not follow"},
     // clang-format on
 };
 
@@ -459,6 +466,48 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "Zip what is in the folder (scripts/ and maps/ at the top) into a .pk3 of that name.",
      "mp_forest.pk3/ (a folder)",
      "mp_forest.pk3 (a zip of its contents)"},
+    {"AR401",
+     "R_LoadMap and CM_LoadMap refuse a .bsp whose version is not BSP_VERSION (47) with \"wrong version number\"; Quake III Arena and OpenArena write version 46, other games others.",
+     "The map does not start: the game drops back to the menu with the error.",
+     "Compile the map with an RTCW map compiler (q3map with the game's settings) from its .map source.",
+     "maps/beach.bsp: IBSP version 46",
+     "maps/beach.bsp: IBSP version 47"},
+    {"AR402",
+     "The renderer reads each lump where the header says it stands, and stops the map with \"funny lump size\" or \"ShaderForShaderNum: bad num\" when its records do not fit; a lump past the end of the file is read from whatever memory follows.",
+     "The map does not start, or crashes the game.",
+     "Compile the map again, and copy the .bsp whole (a cut-off upload or download is the usual cause).",
+     "maps/beach.bsp: 1,048,576 bytes of 3,211,264",
+     "maps/beach.bsp: 3,211,264 bytes"},
+    {"AR403",
+     "R_FindShader draws the default shader (the missing-texture pattern) for a name no shader script defines and no .tga or .jpg holds; a missing model draws nothing, a missing sound plays nothing.",
+     "Checkered grey and black surfaces, models that are not there, silent speakers: on every client that lacks the file.",
+     "Put the file below the game folder under the name the map uses, or change the map to use one that is there; pack then takes it in.",
+     "textures/forest/bark: no shader, no textures/forest/bark.tga or .jpg",
+     "textures/forest/bark.tga below main/"},
+    {"AR404",
+     "ParseShader gives up on a definition whose braces do not close, and the game draws the default shader in its place; ScanAndLoadShaderFiles joins every script into one text, so a brace left open swallows the shaders after it.",
+     "The missing-texture pattern on the shader's surfaces, and on those of the shaders after it.",
+     "Close every \"{\" of the script with its \"}\".",
+     "textures/beach/water { { map textures/beach/water.tga }",
+     "textures/beach/water { { map textures/beach/water.tga } }"},
+    {"AR405",
+     "RE_RegisterModel loads an .md3 or .mdc by its ident and version (15 and 2), and R_LoadMD3 follows the counts and offsets of its surfaces; a file that is no model, or whose offsets point past its end, is not loaded or is read out of bounds.",
+     "The model is missing, or the game crashes when the map loads.",
+     "Export the model again as an MD3 (version 15) and copy it whole.",
+     "models/crate.md3: 12 bytes",
+     "models/crate.md3: a whole MD3 export"},
+    {"AR406",
+     "ParseStage loads the image of map16, map32, mapcomp, mapnocomp, animmapcomp and animmapnocomp only on the set-ups they are for (by colour depth and texture compression); elsewhere it reads and skips the name.",
+     "On the set-ups that pick the image, the stage goes without it; on the others nothing is wrong.",
+     "Put the image below the game folder, or remove the stage's line.",
+     "map32 textures/beach/sand32.tga (no such file)",
+     "map32 textures/beach/sand32.tga (below main/)"},
+    {"AR407",
+     "A sound name without .wav is looked up in the game's sound scripts (sound/scripts/*.sounds, read through sound/scripts/filelist.txt), which name the .wav files to play; pack does not follow those scripts.",
+     "Nothing in the game; the files the sound script names may be missing from the pk3.",
+     "Add the sound script and its .wav files to the pk3 by hand, or name the .wav in the entity.",
+     "\"noise\" \"beachbirds\"",
+     "\"noise\" \"sound/beach/birds.wav\""},
     // clang-format on
 };
 

@@ -115,4 +115,18 @@ std::string readFileStart(const std::filesystem::path& path, std::size_t limit) 
                                   limit, arena::displayPath(path), room));
 }
 
+std::string readWholeFile(const std::filesystem::path& path, std::size_t limit) {
+    const auto where = arena::displayPath(path);
+    const auto file = openRegularFile(path);
+    const auto size = file.regularSize().value_or(limit);
+    if (size > limit) {
+        throw ReadError(where, ReadFault::system,
+                        "larger than the " + std::to_string(limit) + " bytes it may hold");
+    }
+    std::string room;
+    const auto read = readAtMost(file, static_cast<std::size_t>(size), where, room).size();
+    room.resize(read);
+    return room;
+}
+
 } // namespace pk3

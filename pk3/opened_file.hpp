@@ -54,4 +54,8 @@ std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std
 /// refused at once. Throws ReadError.
 std::string readFileStart(const std::filesystem::path& path, std::size_t limit);
 
+/// The whole regular file at `path`, read in one room of its own size. A file of more than
+/// `limit` bytes is refused with ReadError, before a byte of it is read.
+std::string readWholeFile(const std::filesystem::path& path, std::size_t limit);
+
 } // namespace pk3

@@ -28,7 +28,7 @@ const MistakeCase kMistakes[] = {
      "rtcw-arena: 'create' is not a command. See 'rtcw-arena --help'."},
     {"NoCommand",
      {},
-     "rtcw-arena: a command is needed: write, check, explain or help. See 'rtcw-arena "
+     "rtcw-arena: a command is needed: write, check, explain, pack or help. See 'rtcw-arena "
      "--help'."},
     {"MistypedProgramOption",
      {"--hepl"},

@@ -1,0 +1,638 @@
+#include "cli/pack_command.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "arena/ascii_case.hpp"
+#include "arena/display_text.hpp"
+#include "arena/file_descriptor.hpp"
+#include "arena/utf8_path.hpp"
+#include "cli/arena_sources.hpp"
+#include "cli/check_command.hpp"
+#include "cli/exit_status.hpp"
+#include "cli/folder_walk.hpp"
+#include "cli/report_options.hpp"
+#include "cli/reporter.hpp"
+#include "game/game_paths.hpp"
+#include "game/map_pack.hpp"
+#include "pk3/opened_file.hpp"
+#include "pk3/pk3_reader.hpp"
+#include "pk3/pk3_writer.hpp"
+#include "pk3/read_error.hpp"
+#include "pk3/replaced_file.hpp"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using game::FoundFile;
+
+/// The largest file that goes into a pk3: a zip without Zip64 holds no more.
+constexpr std::size_t kMaxEntryBytes = 0xffffffffu;
+
+struct PackOptions {
+    std::string map;
+    std::string output;
+    bool dryRun = false;
+    bool force = false;
+    ReportOptions report;
+};
+
+/// What stops a run before it packs anything: said once, on standard error, with status 2.
+class CannotPack : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+bool isShaderScriptKey(std::string_view key) {
+    constexpr std::string_view folder = "scripts/";
+    return key.starts_with(folder) && key.ends_with(".shader") &&
+           key.find('/', folder.size()) == std::string_view::npos;
+}
+
+/// The root as the game's file system sees it: the loose files below it and the entries of its
+/// pk3 files, each pk3 searched in the game's order (FS_AddGameDirectory).
+class RootFolder final : public game::MapFolder {
+  public:
+    /// `leftOut`: the archive being made, when it sits in the root: it is no stock content.
+    RootFolder(fs::path root, const std::optional<fs::path>& leftOut,
+               std::vector<std::string>& notes)
+        : root_(std::move(root)) {
+        std::error_code error;
+        auto walk = fs::recursive_directory_iterator(
+            root_, fs::directory_options::skip_permission_denied, error);
+        if (error) {
+            throw pk3::ReadError(arena::displayPath(root_), pk3::ReadFault::system,
+                                 error.message());
+        }
+        std::vector<fs::path> pk3s;
+        for (const auto end = fs::recursive_directory_iterator(); walk != end;
+             walk.increment(error)) {
+            if (error) {
+                throw pk3::ReadError(arena::displayPath(walk->path()), pk3::ReadFault::system,
+                                     error.message());
+            }
+            std::error_code kindError;
+            if (!walk->is_regular_file(kindError)) {
+                continue;
+            }
+            const auto& path = walk->path();
+            if (leftOut && fs::equivalent(path, *leftOut, kindError)) {
+                continue;
+            }
+            const auto name = arena::displayPath(path.lexically_relative(root_).generic_string());
+            if (walk.depth() == 0 && isPk3(name)) {
+                pk3s.push_back(path);
+                continue;
+            }
+            // Two loose names that differ in letter case only: the first in byte order, so a
+            // run takes the same one every time.
+            auto [at, added] = loose_.try_emplace(game::paths::pathKey(name), name);
+            if (!added && name < at->second) {
+                at->second = name;
+            }
+        }
+        std::sort(pk3s.begin(), pk3s.end());
+        readPk3s(pk3s, notes);
+    }
+
+    std::optional<FoundFile> inPk3(std::string_view key) const override {
+        const auto found = stock_.find(std::string(key));
+        if (found == stock_.end()) {
+            return std::nullopt;
+        }
+        return FoundFile{found->second.name, archives_[found->second.archive].fileName};
+    }
+
+    std::optional<FoundFile> loose(std::string_view key) const override {
+        const auto found = loose_.find(std::string(key));
+        if (found == loose_.end()) {
+            return std::nullopt;
+        }
+        return FoundFile{found->second, {}};
+    }
+
+    std::vector<std::string> shaderScripts() const override {
+        std::set<std::string> keys;
+        for (const auto& [key, name] : loose_) {
+            if (isShaderScriptKey(key)) {
+                keys.insert(key);
+            }
+        }
+        for (const auto& [key, entry] : stock_) {
+            if (isShaderScriptKey(key)) {
+                keys.insert(key);
+            }
+        }
+        return {keys.begin(), keys.end()};
+    }
+
+    game::EntryBytes read(const FoundFile& file, std::size_t limit) override {
+        if (file.loose()) {
+            try {
+                return {pk3::readWholeFile(pathOf(file.name), limit), {}};
+            } catch (const pk3::ReadError& error) {
+                return {{}, error.what()};
+            }
+        }
+        const auto found = stock_.find(game::paths::pathKey(file.name));
+        if (found == stock_.end()) {
+            return {{}, "no such entry"};
+        }
+        const auto& entry = found->second;
+        if (openArchive_ != entry.archive || !reader_) {
+            std::string problem;
+            reader_ = open(archives_[entry.archive].path, problem);
+            openArchive_ = entry.archive;
+            if (!reader_) {
+                return {{}, problem};
+            }
+        }
+        return reader_->read(entry.position, limit);
+    }
+
+    fs::path pathOf(std::string_view name) const { return root_ / arena::pathFromUtf8(name); }
+    /// The root's pk3 files, in the byte order of their names.
+    const std::vector<fs::path>& pk3Paths() const { return pk3Paths_; }
+
+  private:
+    struct Archive {
+        fs::path path;
+        std::string fileName;
+    };
+    struct StockEntry {
+        std::string name;
+        std::size_t archive = 0;
+        std::uint64_t position = 0;
+    };
+
+    static std::unique_ptr<game::ArchiveReader> open(const fs::path& path, std::string& problem) {
+        // As the retail build opens it, the strictest of the builds (no Zip64).
+        return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path)),
+                            game::GameBuild::retail, problem);
+    }
+
+    void readPk3s(const std::vector<fs::path>& paths, std::vector<std::string>& notes) {
+        pk3Paths_ = paths;
+        std::vector<std::string> names;
+        for (const auto& path : paths) {
+            names.push_back(arena::displayPath(path.filename()));
+        }
+        // The copy of a path in the archive searched first is the one the game reads.
+        for (const auto index : game::paths::pakSearchOrder(names).searched) {
+            std::string problem;
+            auto reader = open(paths[index], problem);
+            if (!reader) {
+                notes.push_back(arena::displayPath(paths[index]) +
+                                ": the game cannot open it either (" + problem +
+                                "); nothing is taken from it");
+                continue;
+            }
+            const auto archive = archives_.size();
+            archives_.push_back({paths[index], names[index]});
+            const auto stopped = reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+                if (entry.name.empty() || entry.name.ends_with('/')) {
+                    return;
+                }
+                stock_.try_emplace(game::paths::pathKey(entry.name),
+                                   StockEntry{std::string(entry.name), archive, entry.position});
+            });
+            if (!stopped.empty()) {
+                notes.push_back(arena::displayPath(paths[index]) + ": " + stopped +
+                                "; the entries after that point are taken as not there");
+            }
+        }
+    }
+
+    fs::path root_;
+    std::map<std::string, std::string> loose_; // path key -> path below the root
+    std::map<std::string, StockEntry> stock_;  // path key -> the copy the game reads
+    std::vector<Archive> archives_;
+    std::vector<fs::path> pk3Paths_;
+    std::unique_ptr<game::ArchiveReader> reader_; // the archive read last, kept open
+    std::size_t openArchive_ = 0;
+};
+
+/// The archive as the plan would make it, for a check that writes nothing: every name that goes
+/// in, the arena files with their bytes (the only entries whose bytes the check reads) and the
+/// rest empty, stored in memory.
+std::string listingArchive(const RootFolder& root, const game::PackPlan& plan) {
+    std::string bytes;
+    pk3::Pk3Writer writer([&bytes](std::string_view part) { bytes += part; }, {});
+    for (const auto& file : plan.packed) {
+        const bool arena = game::paths::listedArenaName(file.name).has_value();
+        writer.add(file.name,
+                   arena ? pk3::readFileStart(root.pathOf(file.name), game::kMaxArenaFileBytes)
+                         : std::string());
+    }
+    writer.finish();
+    return bytes;
+}
+
+/// Keeps what a check finds, for the pack's own report.
+class KeptFindings final : public Reporter {
+  public:
+    struct Kept {
+        std::string file, entry;
+        game::Diagnostic diagnostic;
+    };
+    void finding(std::string_view file, std::string_view entry,
+                 const game::Diagnostic& diagnostic) override {
+        kept.push_back({std::string(file), std::string(entry), diagnostic});
+    }
+    void unreadable(const std::string& where, const std::string& reason) override {
+        problems.push_back(pk3::ReadError(where, pk3::ReadFault::system, reason).what());
+    }
+    void finish(const Totals&) override {}
+
+    std::vector<Kept> kept;
+    std::vector<std::string> problems;
+};
+
+/// The zip time of every entry: SOURCE_DATE_EPOCH when it is set, else the first the format
+/// holds, so the same files give the same archive on any day.
+pk3::ZipTime entryTime(const std::optional<std::string>& sourceDateEpoch) {
+    if (!sourceDateEpoch) {
+        return {};
+    }
+    std::int64_t seconds = 0;
+    const auto& text = *sourceDateEpoch;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw CannotPack("SOURCE_DATE_EPOCH is \"" + arena::displayText(text) +
+                         "\", not a number of seconds since 1970");
+    }
+    return pk3::zipTimeOf(seconds);
+}
+
+std::string counted(std::size_t count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+class PackRun {
+  public:
+    PackRun(const PackOptions& options, CommandContext& context)
+        : options_(options), context_(context) {}
+
+    int run() {
+        try {
+            locate();
+            if (!options_.dryRun) {
+                guardOutput();
+            }
+            time_ = entryTime(context_.environment.sourceDateEpoch);
+            std::vector<std::string> notes;
+            root_.emplace(rootPath_.empty() ? fs::path(".") : rootPath_, outputInRoot(), notes);
+            for (const auto& note : notes) {
+                context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
+            }
+            plan_ = game::planMapPack(map_, *root_);
+            keepPlanFindings();
+            written_ = !options_.dryRun && !hasErrors();
+            if (written_) {
+                write();
+            }
+            checkResult();
+        } catch (const CannotPack& problem) {
+            context_.err << "rtcw-arena pack: " << problem.what() << '\n';
+            return kExitBadUsage;
+        } catch (const pk3::ReadError& error) {
+            context_.err << "rtcw-arena pack: " << error.what() << '\n';
+            return kExitUnreadable;
+        } catch (const arena::WriteError& error) {
+            context_.err << "rtcw-arena pack: " << error.what() << '\n';
+            return kExitTrouble;
+        }
+        report();
+        if (!problems_.empty()) {
+            return kExitUnreadable;
+        }
+        const bool failed = errors_ > 0 || (options_.report.strict && warnings_ > 0);
+        return failed ? kExitFailure : kExitSuccess;
+    }
+
+  private:
+    /// The map, its root (the folder above its maps/ folder) and the archive to make.
+    void locate() {
+        const auto bsp = arena::pathFromUtf8(options_.map);
+        const auto shown = arena::displayText(options_.map);
+        if (!arena::endsWithIgnoringCase(arena::displayPath(bsp.filename()), ".bsp")) {
+            throw CannotPack("'" + shown +
+                             "' is no .bsp file; pack takes the map's .bsp, e.g. "
+                             "main/maps/beach.bsp");
+        }
+        const auto kind = arena::fileKindAt(bsp);
+        if (!kind) {
+            throw pk3::ReadError::fromErrno(options_.map, ENOENT);
+        }
+        if (*kind != arena::FileKind::Regular) {
+            throw pk3::ReadError(options_.map, *kind == arena::FileKind::Folder
+                                                   ? pk3::ReadFault::folder
+                                                   : pk3::ReadFault::notRegularFile);
+        }
+        const auto folder = bsp.parent_path();
+        if (!arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "maps")) {
+            throw CannotPack("'" + shown +
+                             "' is not in a maps/ folder; the game loads a map "
+                             "from maps/, and pack takes the folder above it as the game folder "
+                             "(main/, or a folder laid out like it)");
+        }
+        rootPath_ = folder.parent_path();
+        rootShown_ = rootPath_.empty() ? std::string() : arena::displayPath(rootPath_ / "");
+        const auto fileName = arena::displayPath(bsp.filename());
+        map_ = fileName.substr(0, fileName.size() - 4);
+        output_ = options_.output.empty() ? arena::pathFromUtf8(map_ + ".pk3")
+                                          : arena::pathFromUtf8(options_.output);
+        outputShown_ = arena::displayPath(output_);
+        if (!arena::endsWithIgnoringCase(arena::displayPath(output_.filename()), ".pk3")) {
+            throw CannotPack("'" + arena::displayText(outputShown_) +
+                             "' does not end in .pk3; the game loads no other archive");
+        }
+    }
+
+    /// An existing file is replaced only when pack made it, or --force says so.
+    void guardOutput() const {
+        const auto kind = arena::fileKindAt(output_);
+        if (!kind) {
+            return;
+        }
+        if (*kind != arena::FileKind::Regular) {
+            throw CannotPack("cannot write " + arena::displayText(outputShown_) + ": " +
+                             arena::kNotRegularFile);
+        }
+        if (!options_.force && !pk3::endsWithZipComment(output_, pk3::kPackComment)) {
+            throw CannotPack(arena::displayText(outputShown_) +
+                             " exists and is no pk3 made by rtcw-arena pack; --force replaces "
+                             "it");
+        }
+    }
+
+    std::optional<fs::path> outputInRoot() const {
+        std::error_code error;
+        const auto root = rootPath_.empty() ? fs::path(".") : rootPath_;
+        const auto folder = output_.parent_path().empty() ? fs::path(".") : output_.parent_path();
+        if (fs::equivalent(folder, root, error)) {
+            return output_;
+        }
+        return std::nullopt;
+    }
+
+    bool ignored(const game::Diagnostic& diagnostic) const {
+        const auto& codes = options_.report.ignored;
+        return std::find(codes.begin(), codes.end(), diagnostic.code) != codes.end() ||
+               (diagnostic.builds & options_.report.builds).empty();
+    }
+
+    void keep(std::string file, std::string entry, const game::Diagnostic& diagnostic) {
+        if (ignored(diagnostic)) {
+            return;
+        }
+        auto shown = formatDiagnostic(file, entry, diagnostic, false, options_.report.builds);
+        if (!seen_.insert(std::move(shown)).second) {
+            return; // the same finding from the check alone and in the root's order
+        }
+        ++(diagnostic.level == game::DiagnosticLevel::error ? errors_ : warnings_);
+        findings_.push_back({std::move(file), std::move(entry), diagnostic});
+    }
+
+    void keepPlanFindings() {
+        for (const auto& found : plan_.findings) {
+            keep(rootShown_ + found.file, {}, found.diagnostic);
+        }
+    }
+
+    bool hasErrors() const { return errors_ > 0; }
+
+    void write() {
+        pk3::ReplacedFile file(output_);
+        pk3::Pk3Writer writer([&file](std::string_view bytes) { file.write(bytes); }, time_);
+        try {
+            for (const auto& packed : plan_.packed) {
+                writer.add(packed.name,
+                           pk3::readWholeFile(root_->pathOf(packed.name), kMaxEntryBytes));
+            }
+            writer.finish();
+        } catch (const std::length_error&) {
+            throw arena::WriteError(output_, "the files take more than the 4 GB a pk3 holds");
+        }
+        file.commit();
+        bytes_ = writer.bytesWritten();
+    }
+
+    /// The archive checked as `check` checks it: alone, then among the root's pk3 files as the
+    /// game will search them once it is there. Only what concerns the archive is kept.
+    void checkResult() {
+        const auto listing = written_ ? std::string() : listingArchive(*root_, plan_);
+        const auto pk3At = [](const fs::path& path) -> CheckRun::Pk3InFolder {
+            return {arena::displayPath(path.filename()), arena::displayPath(path), [path] {
+                        return pk3::archiveFile(pk3::openRegularFile(path),
+                                                arena::displayPath(path));
+                    }};
+        };
+        const auto archive = [&]() -> CheckRun::Pk3InFolder {
+            if (written_) {
+                return pk3At(output_);
+            }
+            return {arena::displayPath(output_.filename()), outputShown_,
+                    [&listing] { return pk3::archiveInMemory(listing); }};
+        };
+        KeptFindings alone, inOrder;
+        {
+            CheckRun run(alone);
+            run.checkPk3s(arena::displayPath(output_.parent_path()), {archive()});
+        }
+        {
+            CheckRun run(inOrder);
+            std::vector<CheckRun::Pk3InFolder> pk3s;
+            for (const auto& path : root_->pk3Paths()) {
+                std::error_code error;
+                if (!fs::equivalent(path, output_, error)) {
+                    pk3s.push_back(pk3At(path));
+                }
+            }
+            pk3s.push_back(archive());
+            run.checkPk3s(rootShown_, pk3s);
+        }
+        for (const auto* check : {&alone, &inOrder}) {
+            for (const auto& found : check->kept) {
+                if (found.file == outputShown_) {
+                    keep(found.file, found.entry, found.diagnostic);
+                }
+            }
+            for (const auto& problem : check->problems) {
+                if (problem.find(outputShown_) != std::string::npos) {
+                    problems_.push_back(problem);
+                }
+            }
+        }
+    }
+
+    std::string from(const FoundFile& file) const {
+        return file.loose() ? rootShown_ + file.name : file.pk3;
+    }
+
+    void report() {
+        const bool colored = useColor(options_.report.color, context_.environment.outIsTerminal,
+                                      context_.environment.noColorSet);
+        if (options_.report.format == ReportFormat::json) {
+            reportJson();
+            return;
+        }
+        if (options_.report.format != ReportFormat::gcc) {
+            // SARIF and GitHub's annotations carry the findings alone, as check's do.
+            const auto reporter =
+                makeReporter(options_.report, context_.out, context_.err, colored);
+            for (const auto& found : findings_) {
+                reporter->finding(found.file, found.entry, found.diagnostic);
+            }
+            Totals totals;
+            totals.errors = errors_;
+            totals.warnings = warnings_;
+            totals.builds = options_.report.builds;
+            reporter->finish(totals);
+            return;
+        }
+        auto& out = context_.out;
+        if (!options_.report.quiet) {
+            for (const auto& file : plan_.packed) {
+                out << "in   " << arena::displayText(file.name) << " ("
+                    << arena::displayText(file.usedBy) << ")\n";
+            }
+            for (const auto& file : plan_.stock) {
+                out << "out  " << arena::displayText(file.name) << ", in "
+                    << arena::displayText(file.from.pk3) << " (" << arena::displayText(file.usedBy)
+                    << ")\n";
+            }
+        }
+        for (const auto& found : findings_) {
+            out << formatDiagnostic(found.file, found.entry, found.diagnostic, colored,
+                                    options_.report.builds)
+                << '\n';
+        }
+        for (const auto& problem : problems_) {
+            context_.err << "rtcw-arena pack: " << arena::displayText(problem) << '\n';
+        }
+        if (options_.report.quiet) {
+            return;
+        }
+        const auto tally = counted(static_cast<std::size_t>(errors_), "error") + ", " +
+                           counted(static_cast<std::size_t>(warnings_), "warning");
+        const auto files = counted(plan_.packed.size(), "file");
+        const auto stock = counted(plan_.stock.size(), "used file") + " left to the root's pk3s";
+        const auto shown = arena::displayText(outputShown_);
+        if (written_) {
+            out << "wrote " << shown << ": " << files << " in (" << bytes_ << " bytes), " << stock
+                << "; " << tally << '\n';
+        } else if (options_.dryRun) {
+            out << shown << " not written (--dry-run): " << files << " would go in, " << stock
+                << "; " << tally << '\n';
+        } else {
+            out << shown << " not written, as the map's files have errors: " << files
+                << " would go in, " << stock << "; " << tally << '\n';
+        }
+    }
+
+    void reportJson() {
+        using Json = nlohmann::ordered_json;
+        const auto files = [this](const std::vector<game::UsedFile>& list, bool stock) {
+            Json out = Json::array();
+            for (const auto& file : list) {
+                Json one{{"name", file.name}};
+                if (stock) {
+                    one["pk3"] = file.from.pk3;
+                } else if (!file.from.name.empty()) {
+                    one["from"] = from(file.from);
+                }
+                one["usedBy"] = file.usedBy;
+                out.push_back(std::move(one));
+            }
+            return out;
+        };
+        // The findings as check's own document gives them, taken from it.
+        std::ostringstream checked, unused;
+        auto options = options_.report;
+        options.format = ReportFormat::json;
+        const auto reporter = makeReporter(options, checked, unused, false);
+        for (const auto& found : findings_) {
+            reporter->finding(found.file, found.entry, found.diagnostic);
+        }
+        Totals totals;
+        totals.builds = options_.report.builds;
+        reporter->finish(totals);
+        const auto findings = Json::parse(checked.str())["findings"];
+        const Json document{
+            {"map", map_},
+            {"output", outputShown_},
+            {"written", written_},
+            {"packed", files(plan_.packed, false)},
+            {"stock", files(plan_.stock, true)},
+            {"missing", files(plan_.missing, false)},
+            {"findings", findings},
+            {"unreadable", problems_},
+            {"totals",
+             {{"packed", plan_.packed.size()},
+              {"stock", plan_.stock.size()},
+              {"missing", plan_.missing.size()},
+              {"bytes", bytes_},
+              {"errors", errors_},
+              {"warnings", warnings_}}},
+        };
+        for (const auto& problem : problems_) {
+            context_.err << "rtcw-arena pack: " << arena::displayText(problem) << '\n';
+        }
+        context_.out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    }
+
+    const PackOptions& options_;
+    CommandContext& context_;
+    std::string map_;
+    fs::path rootPath_, output_;
+    std::string rootShown_, outputShown_;
+    pk3::ZipTime time_;
+    std::optional<RootFolder> root_;
+    game::PackPlan plan_;
+    bool written_ = false;
+    std::uint64_t bytes_ = 0;
+    std::vector<KeptFindings::Kept> findings_;
+    std::set<std::string> seen_;
+    std::vector<std::string> problems_;
+    int errors_ = 0, warnings_ = 0;
+};
+
+} // namespace
+
+void addPackCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<PackOptions>();
+    auto* command = app.add_subcommand(
+        "pack", "Make a map's release pk3 from the files its .bsp uses, and check it");
+    command
+        ->add_option("MAP", options->map,
+                     "The map's .bsp in a maps/ folder; the folder above is the game folder "
+                     "(main/) whose pk3 files hold the stock content")
+        ->type_name("")
+        ->required();
+    command->add_option("-o,--output", options->output, "The pk3 to write (default: MAP.pk3 here)")
+        ->type_name("OUT.pk3");
+    command->add_flag("--dry-run", options->dryRun,
+                      "List what would go in and what stays out; write nothing");
+    command->add_flag("--force", options->force,
+                      "Replace an existing OUT that is no pk3 made by pack");
+    addReportOptions(*command, options->report, true);
+    command->callback([options, &context] {
+        context.run = [options, &context] { return PackRun(*options, context).run(); };
+    });
+}
+
+} // namespace cli

@@ -1,0 +1,215 @@
+#include "game/bsp_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace game {
+namespace {
+
+constexpr std::size_t kLumpCount = 17; // HEADER_LUMPS
+constexpr std::size_t kNameBytes = 64; // MAX_QPATH, the name field of dshader_t and dfog_t
+constexpr std::string_view kIdent = "IBSP";
+constexpr std::int32_t kQuake3Version = 46;
+
+/// A little-endian 32-bit number at `at`, which the caller has made sure is inside `bytes`.
+std::uint32_t numberAt(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+/// A name field: its bytes up to the first NUL, or all of them when there is none.
+std::string nameAt(std::string_view bytes, std::size_t at) {
+    const auto field = bytes.substr(at, kNameBytes);
+    return std::string(field.substr(0, std::min(field.find('\0'), field.size())));
+}
+
+std::string_view lumpName(BspLump lump) {
+    switch (lump) {
+    case BspLump::entities:
+        return "entities";
+    case BspLump::shaders:
+        return "shaders";
+    case BspLump::fogs:
+        return "fogs";
+    case BspLump::surfaces:
+        return "surfaces";
+    }
+    return "";
+}
+
+Diagnostic damaged(std::string message) {
+    return finding(rule("AR402"), 0, std::move(message));
+}
+
+/// The bytes of `lump` when they lie inside the file and hold whole records of `recordBytes`
+/// (the game stops with "funny lump size" otherwise); nothing, with a finding, when not.
+std::optional<std::string_view> lumpBytes(std::string_view bytes, const BspContents& contents,
+                                          BspLump lump, std::size_t recordBytes,
+                                          std::vector<Diagnostic>& findings) {
+    const auto span = contents.lumps[static_cast<std::size_t>(lump)];
+    const auto name = std::string(lumpName(lump));
+    // Offsets and lengths are signed in dheader_t: one of 2 GB or more is negative to the game.
+    if (span.offset > 0x7fffffffu || span.length > 0x7fffffffu ||
+        std::uint64_t{span.offset} + span.length > bytes.size()) {
+        findings.push_back(damaged("the " + name + " lump (offset " + std::to_string(span.offset) +
+                                   ", " + std::to_string(span.length) +
+                                   " bytes) lies past the end of "
+                                   "the file's " +
+                                   std::to_string(bytes.size()) +
+                                   " bytes: the file is cut short or damaged"));
+        return std::nullopt;
+    }
+    if (recordBytes > 1 && span.length % recordBytes != 0) {
+        findings.push_back(damaged("the " + name + " lump holds " + std::to_string(span.length) +
+                                   " bytes, no whole number of its " + std::to_string(recordBytes) +
+                                   "-byte records; the game refuses the map (\"funny lump "
+                                   "size\")"));
+        return std::nullopt;
+    }
+    return bytes.substr(span.offset, span.length);
+}
+
+} // namespace
+
+std::optional<std::string_view> gameOfBsp(std::string_view ident, std::int32_t version) {
+    struct Known {
+        std::string_view ident;
+        std::int32_t version;
+        std::string_view game;
+    };
+    static constexpr Known known[] = {
+        {"IBSP", 38, "Quake II"},
+        {"IBSP", 46, "Quake III Arena or OpenArena"},
+        {"IBSP", 47, "Return to Castle Wolfenstein"},
+        {"IBSP", 59, "Call of Duty"},
+        {"RBSP", 1, "Jedi Knight II, Jedi Academy or Soldier of Fortune II"},
+        {"FAKK", 12, "Heavy Metal: F.A.K.K. 2"},
+        {"FAKK", 42, "American McGee's Alice"},
+        {"2015", 19, "Medal of Honor: Allied Assault"},
+    };
+    for (const auto& one : known) {
+        if (one.ident == ident && one.version == version) {
+            return one.game;
+        }
+    }
+    return std::nullopt;
+}
+
+BspReading readBsp(std::string_view bytes) {
+    BspReading reading;
+    auto& findings = reading.findings;
+    if (bytes.size() >= 4) {
+        // Quake's and Half-Life's maps start with their version, with no ident before it.
+        const auto first = numberAt(bytes, 0);
+        if (first == 29 || first == 30) {
+            findings.push_back(finding(
+                rule("AR401"), 0,
+                std::string("the file is a BSP of ") + (first == 29 ? "Quake" : "Half-Life") +
+                    " (version " + std::to_string(first) +
+                    "), not of Return to Castle "
+                    "Wolfenstein (IBSP version 47): compile the map with an RTCW map compiler"));
+            return reading;
+        }
+    }
+    if (bytes.size() < 8) {
+        findings.push_back(damaged("the file holds " + std::to_string(bytes.size()) +
+                                   " bytes, too few for a BSP's header (" +
+                                   std::to_string(kBspHeaderBytes) + "): it is cut short"));
+        return reading;
+    }
+    const auto ident = bytes.substr(0, 4);
+    const auto version = static_cast<std::int32_t>(numberAt(bytes, 4));
+    // The game checks the version alone (R_LoadMap, CM_LoadMap: "wrong version number").
+    if (version != kBspVersion) {
+        const auto game = gameOfBsp(ident, version);
+        std::string message;
+        if (game) {
+            message = "the map was compiled for " + std::string(*game) + " (BSP version " +
+                      std::to_string(version) +
+                      "); Return to Castle Wolfenstein loads only "
+                      "version 47: compile it with an RTCW map compiler (q3map with the "
+                      "game's settings)";
+        } else if (ident != kIdent) {
+            message = "the file is no BSP the game knows (it starts with no \"IBSP\" and holds "
+                      "version " +
+                      std::to_string(version) + ", not 47)";
+        } else {
+            message = "the BSP holds version " + std::to_string(version) +
+                      ", not 47; the game refuses it (\"wrong version number\")";
+        }
+        findings.push_back(finding(rule("AR401"), 0, std::move(message)));
+        // Quake III's lumps stand where the game's do: they are read all the same, for what
+        // they name, though the map is refused.
+        if (!(ident == kIdent && version == kQuake3Version)) {
+            return reading;
+        }
+    }
+    if (bytes.size() < kBspHeaderBytes) {
+        findings.push_back(damaged("the file holds " + std::to_string(bytes.size()) +
+                                   " bytes, too few for a BSP's header (" +
+                                   std::to_string(kBspHeaderBytes) + "): it is cut short"));
+        return reading;
+    }
+    BspContents contents;
+    contents.version = version;
+    for (std::size_t lump = 0; lump < kLumpCount; ++lump) {
+        contents.lumps.push_back({numberAt(bytes, 8 + lump * 8), numberAt(bytes, 12 + lump * 8)});
+    }
+
+    const auto shaders = lumpBytes(bytes, contents, BspLump::shaders, kBspShaderBytes, findings);
+    const auto surfaces = lumpBytes(bytes, contents, BspLump::surfaces, kBspSurfaceBytes, findings);
+    const auto fogs = lumpBytes(bytes, contents, BspLump::fogs, kBspFogBytes, findings);
+    const auto entities = lumpBytes(bytes, contents, BspLump::entities, 1, findings);
+    if (!shaders || !surfaces || !fogs || !entities) {
+        return reading;
+    }
+
+    std::vector<std::uint32_t> flags;
+    for (std::size_t at = 0; at < shaders->size(); at += kBspShaderBytes) {
+        contents.shaders.push_back(nameAt(*shaders, at));
+        flags.push_back(numberAt(*shaders, at + kNameBytes));
+    }
+    std::vector<bool> drawn(contents.shaders.size(), false);
+    for (std::size_t at = 0; at < surfaces->size(); at += kBspSurfaceBytes) {
+        const auto number = numberAt(*surfaces, at);
+        // ShaderForShaderNum stops the map with "bad num" for a shader the lump does not hold.
+        if (number >= contents.shaders.size()) {
+            findings.push_back(
+                damaged("surface " + std::to_string(at / kBspSurfaceBytes) + " names shader " +
+                        std::to_string(static_cast<std::int32_t>(number)) +
+                        " of a shaders lump of " + std::to_string(contents.shaders.size()) +
+                        "; the game refuses the map (\"ShaderForShaderNum: bad num\")"));
+            return reading;
+        }
+        if ((flags[number] & kSurfaceNoDraw) == 0) {
+            drawn[number] = true;
+        }
+    }
+    for (std::size_t at = 0; at < fogs->size(); at += kBspFogBytes) {
+        // R_LoadFogs looks the fog's shader up by its name, not through the shaders lump.
+        const auto name = nameAt(*fogs, at);
+        const auto known = std::find(contents.shaders.begin(), contents.shaders.end(), name);
+        if (known == contents.shaders.end()) {
+            contents.shaders.push_back(name);
+            drawn.push_back(true);
+        } else {
+            drawn[static_cast<std::size_t>(known - contents.shaders.begin())] = true;
+        }
+    }
+    for (std::size_t index = 0; index < drawn.size(); ++index) {
+        if (drawn[index]) {
+            contents.drawnShaders.push_back(index);
+        }
+    }
+    // The renderer copies the lump as a C string.
+    contents.entities =
+        std::string(entities->substr(0, std::min(entities->find('\0'), entities->size())));
+    reading.contents = std::move(contents);
+    reading.loads = version == kBspVersion;
+    return reading;
+}
+
+} // namespace game

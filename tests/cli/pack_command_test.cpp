@@ -1,0 +1,222 @@
+// rtcw-arena pack on a small synthetic game folder: what goes into the archive and what stays
+// out, the bytes being the same from run to run, the safe replacing of an archive, and the check
+// of the result alone and in the folder's search order.
+
+#include <nlohmann/json.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "pk3/pk3_reader.hpp"
+#include "tests/cli/cli_run.hpp"
+#include "tests/support/zip_builder.hpp"
+#include "tests/support/map_files.hpp"
+#include "tests/support/read_bytes.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testsupport::runCli;
+using testsupport::putFile;
+
+constexpr const char* kArena = "{\r\nmap\t\t\t\"beach\"\r\nlongname\t\t\"Beach Landing\"\r\n"
+                               "type\t\t\t\"wolfmp \"\r\n}\r\n";
+
+/// main/ with the map beach: its own files, a loose shader script, loose and stock images, a
+/// model and a sound, and files it does not use.
+class PackCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testsupport::BspSpec spec;
+        spec.shaders = {{"textures/beach/sand"},
+                        {"textures/beach/water"},
+                        {"textures/common/caulk", 0x80},
+                        {"textures/stone/wall"}};
+        spec.surfaceShaders = {0, 1, 2, 3};
+        spec.entities =
+            "{\n\"classname\" \"worldspawn\"\n}\n"
+            "{\n\"classname\" \"misc_gamemodel\"\n\"model\" \"models/crate.md3\"\n}\n"
+            "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/beach/waves.wav\"\n}\n";
+        bsp_ = testsupport::bspBytes(spec);
+        put("maps/beach.bsp", bsp_);
+        put("scripts/beach.arena", kArena);
+        put("levelshots/beach.jpg", "levelshot");
+        put("scripts/beach.shader", "textures/beach/water\n{\n\t{\n\t\tmap "
+                                    "textures/beach/water.tga\n\t}\n}\n");
+        put("textures/beach/sand.tga", std::string(5000, 's'));
+        put("textures/beach/water.tga", "water");
+        put("textures/beach/unused.tga", "not used by the map");
+        put("models/crate.md3", testsupport::modelBytes({"models/crate.jpg"}));
+        put("models/crate.jpg", "crate");
+        put("sound/beach/waves.wav", "waves");
+        testsupport::writeZip(main() / "pak0.pk3",
+                              {{"textures/stone/wall.jpg", "stock"},
+                               {"scripts/common.shader", "textures/x\n{\n}\n"}});
+    }
+
+    fs::path main() const { return folder_.path() / "main"; }
+    std::string bsp() const { return (main() / "maps" / "beach.bsp").string(); }
+    fs::path out() const { return folder_.path() / "beach.pk3"; }
+    void put(const std::string& name, const std::string& bytes) const {
+        putFile(main() / name, bytes);
+    }
+
+    testsupport::CliRun pack(std::vector<std::string> more = {},
+                             cli::ProgramEnvironment environment = {}) const {
+        std::vector<std::string> arguments{"pack", bsp(), "-o", out().string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runCli(arguments, environment);
+    }
+
+    /// The entries of the archive at `path`, each as "name method".
+    static std::vector<std::string> entriesOf(const fs::path& path) {
+        std::string problem;
+        auto reader = pk3::openPk3(pk3::archiveInMemory(bytes_ = testsupport::readBytes(path)),
+                                   game::GameBuild::retail, problem);
+        std::vector<std::string> names;
+        if (reader) {
+            reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+                names.push_back(std::string(entry.name) + " " +
+                                std::to_string(entry.compressionMethod));
+            });
+        }
+        return names;
+    }
+
+    testsupport::TempFolder folder_;
+    std::string bsp_;
+    static inline std::string bytes_; // the archive read last, which its reader views
+};
+
+TEST_F(PackCommand, PacksWhatTheMapUsesAndSaysWhatStaysOut) {
+    const auto run = pack();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_THAT(entriesOf(out()),
+                ElementsAre("levelshots/beach.jpg 0", "maps/beach.bsp 8", "models/crate.jpg 0",
+                            "models/crate.md3 8", "scripts/beach.arena 8", "scripts/beach.shader 8",
+                            "sound/beach/waves.wav 0", "textures/beach/sand.tga 8",
+                            "textures/beach/water.tga 0"));
+    EXPECT_THAT(run.out, HasSubstr("in   models/crate.md3 (model of misc_gamemodel (entity at "
+                                   "line 4))\n"));
+    EXPECT_THAT(run.out, HasSubstr("out  textures/stone/wall.jpg, in pak0.pk3 (shader of a "
+                                   "surface of the map)\n"));
+    EXPECT_THAT(run.out, HasSubstr("; 0 errors, 0 warnings\n"));
+    EXPECT_THAT(run.out, Not(HasSubstr("unused")));
+    // What check says of it.
+    const auto check = runCli({"check", out().string()});
+    EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST_F(PackCommand, TheSameFilesGiveTheSameBytesAndSourceDateEpochSetsTheDate) {
+    ASSERT_EQ(pack().status, 0);
+    const auto first = testsupport::readBytes(out());
+    ASSERT_EQ(pack().status, 0); // replaces its own archive without --force
+    EXPECT_EQ(testsupport::readBytes(out()), first);
+
+    cli::ProgramEnvironment dated;
+    dated.sourceDateEpoch = "1700000000";
+    ASSERT_EQ(pack({}, dated).status, 0);
+    const auto datedBytes = testsupport::readBytes(out());
+    EXPECT_NE(datedBytes, first);
+    EXPECT_EQ(datedBytes.size(), first.size());
+
+    dated.sourceDateEpoch = "yesterday";
+    const auto refused = pack({}, dated);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, HasSubstr("SOURCE_DATE_EPOCH is \"yesterday\""));
+}
+
+TEST_F(PackCommand, ADryRunWritesNothingAndListsTheSame) {
+    const auto run = pack({"--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_THAT(run.out, HasSubstr("in   textures/beach/water.tga (image of shader "
+                                   "textures/beach/water)\n"));
+    EXPECT_THAT(run.out, HasSubstr("not written (--dry-run): 9 files would go in, 1 used file "
+                                   "left to the root's pk3s; 0 errors, 0 warnings\n"));
+}
+
+TEST_F(PackCommand, AFileFoundNowhereIsAnErrorAndNothingIsWritten) {
+    fs::remove(main() / "textures/beach/sand.tga");
+    const auto run = pack();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_THAT(run.out,
+                HasSubstr("main/maps/beach.bsp: error: textures/beach/sand (shader of a surface "
+                          "of the map): no shader, no .tga or .jpg under the root or in its "
+                          "pk3s; the game draws the missing-texture pattern [AR403]\n"));
+    EXPECT_THAT(run.out, HasSubstr("not written, as the map's files have errors"));
+}
+
+TEST_F(PackCommand, AnArchiveItDidNotMakeIsReplacedOnlyWithForce) {
+    putFile(out(), "someone's notes");
+    const auto refused = pack();
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, HasSubstr("exists and is no pk3 made by rtcw-arena pack; --force "
+                                       "replaces it"));
+    EXPECT_EQ(testsupport::readBytes(out()), "someone's notes");
+    EXPECT_EQ(pack({"--force"}).status, 0);
+    EXPECT_EQ(entriesOf(out()).size(), 9u);
+}
+
+TEST_F(PackCommand, AMapOfAnotherGameIsRefusedWithTheVersionFinding) {
+    testsupport::BspSpec spec;
+    spec.version = 46;
+    put("maps/beach.bsp", testsupport::bspBytes(spec));
+    const auto run = pack();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_THAT(run.out, HasSubstr("main/maps/beach.bsp: error: the map was compiled for Quake "
+                                   "III Arena or OpenArena (BSP version 46)"));
+}
+
+TEST_F(PackCommand, AMapOutsideAMapsFolderOrAnOutputOtherThanPk3IsBadUsage) {
+    putFile(folder_.path() / "beach.bsp", bsp_);
+    const auto outside = runCli({"pack", (folder_.path() / "beach.bsp").string()});
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_THAT(outside.err, HasSubstr("is not in a maps/ folder"));
+    const auto zip = runCli({"pack", bsp(), "-o", (folder_.path() / "beach.zip").string()});
+    EXPECT_EQ(zip.status, 2);
+    EXPECT_THAT(zip.err, HasSubstr("does not end in .pk3"));
+    const auto missing = runCli({"pack", (main() / "maps" / "none.bsp").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_THAT(missing.err, HasSubstr("cannot read"));
+}
+
+TEST_F(PackCommand, TheResultIsCheckedInTheRootsSearchOrderToo) {
+    // An older copy of the arena file in a pk3 the game searches before beach.pk3 (pak0 sorts
+    // after it, and the last is searched first) replaces the packed one.
+    testsupport::writeZip(main() / "pak0.pk3",
+                          {{"textures/stone/wall.jpg", "stock"}, {"scripts/beach.arena", kArena}});
+    fs::remove(main() / "levelshots/beach.jpg");
+    const auto inRoot = (main() / "beach.pk3").string();
+    const auto run = runCli({"pack", bsp(), "-o", inRoot});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("beach.pk3:scripts/beach.arena: warning:"));
+    EXPECT_THAT(run.out, HasSubstr("[AR312]"));
+    EXPECT_THAT(run.out, HasSubstr("[AR315]")); // no levelshot: found by the check alone
+    // The archive it writes into the root is not taken for stock content the next time.
+    const auto again = runCli({"pack", bsp(), "-o", inRoot});
+    EXPECT_THAT(again.out, HasSubstr("in   maps/beach.bsp"));
+}
+
+TEST_F(PackCommand, JsonGivesTheSameAsData) {
+    fs::remove(main() / "sound/beach/waves.wav");
+    const auto run = pack({"--format=json", "--dry-run"});
+    EXPECT_EQ(run.status, 1);
+    const auto document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document["written"], false);
+    EXPECT_EQ(document["packed"].size(), 8u);
+    EXPECT_EQ(document["stock"][0]["name"], "textures/stone/wall.jpg");
+    EXPECT_EQ(document["stock"][0]["pk3"], "pak0.pk3");
+    EXPECT_EQ(document["missing"][0]["name"], "sound/beach/waves.wav");
+    EXPECT_EQ(document["findings"][0]["code"], "AR403");
+    EXPECT_EQ(document["totals"]["errors"], 1);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// What goes into a map's pk3 and what stays out, followed through a small synthetic game folder
+// held in memory: loose files, and the entries of stock pk3 files.
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/game_paths.hpp"
+#include "game/map_pack.hpp"
+#include "tests/support/map_files.hpp"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+/// A root in memory: loose files by their path, and stock pk3 files searched in the order given.
+class MemoryFolder final : public game::MapFolder {
+  public:
+    void addLoose(const std::string& name, std::string bytes) {
+        loose_[game::paths::pathKey(name)] = {name, std::move(bytes)};
+    }
+    void addStock(const std::string& pk3, const std::string& name, std::string bytes = "x") {
+        stock_.try_emplace(game::paths::pathKey(name), pk3, name, std::move(bytes));
+    }
+
+    std::optional<game::FoundFile> inPk3(std::string_view key) const override {
+        const auto found = stock_.find(std::string(key));
+        if (found == stock_.end()) {
+            return std::nullopt;
+        }
+        return game::FoundFile{std::get<1>(found->second), std::get<0>(found->second)};
+    }
+    std::optional<game::FoundFile> loose(std::string_view key) const override {
+        const auto found = loose_.find(std::string(key));
+        if (found == loose_.end()) {
+            return std::nullopt;
+        }
+        return game::FoundFile{found->second.first, {}};
+    }
+    std::vector<std::string> shaderScripts() const override {
+        std::set<std::string> keys;
+        const auto take = [&keys](const std::string& key) {
+            if (key.starts_with("scripts/") && key.ends_with(".shader")) {
+                keys.insert(key);
+            }
+        };
+        for (const auto& [key, file] : loose_) {
+            take(key);
+        }
+        for (const auto& [key, entry] : stock_) {
+            take(key);
+        }
+        return {keys.begin(), keys.end()};
+    }
+    game::EntryBytes read(const game::FoundFile& file, std::size_t limit) override {
+        const auto key = game::paths::pathKey(file.name);
+        const auto& bytes = file.loose() ? loose_.at(key).second : std::get<2>(stock_.at(key));
+        return {bytes.substr(0, limit), {}};
+    }
+
+  private:
+    std::map<std::string, std::pair<std::string, std::string>> loose_;
+    std::map<std::string, std::tuple<std::string, std::string, std::string>> stock_;
+};
+
+std::vector<std::string> names(const std::vector<game::UsedFile>& files) {
+    std::vector<std::string> out;
+    for (const auto& file : files) {
+        out.push_back(file.from.loose() ? file.name : file.name + " @ " + file.from.pk3);
+    }
+    return out;
+}
+
+std::vector<std::string> codes(const game::PackPlan& plan) {
+    std::vector<std::string> out;
+    for (const auto& finding : plan.findings) {
+        out.push_back(finding.file + " " + finding.diagnostic.code);
+    }
+    return out;
+}
+
+/// A map that uses a bit of everything: its own files, a loose shader script and one in pak0,
+/// images loose and stock, a model, entity sounds, and things that do not count.
+MemoryFolder beachFolder() {
+    testsupport::BspSpec spec;
+    spec.shaders = {{"textures/beach/sand"},         // an image, no script: .jpg loose
+                    {"textures/beach/water"},        // in the loose script
+                    {"textures/common/caulk", 0x80}, // nodraw: never loaded
+                    {"textures/stone/wall"},         // stock image
+                    {"textures/common/clip"},        // brushes only
+                    {"textures/stock/lava.tga"},     // defined in pak0's script
+                    {"textures/forest/bark"}};       // found nowhere
+    spec.surfaceShaders = {0, 1, 2, 3, 5, 6};
+    spec.fogs = {"textures/beach/fog"};
+    spec.entities = R"({
+"classname" "worldspawn"
+"music" "sound/beach/theme"
+}
+{
+"classname" "misc_gamemodel"
+"model" "models/mapobjects/crate.md3"
+}
+{
+"classname" "misc_model"
+"model" "models/mapobjects/tree.md3"
+}
+{
+"classname" "target_speaker"
+"noise" "sound/beach/waves.wav"
+}
+{
+"classname" "target_speaker"
+"noise" "beachbirds"
+}
+)";
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.script", "game_manager\n{\n\tspawn\n\t{\n\t\t"
+                                         "wm_overview_image \"video/beach_map\"\n\t\t"
+                                         "playsound sound/beach/siren.wav\n\t}\n}\n");
+    folder.addLoose("maps/other.bsp", "not this map");
+    folder.addLoose("scripts/beach.arena", "{ map \"beach\" }");
+    folder.addLoose("levelshots/beach.tga", "shot");
+    folder.addLoose("levelshots/beach.jpg", "the .tga comes first");
+    folder.addLoose("scripts/beach.shader",
+                    "textures/beach/water\n{\n\tqer_editorimage textures/beach/editor.tga\n"
+                    "\t{\n\t\tmap textures/beach/water.tga\n\t}\n\t{\n\t\tmap $lightmap\n\t}\n}\n"
+                    "textures/beach/fog\n{\n\tfogparms ( 1 1 1 ) 512\n}\n"
+                    "textures/beach/unused\n{\n\t{\n\t\tmap textures/beach/unused.tga\n\t}\n}\n");
+    folder.addLoose("textures/Beach/Sand.JPG", "sand");
+    folder.addLoose("textures/beach/water.tga", "water");
+    folder.addLoose("textures/beach/unused.tga", "unused");
+    folder.addLoose("textures/beach/editor.tga", "editor only");
+    folder.addLoose("textures/stone/wall.jpg", "a loose copy the stock one hides");
+    folder.addLoose("models/mapobjects/crate.md3",
+                    testsupport::modelBytes({"models/mapobjects/crate.tga"}));
+    folder.addLoose("models/mapobjects/crate.tga", "crate");
+    folder.addLoose("models/mapobjects/tree.md3", "compiled into the map");
+    folder.addLoose("sound/beach/theme.wav", "music");
+    folder.addLoose("sound/beach/siren.wav", "siren");
+    folder.addLoose("video/beach_map.tga", "overview");
+    folder.addStock("pak0.pk3", "textures/stone/wall.jpg");
+    folder.addStock("pak0.pk3", "scripts/stock.shader",
+                    "textures/stock/lava\n{\n\t{\n\t\tmap textures/stock/lava.tga\n\t}\n}\n");
+    folder.addStock("pak0.pk3", "textures/stock/lava.tga");
+    return folder;
+}
+
+TEST(MapPack, PacksTheLooseFilesTheMapUsesAndNamesTheStockAndMissingOnes) {
+    auto folder = beachFolder();
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(names(plan.packed),
+                ElementsAre("levelshots/beach.tga", "maps/beach.bsp", "maps/beach.script",
+                            "models/mapobjects/crate.md3", "models/mapobjects/crate.tga",
+                            "scripts/beach.arena", "scripts/beach.shader", "sound/beach/siren.wav",
+                            "sound/beach/theme.wav", "textures/Beach/Sand.JPG",
+                            "textures/beach/water.tga", "video/beach_map.tga"));
+    EXPECT_THAT(names(plan.stock),
+                ElementsAre("scripts/stock.shader @ pak0.pk3", "textures/stock/lava.tga @ pak0.pk3",
+                            "textures/stone/wall.jpg @ pak0.pk3"));
+    EXPECT_THAT(names(plan.missing), ElementsAre("textures/forest/bark", "sound/beach/waves.wav"));
+    EXPECT_THAT(codes(plan), ElementsAre("maps/beach.bsp AR403", "maps/beach.bsp AR403",
+                                         "maps/beach.bsp AR407"));
+    EXPECT_EQ(plan.findings[0].diagnostic.message,
+              "textures/forest/bark (shader of a surface of the map): no shader, no .tga or .jpg "
+              "under the root or in its pk3s; the game draws the missing-texture pattern");
+    EXPECT_TRUE(plan.hasErrors());
+}
+
+TEST(MapPack, TheScriptSortedLastDefinesAShaderBothDefine) {
+    testsupport::BspSpec spec;
+    spec.shaders = {{"textures/beach/rock"}};
+    spec.surfaceShaders = {0};
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("scripts/a_first.shader",
+                    "textures/beach/rock\n{\n\t{\n\t\tmap textures/beach/old.tga\n\t}\n}\n");
+    folder.addLoose("scripts/b_last.shader",
+                    "textures/beach/rock\n{\n\t{\n\t\tmap textures/beach/new.tga\n\t}\n}\n");
+    folder.addLoose("textures/beach/old.tga", "old");
+    folder.addLoose("textures/beach/new.jpg", "a .tga falls back to the .jpg");
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(names(plan.packed),
+                ElementsAre("maps/beach.bsp", "scripts/b_last.shader", "textures/beach/new.jpg"));
+    EXPECT_THAT(plan.findings, IsEmpty());
+}
+
+TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
+    testsupport::BspSpec spec;
+    spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                    "{\n\"classname\" \"func_static\"\n\"model2\" \"models/a.md3\"\n}\n"
+                    "{\n\"classname\" \"misc_gamemodel\"\n\"model\" \"models/broken.md3\"\n}\n";
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("models/a.md3", testsupport::modelBytes({"models/from_md3"}));
+    folder.addLoose("models/a.mdc", testsupport::modelBytes({"models/from_mdc.jpg"}, true));
+    folder.addLoose("models/from_mdc.jpg", "image");
+    folder.addLoose("models/broken.md3", "IDP3 and no more");
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(names(plan.packed), ElementsAre("maps/beach.bsp", "models/a.mdc",
+                                                "models/broken.md3", "models/from_mdc.jpg"));
+    EXPECT_THAT(codes(plan), ElementsAre("models/broken.md3 AR405"));
+}
+
+TEST(MapPack, AMapOfAnotherGameIsRefusedAndNothingOfItIsFollowed) {
+    testsupport::BspSpec spec;
+    spec.version = 46;
+    spec.shaders = {{"textures/q3/missing"}};
+    spec.surfaceShaders = {0};
+    MemoryFolder folder;
+    folder.addLoose("maps/q3dm1.bsp", testsupport::bspBytes(spec));
+    const auto plan = game::planMapPack("q3dm1", folder);
+    EXPECT_THAT(codes(plan), ElementsAre("maps/q3dm1.bsp AR401"));
+    EXPECT_THAT(plan.missing, IsEmpty());
+    EXPECT_TRUE(plan.hasErrors());
+}
+
+TEST(MapPack, ABrokenShaderDefinitionIsAnErrorWhereItStands) {
+    testsupport::BspSpec spec;
+    spec.shaders = {{"textures/beach/open"}};
+    spec.surfaceShaders = {0};
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("scripts/beach.shader", "textures/beach/open\n{\n\t{\n\t\tmap x.tga\n");
+    const auto plan = game::planMapPack("beach", folder);
+    ASSERT_THAT(codes(plan),
+                ElementsAre("scripts/beach.shader AR404", "scripts/beach.shader AR404"));
+    EXPECT_THAT(plan.findings[1].diagnostic.message, HasSubstr("missing-texture pattern"));
+    EXPECT_EQ(plan.findings[1].diagnostic.line, 1);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The pk3 writer: what it writes reads back through the project's own pk3 reader as the game
+// reads it, every entry stored or deflated, whichever is smaller, with one fixed date, and the
+// same entries give the same bytes. Other zip readers (unzip, Python's zipfile, 7-Zip) accept it.
+
+#include <cstdlib>
+#include <random>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "pk3/pk3_reader.hpp"
+#include "pk3/pk3_writer.hpp"
+#include "pk3/replaced_file.hpp"
+#include "tests/support/map_files.hpp"
+#include "tests/support/read_bytes.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+const std::vector<std::pair<std::string, std::string>>& entries() {
+    static const std::vector<std::pair<std::string, std::string>> kEntries{
+        {"levelshots/beach.jpg", randomBytes(3000)}, // deflate would not make it smaller
+        {"maps/beach.bsp", std::string(20000, 'b') + "IBSP"},
+        {"scripts/beach.arena", "{\r\nmap \"beach\"\r\nlongname \"Beach Landing\"\r\n"
+                                "type \"wolfmp wolfsw wolfcp\"\r\ntimelimit 10\r\n"
+                                "axisRespawnTime 30\r\nalliedRespawnTime 30\r\n}\r\n"},
+        {"scripts/tiny.arena", "{}"}, // too short for deflate to save a byte
+        {"sound/empty.wav", ""},
+    };
+    return kEntries;
+}
+
+std::string archiveOf(pk3::ZipTime time = {}) {
+    std::string bytes;
+    pk3::Pk3Writer writer([&bytes](std::string_view part) { bytes += part; }, time);
+    for (const auto& [name, content] : entries()) {
+        writer.add(name, content);
+    }
+    writer.finish();
+    EXPECT_EQ(writer.bytesWritten(), bytes.size());
+    return bytes;
+}
+
+TEST(Pk3Writer, ItsArchiveReadsBackAsTheGameReadsIt) {
+    const auto bytes = archiveOf();
+    std::string problem;
+    auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), game::GameBuild::retail, problem);
+    ASSERT_TRUE(reader) << problem;
+    std::vector<std::string> seen;
+    std::vector<game::ArchiveEntry> listed;
+    EXPECT_EQ(reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+        seen.push_back(std::string(entry.name) + " " + std::to_string(entry.compressionMethod));
+        listed.push_back(entry);
+    }),
+              "");
+    EXPECT_THAT(seen,
+                ElementsAre("levelshots/beach.jpg 0", "maps/beach.bsp 8", "scripts/beach.arena 8",
+                            "scripts/tiny.arena 0", "sound/empty.wav 0"));
+    for (std::size_t index = 0; index < listed.size(); ++index) {
+        const auto read = reader->read(listed[index].position, 1 << 20);
+        EXPECT_EQ(read.problem, "") << seen[index];
+        EXPECT_EQ(read.bytes, entries()[index].second) << seen[index];
+    }
+}
+
+TEST(Pk3Writer, TheSameEntriesGiveTheSameBytesAndTheDateIsTheOneGiven) {
+    EXPECT_EQ(archiveOf(), archiveOf());
+    const auto dated = archiveOf(pk3::zipTimeOf(1700000000)); // 2023-11-14 22:13:20 UTC
+    EXPECT_NE(dated, archiveOf());
+    // The local header's time and date of the first entry.
+    const auto at = [&](std::size_t offset) {
+        return static_cast<unsigned>(static_cast<unsigned char>(dated[offset])) |
+               static_cast<unsigned>(static_cast<unsigned char>(dated[offset + 1])) << 8;
+    };
+    EXPECT_EQ(at(10), (22u << 11) | (13u << 5) | 10u);
+    EXPECT_EQ(at(12), (43u << 9) | (11u << 5) | 14u);
+}
+
+TEST(Pk3Writer, TimesOutsideWhatAZipHoldsAreClamped) {
+    const auto first = pk3::zipTimeOf(0);
+    EXPECT_EQ(first.date, (0 << 9) | (1 << 5) | 1);
+    EXPECT_EQ(first.time, 0);
+    const auto leap = pk3::zipTimeOf(951782400); // 2000-02-29 00:00:00
+    EXPECT_EQ(leap.date, (20 << 9) | (2 << 5) | 29);
+    const auto last = pk3::zipTimeOf(std::int64_t{1} << 40);
+    EXPECT_EQ(last.date, (127 << 9) | (12 << 5) | 31);
+}
+
+/// Runs `command`, returns its exit status; skips the test when `tool` is not installed.
+int runTool(const std::string& tool, const std::string& command) {
+    if (std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) != 0) {
+        return -1;
+    }
+    return std::system((command + " > /dev/null 2>&1").c_str());
+}
+
+TEST(Pk3Writer, OtherZipReadersAcceptItsArchives) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the zip tools are the Linux build's";
+#else
+    testsupport::TempFolder folder;
+    const auto path = folder.path() / "beach.pk3";
+    testsupport::putFile(path, archiveOf(pk3::zipTimeOf(1700000000)));
+    const auto quoted = "'" + path.string() + "'";
+    const struct {
+        std::string tool, command;
+    } readers[] = {
+        {"unzip", "unzip -t " + quoted},
+        {"python3", "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                    "sys.exit(z.testzip() is not None)\" " +
+                        quoted},
+        {"7z", "7z t " + quoted},
+    };
+    int ran = 0;
+    for (const auto& reader : readers) {
+        const int status = runTool(reader.tool, reader.command);
+        if (status == -1) {
+            continue;
+        }
+        ++ran;
+        EXPECT_EQ(status, 0) << reader.command;
+    }
+    if (ran == 0) {
+        GTEST_SKIP() << "none of unzip, python3 and 7z is installed (scripts/packages.txt)";
+    }
+#endif
+}
+
+TEST(ReplacedFile, TheTargetIsReplacedWholeOrNotAtAll) {
+    testsupport::TempFolder folder;
+    const auto target = folder.path() / "beach.pk3";
+    testsupport::putFile(target, "old");
+    {
+        pk3::ReplacedFile file(target);
+        file.write("half");
+        // No commit: the run stopped before the end.
+    }
+    EXPECT_EQ(testsupport::readBytes(target), "old");
+    {
+        pk3::ReplacedFile file(target);
+        file.write("new ");
+        file.write("bytes");
+        file.commit();
+    }
+    EXPECT_EQ(testsupport::readBytes(target), "new bytes");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u); // no new file left beside it
+}
+
+TEST(ReplacedFile, TellsAnArchivePackMadeByItsComment) {
+    testsupport::TempFolder folder;
+    const auto made = folder.path() / "made.pk3";
+    testsupport::putFile(made, archiveOf());
+    EXPECT_TRUE(pk3::endsWithZipComment(made, pk3::kPackComment));
+    const auto other = folder.path() / "other.pk3";
+    testsupport::putFile(other, archiveOf().substr(0, 100));
+    EXPECT_FALSE(pk3::endsWithZipComment(other, pk3::kPackComment));
+    EXPECT_FALSE(pk3::endsWithZipComment(folder.path() / "none.pk3", pk3::kPackComment));
+}
+
+} // namespace
