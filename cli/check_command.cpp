@@ -104,12 +104,12 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
 } // namespace
 
 void CheckRun::report(std::string_view file, std::string_view entry,
-                      const std::vector<Diagnostic>& found) {
+                      const std::vector<Diagnostic>& found, const RelatedPlace* related) {
     for (const auto& diagnostic : found) {
         if (ignored_.contains(diagnostic.code) || (diagnostic.builds & totals_.builds).empty()) {
             continue;
         }
-        reporter_.finding(file, entry, diagnostic);
+        reporter_.finding(file, entry, diagnostic, related);
         ++(diagnostic.level == DiagnosticLevel::error ? totals_.errors : totals_.warnings);
         ++totals_.byCode[diagnostic.code];
     }
@@ -313,7 +313,13 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     };
     game::ArchiveReport sink;
     sink.finding = [&](const game::ArchiveFinding& finding) {
-        report(fileOf(finding), entryOf(finding), {finding.diagnostic});
+        if (!finding.related) {
+            report(fileOf(finding), entryOf(finding), {finding.diagnostic});
+            return;
+        }
+        const game::ArchiveFinding other{finding.related->archive, finding.related->entry, {}};
+        const RelatedPlace related{fileOf(other), entryOf(other), finding.related->line};
+        report(fileOf(finding), entryOf(finding), {finding.diagnostic}, &related);
     };
     sink.unreadable = [&](const game::ArchiveFinding& finding, const std::string& problem) {
         unreadable(where(finding), problem);

@@ -65,7 +65,7 @@ class CheckRun {
     /// Reports findings about `file` (or its archive entry `entry`) as the checks report theirs,
     /// counted and left out alike: for findings made outside the checks, such as write's.
     void report(std::string_view file, std::string_view entry,
-                const std::vector<game::Diagnostic>& found);
+                const std::vector<game::Diagnostic>& found, const RelatedPlace* related = nullptr);
 
     /// Hands the totals to the reporter: the summary line, or the end of the JSON document.
     void finish();

@@ -91,8 +91,8 @@ class GccReporter : public Reporter {
         : report_(report), problems_(problems), quiet_(quiet), statistics_(statistics),
           colored_(colored), checked_(checked) {}
 
-    void finding(std::string_view file, std::string_view entry,
-                 const game::Diagnostic& diagnostic) override {
+    void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
+                 const RelatedPlace*) override {
         report_ << formatDiagnostic(file, entry, diagnostic, colored_, checked_) << '\n';
     }
     void unreadable(const std::string& where, const std::string& reason) override {
@@ -138,8 +138,8 @@ class GithubReporter : public Reporter {
     GithubReporter(std::ostream& report, std::ostream& problems, game::BuildSet checked)
         : report_(report), problems_(problems), checked_(checked) {}
 
-    void finding(std::string_view file, std::string_view entry,
-                 const game::Diagnostic& diagnostic) override {
+    void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
+                 const RelatedPlace*) override {
         report_ << "::" << (diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning")
                 << " file=" << property(arena::displayText(file));
         if (diagnostic.line > 0) {
@@ -193,8 +193,8 @@ class JsonReporter : public Reporter {
     JsonReporter(std::ostream& report, std::ostream& problems, game::BuildSet checked)
         : report_(report), problems_(problems), checked_(checked) {}
 
-    void finding(std::string_view file, std::string_view entry,
-                 const game::Diagnostic& diagnostic) override {
+    void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
+                 const RelatedPlace* related) override {
         const auto numberOrNull = [](int value) {
             return value > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
         };
@@ -211,6 +211,18 @@ class JsonReporter : public Reporter {
         found["code"] = diagnostic.code;
         found["message"] = diagnostic.message;
         found["builds"] = buildList(diagnostic.builds & checked_);
+        if (related) {
+            nlohmann::ordered_json other = nlohmann::ordered_json::object();
+            putName(other, "file", related->file);
+            if (related->entry.empty()) {
+                other["entry"] = nullptr;
+            } else {
+                putName(other, "entry", related->entry);
+            }
+            other["line"] = related->line > 0 ? nlohmann::ordered_json(related->line)
+                                              : nlohmann::ordered_json(nullptr);
+            found["related"] = std::move(other);
+        }
         findings_.push_back(std::move(found));
     }
     void unreadable(const std::string& where, const std::string& reason) override {

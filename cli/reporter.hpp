@@ -21,12 +21,19 @@ struct Totals {
     game::BuildSet builds = game::BuildSet::all(); // the builds checked
 };
 
+/// Another place a finding names: a file, its archive entry (empty: none) and a line (0: none).
+struct RelatedPlace {
+    std::string file, entry;
+    int line = 0;
+};
+
 class Reporter {
   public:
     virtual ~Reporter() = default;
-    /// A finding about `file`, or about its archive entry `entry` when that is not empty.
+    /// A finding about `file`, or about its archive entry `entry` when that is not empty;
+    /// `related` (or null) is the other place it names.
     virtual void finding(std::string_view file, std::string_view entry,
-                         const game::Diagnostic& diagnostic) = 0;
+                         const game::Diagnostic& diagnostic, const RelatedPlace* related) = 0;
     /// A path that could not be read: `where` as shown to the user, and why.
     virtual void unreadable(const std::string& where, const std::string& reason) = 0;
     /// The end of the run: the summary line (unless quiet), or the whole JSON document.

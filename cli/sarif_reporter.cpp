@@ -65,8 +65,8 @@ class SarifReporter : public Reporter {
     SarifReporter(std::ostream& report, std::ostream& problems, game::BuildSet checked)
         : report_(report), problems_(problems), checked_(checked) {}
 
-    void finding(std::string_view file, std::string_view entry,
-                 const game::Diagnostic& diagnostic) override {
+    void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
+                 const RelatedPlace* related) override {
         Json physical{{"artifactLocation", location(file, entry)}};
         if (diagnostic.line > 0) {
             physical["region"] = {{"startLine", diagnostic.line}};
@@ -78,12 +78,20 @@ class SarifReporter : public Reporter {
         (diagnostic.builds & checked_).forEach([&](game::GameBuild build) {
             builds.push_back(game::buildId(build));
         });
-        results_.push_back({{"ruleId", diagnostic.code},
-                            {"ruleIndex", ruleIndex(diagnostic.code)},
-                            {"level", levelName(diagnostic.level)},
-                            {"message", {{"text", diagnostic.message}}},
-                            {"locations", Json::array({{{"physicalLocation", physical}}})},
-                            {"properties", {{"builds", builds}}}});
+        Json result{{"ruleId", diagnostic.code},
+                    {"ruleIndex", ruleIndex(diagnostic.code)},
+                    {"level", levelName(diagnostic.level)},
+                    {"message", {{"text", diagnostic.message}}},
+                    {"locations", Json::array({{{"physicalLocation", physical}}})},
+                    {"properties", {{"builds", builds}}}};
+        if (related) {
+            Json other{{"artifactLocation", location(related->file, related->entry)}};
+            if (related->line > 0) {
+                other["region"] = {{"startLine", related->line}};
+            }
+            result["relatedLocations"] = Json::array({{{"id", 0}, {"physicalLocation", other}}});
+        }
+        results_.push_back(std::move(result));
     }
 
     void unreadable(const std::string& where, const std::string& reason) override {

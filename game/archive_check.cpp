@@ -177,10 +177,11 @@ class GameFolderCheck {
 
   private:
     void finding(std::optional<std::size_t> archive, std::string entry, int line,
-                 const RuleCode& rule, std::string message, BuildSet only = BuildSet::all()) {
+                 const RuleCode& rule, std::string message, BuildSet only = BuildSet::all(),
+                 std::optional<ArchiveFinding::Related> related = std::nullopt) {
         auto diagnostic = game::finding(rule, line, std::move(message));
         diagnostic.builds = builds_ & only;
-        report_.finding({archive, std::move(entry), std::move(diagnostic)});
+        report_.finding({archive, std::move(entry), std::move(diagnostic), std::move(related)});
     }
 
     const std::string& fileName(std::size_t archive) const { return archives_[archive].fileName; }
@@ -542,7 +543,9 @@ class GameFolderCheck {
                     removed ? "removed by " + by +
                                   ", whose copy holds no arena: the menu lists no map from "
                                   "either copy"
-                            : "replaced by " + by + ", whose copy the game reads instead");
+                            : "replaced by " + by + ", whose copy the game reads instead",
+                    BuildSet::all(),
+                    ArchiveFinding::Related{holders.used->archive, holders.used->entry, 0});
         }
     }
 
@@ -550,9 +553,12 @@ class GameFolderCheck {
         const auto lowered = arena::toLowerAscii(map);
         const auto [earlier, first] = defined_.try_emplace(lowered, place);
         if (!first) {
+            const auto& other = earlier->second;
             finding(place.archive, place.entry, place.line, rule("AR313"),
-                    "map " + shown(map) + " is also defined at " + placeName(earlier->second) +
-                        "; the menu lists it twice");
+                    "map " + shown(map) + " is also defined at " + placeName(other) +
+                        "; the menu lists it twice",
+                    BuildSet::all(),
+                    ArchiveFinding::Related{other.archive, other.entry, other.line});
             return;
         }
         if (const auto bsp = bspIndex_.find(paths::bspPathKey(map)); bsp != bspIndex_.end()) {

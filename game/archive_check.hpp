@@ -66,6 +66,14 @@ struct ArchiveFinding {
     std::optional<std::size_t> archive; // into the archives given; none: the folder as a whole
     std::string entry;                  // the entry's name as stored; empty: the archive as a whole
     Diagnostic diagnostic;
+    /// The other place a finding names (the copy that replaces this one, the arena that defines
+    /// the same map), for tools that link the two.
+    struct Related {
+        std::optional<std::size_t> archive;
+        std::string entry;
+        int line = 0;
+    };
+    std::optional<Related> related = std::nullopt;
 };
 
 /// Where the findings go, as they are made.

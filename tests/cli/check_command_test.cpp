@@ -309,6 +309,20 @@ TEST_F(CheckCommand, JsonKeepsANameThatIsNotUtf8ExactBesideItsDisplayForm) {
 }
 #endif
 
+TEST_F(CheckCommand, JsonLinksAFindingToTheOtherPlaceItNames) {
+    const auto pk3 = putZip("pack.pk3", {{"maps/beach.bsp", "IBSP"},
+                                         {"levelshots/beach.jpg", "JFIF"},
+                                         {"scripts/a.arena", kBeach},
+                                         {"scripts/b.arena", kBeach}});
+    const auto run = runCli({"check", "--format=json", "--ignore=AR211", pk3});
+    const auto findings = nlohmann::json::parse(run.out)["findings"];
+    ASSERT_EQ(findings.size(), 1u) << run.out;
+    EXPECT_EQ(findings[0]["code"], "AR313");
+    EXPECT_EQ(findings[0]["entry"], "scripts/b.arena");
+    EXPECT_EQ(findings[0]["related"],
+              (nlohmann::json{{"file", pk3}, {"entry", "scripts/a.arena"}, {"line", 2}}));
+}
+
 TEST_F(CheckCommand, StatisticsCountTheFindingsOfEachCode) {
     const auto run =
         runCli({"check", "--quiet", "--statistics", put("a.arena", ""), put("b.arena", kOther)});

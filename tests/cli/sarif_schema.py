@@ -29,6 +29,7 @@ with tempfile.TemporaryDirectory() as folder:
     with zipfile.ZipFile(pk3, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("maps/mp_forest.bsp", "IBSP")
         z.writestr("scripts/mp_forest.arena", '{ map "mp_lake" longname "Lake" type "wolfmp" }')
+        z.writestr("scripts/mp_lake.arena", '{ map "mp_lake" longname "Lake" type "wolfmp" }')
     missing = os.path.join(folder, "missing \u00e9.arena")
     run = subprocess.run([program, "check", "--format=sarif", arena, pk3, missing],
                          capture_output=True, check=False)
@@ -69,6 +70,9 @@ artifact = run["artifacts"][location["index"]]
 expect(location["uri"] == "scripts/mp_forest.arena"
        and run["artifacts"][artifact["parentIndex"]]["location"]["uri"].endswith("mp_forest.pk3"),
        "an archive's entry is an artifact inside the archive's")
+twice = next(r for r in run["results"] if r["ruleId"] == "AR313")
+expect(twice["relatedLocations"][0]["physicalLocation"]["artifactLocation"]["uri"]
+       == "scripts/mp_forest.arena", "a finding that names another place links it")
 notifications = run["invocations"][0]["toolExecutionNotifications"]
 expect(not run["invocations"][0]["executionSuccessful"] and len(notifications) == 1
        and notifications[0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]
