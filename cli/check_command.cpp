@@ -170,7 +170,10 @@ void CheckRun::checkFolder(const fs::path& folder) {
             }
             // The folder's pk3 files are one game folder, searched in the game's order; the
             // arena files of its scripts/ folder are searched with them, not on their own.
-            const bool looseOfGameFolder = looseScripts_.contains(found.path());
+            // (Asked only of a folder with files: making the path of each folder of a walk
+            // thousands deep would take time growing with the square of its depth.)
+            const bool looseOfGameFolder = !found.files().empty() && !looseScripts_.empty() &&
+                                           looseScripts_.contains(found.path());
             std::vector<Pk3InFolder> pk3s;
             for (const auto& name : found.files()) {
                 const auto where = found.shownPathOf(name);
