@@ -248,8 +248,8 @@ class KeptFindings final : public Reporter {
         std::string file, entry;
         game::Diagnostic diagnostic;
     };
-    void finding(std::string_view file, std::string_view entry,
-                 const game::Diagnostic& diagnostic) override {
+    void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
+                 const RelatedPlace*) override {
         kept.push_back({std::string(file), std::string(entry), diagnostic});
     }
     void unreadable(const std::string& where, const std::string& reason) override {
@@ -495,7 +495,7 @@ class PackRun {
             const auto reporter =
                 makeReporter(options_.report, context_.out, context_.err, colored);
             for (const auto& found : findings_) {
-                reporter->finding(found.file, found.entry, found.diagnostic);
+                reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
             }
             Totals totals;
             totals.errors = errors_;
@@ -566,7 +566,7 @@ class PackRun {
         options.format = ReportFormat::json;
         const auto reporter = makeReporter(options, checked, unused, false);
         for (const auto& found : findings_) {
-            reporter->finding(found.file, found.entry, found.diagnostic);
+            reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
         }
         Totals totals;
         totals.builds = options_.report.builds;
