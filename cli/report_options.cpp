@@ -77,7 +77,7 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
     command
         .add_option("--color", options.color,
                     "Colour the words error and warning: auto (on a terminal, unless NO_COLOR is "
-                    "set), always or never")
+                    "set or TERM is dumb), always or never")
         ->type_name("auto|always|never")
         ->transform(oneOf<ColorChoice>({{"auto", ColorChoice::automatic},
                                         {"always", ColorChoice::always},
