@@ -116,6 +116,55 @@ void foldSwallowedKeys(const ArenaFileRead& read, int arenaLine, int nextArenaLi
     }
 }
 
+/// Marks of a double quote inside a quoted value that leave no stray quote behind: the rest of
+/// the line after the early closing quote read as a key the game refuses or one with no value
+/// (`"Fort "Omaha";"`), or swallowed by a comment that holds the value's own closing quote
+/// (`"Fort"//x"`). Each line already said to hold a misplaced quote is left alone.
+void checkValuesClosedEarly(const ArenaFileRead& read, Findings& out) {
+    std::set<int> lines;
+    for (const auto& found : out) {
+        if (found.code == "AR104" || found.code == "AR105" || found.code == "AR106" ||
+            found.code == "AR112") {
+            lines.insert(found.line);
+        }
+    }
+    constexpr std::string_view menuKeys[] = {"map",       "longname",        "type",
+                                             "timelimit", "axisRespawnTime", "alliedRespawnTime"};
+    const auto isMenuKey = [&](std::string_view key) {
+        return std::any_of(std::begin(menuKeys), std::end(menuKeys), [&](std::string_view known) {
+            return arena::equalsIgnoringCase(known, key);
+        });
+    };
+    for (const auto& arena : read.arenas) {
+        for (std::size_t j = 1; j < arena.keys.size(); ++j) {
+            const auto& key = arena.keys[j];
+            const bool rest =
+                key.onLineOfPreviousValue && arena.keys[j - 1].valueQuoted &&
+                (key.fate == KeyFate::droppedBadByte || (key.valueMissing && !isMenuKey(key.key)));
+            if (rest && lines.insert(key.line).second) {
+                out.push_back(finding(rule("AR106"), key.line,
+                                      "a double quote inside a value ends it early; the game "
+                                      "reads the rest of the line as further keys",
+                                      key.column));
+            }
+        }
+        for (const auto& [line, column] : read.commentsWithQuote) {
+            const bool afterQuotedValue =
+                std::any_of(arena.keys.begin(), arena.keys.end(), [&](const KeyRead& k) {
+                    return k.valueQuoted && k.valueEndLine == line &&
+                           (k.line < line || k.valueColumn < column);
+                });
+            if (afterQuotedValue && lines.insert(line).second) {
+                out.push_back(finding(rule("AR106"), line,
+                                      "a double quote inside a value ends it early, and the "
+                                      "comment after it takes the rest of the line, the value's "
+                                      "own closing quote with it",
+                                      column));
+            }
+        }
+    }
+}
+
 /// Everything one build's reading of the file gives cause to report.
 Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSource& source) {
     Findings out;
@@ -150,6 +199,7 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
             lastQuoteLine = token.line;
         }
     }
+    checkValuesClosedEarly(read, out);
     checkWhereReadingStopped(read, arenasBefore, out);
     // A map pack holds many arenas in one file, each with its own map: the file's own name only
     // says something about the map of a file that holds a single arena.

@@ -128,6 +128,7 @@ class FileReader {
         result_.nulColumn = tokens_.nulColumn();
         result_.highByteLine = tokens_.highByteLine();
         result_.highByteColumn = tokens_.highByteColumn();
+        result_.commentsWithQuote = tokens_.commentsWithQuote();
     }
 
   private:

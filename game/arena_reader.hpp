@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "arena/ascii_case.hpp"
@@ -76,6 +77,9 @@ class ArenaTokenizer {
     /// leading byte-order mark does not count.
     int highByteLine() const { return highByteLine_; }
     int highByteColumn() const { return highByteColumn_; }
+    /// Where each comment starts (line, column) that holds an odd number of double quotes, or
+    /// any, glued to a quote before it.
+    const std::vector<std::pair<int, int>>& commentsWithQuote() const { return commentsWithQuote_; }
 
   private:
     bool separates(char c) const;
@@ -103,6 +107,7 @@ class ArenaTokenizer {
     int nulColumn_ = 0;
     int highByteLine_ = 0;
     int highByteColumn_ = 0;
+    std::vector<std::pair<int, int>> commentsWithQuote_;
 };
 
 /// What became of one key as the game stored it.
@@ -180,6 +185,10 @@ struct ArenaFileRead {
     /// byte-order mark.
     int highByteLine = 0;
     int highByteColumn = 0;
+    /// Where each comment starts (line, column) that holds an odd number of double quotes, or
+    /// any, glued to a quote before it: after quoted text on its line, the mark of a value whose
+    /// closing quote the comment swallowed.
+    std::vector<std::pair<int, int>> commentsWithQuote;
 };
 
 /// Reads `bytes` as `build` of the game's menu code reads an arena file (UI_ParseInfos), when

@@ -56,11 +56,23 @@ bool ArenaTokenizer::skipSeparators(bool& crossedLine) {
 }
 
 bool ArenaTokenizer::skipComment() {
+    const int line = line_, column = this->column();
+    // A comment glued to a closing quote, or holding an odd number of quotes, is the likely
+    // home of a value's own closing quote; a pair of quotes in a comment of its own is not.
+    const bool glued = pos_ > 0 && text_[pos_ - 1] == '"';
+    int quotes = 0;
+    const auto note = [&] {
+        if (quotes % 2 == 1 || (glued && quotes > 0)) {
+            commentsWithQuote_.emplace_back(line, column);
+        }
+    };
     if (text_.substr(pos_, 2) == "//") {
         // The line end stays: it is what tells a missing value from one on the key's line.
         while (!atTextEnd() && text_[pos_] != '\n') {
+            quotes += text_[pos_] == '"' ? 1 : 0;
             ++pos_;
         }
+        note();
         return true;
     }
     if (text_.substr(pos_, 2) == "/*") {
@@ -70,8 +82,10 @@ bool ArenaTokenizer::skipComment() {
             if (text_[pos_] == '\n') {
                 startLine();
             }
+            quotes += text_[pos_] == '"' ? 1 : 0;
             ++pos_;
         }
+        note();
         if (!atTextEnd()) {
             pos_ += 2;
         }
