@@ -150,6 +150,9 @@ try_install() {
     local other=HKLM
     [ "$root" = HKLM ] && other=HKCU
     reg_exists "$other\\$uninstall_key" && fail "the install ($*) wrote into $other as well"
+    # For the user alone nothing lands where only administrators may write.
+    [ "$root" = HKCU ] && [ -e "$(unix_path "$program_files\\RTCW Brenlow")" ] &&
+        fail "the install for the user alone wrote into $program_files"
 
     # Explorer's verb, under the install's own root, on each type, without replacing the type's
     # own program; its command checks a pk3 as rtcw-arena check does.
@@ -210,8 +213,8 @@ try_install() {
 }
 
 local_app_data=$("$launcher" cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
-try_install HKCU "$local_app_data\\Programs\\RTCW Brenlow"
 program_files=$("$launcher" cmd /c echo '%ProgramFiles%' 2>/dev/null | tr -d '\r')
+try_install HKCU "$local_app_data\\Programs\\RTCW Brenlow"
 # What the installer before this one left of an install for all users: its Start menu folder
 # with its two entries, and its key of the maker's. Installing again takes them away.
 common_menu=$(unix_path "$("$launcher" cmd /c echo '%ProgramData%' 2>/dev/null | tr -d '\r')")
