@@ -88,6 +88,8 @@ constexpr std::size_t kLocalRecord = 30;
 /// How far back from the end the end record's signature is looked for: the longest comment a
 /// zip can hold (`unzlocal_SearchCentralDir`, `uMaxBack`).
 constexpr std::uint64_t kEndSearchReach = 0xffff;
+/// How much of the end of the file the search for the end record reads first.
+constexpr std::uint64_t kFirstTail = 4096;
 /// The buffer the game's loader reads an entry's name into (MAX_ZPATH in FS_LoadZipFile).
 constexpr std::size_t kNameBuffer = 256;
 /// The most of the end of the file held in memory at once: a directory larger than this is read
@@ -114,7 +116,7 @@ class ArchiveSource {
             return nullptr;
         }
         if (offset >= heldStart_) {
-            return held_.data() + (offset - heldStart_);
+            return held_.get() + (offset - heldStart_);
         }
         if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
             const auto length = static_cast<std::size_t>(
@@ -130,6 +132,29 @@ class ArchiveSource {
         return window_.data() + (offset - windowStart_);
     }
 
+    /// The last end record's signature in the file's last 64 KiB, as `unzlocal_SearchCentralDir`
+    /// looks for it: from the end backwards, a signature wholly inside the file, and one found at
+    /// the very start of the file is the search's "not found". Most archives end with the record,
+    /// so the last 4 KiB are looked at first.
+    std::optional<std::uint64_t> endRecord() {
+        if (!endRecord_) {
+            endRecord_ = lastSignature(5, 6, kFirstTail);
+            if (!*endRecord_) {
+                endRecord_ = lastSignature(5, 6, kEndSearchReach);
+            }
+        }
+        return *endRecord_;
+    }
+
+    /// The last Zip64 locator's signature there, as iortcw's `unz64local_SearchCentralDir64`
+    /// looks for it (the same reach): every archive's last 64 KiB are read for it.
+    std::optional<std::uint64_t> zip64Locator() {
+        if (!zip64Locator_) {
+            zip64Locator_ = lastSignature(6, 7, kEndSearchReach);
+        }
+        return *zip64Locator_;
+    }
+
     /// Holds the file from `offset` to its end, read in one go; false when that is more than
     /// kMaxHeld or cannot be read (the window then serves it).
     bool hold(std::uint64_t offset) {
@@ -140,11 +165,14 @@ class ArchiveSource {
             return false;
         }
         const auto more = static_cast<std::size_t>(heldStart_ - offset);
-        std::vector<unsigned char> grown(more + held_.size());
-        if (readFully(offset, grown.data(), more) != more) {
+        const auto heldSize = static_cast<std::size_t>(size_ - heldStart_);
+        auto grown = std::make_unique_for_overwrite<unsigned char[]>(more + heldSize);
+        if (readFully(offset, grown.get(), more) != more) {
             return false;
         }
-        std::copy(held_.begin(), held_.end(), grown.begin() + static_cast<std::ptrdiff_t>(more));
+        if (heldSize > 0) {
+            std::memcpy(grown.get() + more, held_.get(), heldSize);
+        }
         held_ = std::move(grown);
         heldStart_ = offset;
         return true;
@@ -172,20 +200,34 @@ class ArchiveSource {
 
     std::unique_ptr<ArchiveBytes> bytes_;
     std::uint64_t size_;
-    std::vector<unsigned char> held_; // from heldStart_ to the end of the file
+    /// The position of the last signature `PK` `third` `fourth` in the last `reach` bytes, within
+    /// kEndSearchReach of the end.
+    std::optional<std::uint64_t> lastSignature(unsigned char third, unsigned char fourth,
+                                               std::uint64_t reach) {
+        if (size_ <= 4) {
+            return std::nullopt;
+        }
+        const auto from = size_ - std::min({reach, kEndSearchReach, size_});
+        if (!hold(from)) {
+            return std::nullopt;
+        }
+        const auto* bytes = at(from, static_cast<std::size_t>(size_ - from));
+        for (auto i = static_cast<std::size_t>(size_ - from - 4) + 1; i-- > 0;) {
+            if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == third &&
+                bytes[i + 3] == fourth) {
+                return from + i == 0 ? std::nullopt : std::optional<std::uint64_t>(from + i);
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<unsigned char[]> held_; // from heldStart_ to the end of the file
     std::uint64_t heldStart_;
+    std::optional<std::optional<std::uint64_t>> endRecord_;
+    std::optional<std::optional<std::uint64_t>> zip64Locator_;
     std::vector<unsigned char> window_;
     std::uint64_t windowStart_ = 0;
     bool failed_ = false;
-};
-
-/// The last end record's signature and the last Zip64 locator's in the file's last 64 KiB less
-/// one byte, as `unzlocal_SearchCentralDir` looks for the one (and iortcw's
-/// `unz64local_SearchCentralDir64` for the other): its scan never looks at the first byte of that
-/// reach, and needs the whole signature inside the file.
-struct Signatures {
-    std::optional<std::uint64_t> end;
-    std::optional<std::uint64_t> zip64Locator;
 };
 
 namespace {
@@ -281,43 +323,6 @@ struct Record {
     std::string_view name;        // as the loader keeps it; valid until the next read
 };
 
-Signatures findSignatures(ArchiveSource& source) {
-    const auto size = source.size();
-    Signatures found;
-    if (size <= 4) {
-        return found;
-    }
-    const auto from = size - std::min(kEndSearchReach, size);
-    if (!source.hold(from)) {
-        return found;
-    }
-    // One pass forwards from one 'P' to the next keeps the last of each; memchr is the fast scan
-    // of the C library everywhere.
-    const auto length = static_cast<std::size_t>(size - from);
-    const auto* start = reinterpret_cast<const char*>(source.at(from, length));
-    const char* cursor = start;
-    const char* const last = start + length - 3; // no signature starts at or after this
-    while (cursor < last) {
-        const auto* p = static_cast<const char*>(
-            std::memchr(cursor, 'P', static_cast<std::size_t>(last - cursor)));
-        if (!p) {
-            break;
-        }
-        if (p[1] == 'K' && ((p[2] == 5 && p[3] == 6) || (p[2] == 6 && p[3] == 7))) {
-            (p[2] == 5 ? found.end : found.zip64Locator) =
-                from + static_cast<std::uint64_t>(p - start);
-        }
-        cursor = p + 1;
-    }
-    // Found at the very start of the file is the search's "not found".
-    for (auto* position : {&found.end, &found.zip64Locator}) {
-        if (*position == std::uint64_t{0}) {
-            position->reset();
-        }
-    }
-    return found;
-}
-
 /// What `unzOpen` and FS_LoadZipFile make of the end of the directory.
 struct Opening {
     std::optional<Directory> directory;
@@ -330,17 +335,18 @@ Opening notAnArchive(const ArchiveSource& source) {
 }
 
 /// The retail build's `unzOpen`: the classic end record only, its counts and sizes in 32 bits.
-Opening openRetail(ArchiveSource& source, const Signatures& signatures) {
-    if (!signatures.end) {
+Opening openRetail(ArchiveSource& source) {
+    const auto found = source.endRecord();
+    if (!found) {
         return notAnArchive(source);
     }
     // The record's last field, the comment's length, is never looked at: a file that ends inside
     // it opens all the same.
-    const Fields record(source, *signatures.end, 20);
+    const Fields record(source, *found, 20);
     if (!record.whole()) {
         return notAnArchive(source);
     }
-    const auto end = static_cast<std::uint32_t>(*signatures.end);
+    const auto end = static_cast<std::uint32_t>(*found);
     const auto entries = record.u16(8);
     const auto endOfDirectory = static_cast<std::uint32_t>(record.u32(16) + record.u32(12));
     if (record.u16(4) != 0 || record.u16(6) != 0 || entries != record.u16(10) ||
@@ -359,10 +365,10 @@ Opening openRetail(ArchiveSource& source, const Signatures& signatures) {
 
 /// iortcw's `unzOpen`: a Zip64 end record when a locator anywhere in the last 64 KiB points at
 /// one, else the classic end record.
-Opening openIortcw(ArchiveSource& source, const Signatures& signatures) {
+Opening openIortcw(ArchiveSource& source) {
     std::uint64_t zip64 = 0;
-    if (signatures.zip64Locator) {
-        const Fields locator(source, *signatures.zip64Locator, 20);
+    if (const auto found = source.zip64Locator()) {
+        const Fields locator(source, *found, 20);
         if (locator.u32(4) == 0 && locator.u32(16) == 1) {
             const auto at = locator.u64(8);
             zip64 = Fields(source, at, 4).u32(0) == kZip64EndSignature ? at : 0;
@@ -380,10 +386,11 @@ Opening openIortcw(ArchiveSource& source, const Signatures& signatures) {
         }
         return {Directory{offset, zip64 - (offset + size), entries}, {}};
     }
-    if (!signatures.end) {
+    const auto found = source.endRecord();
+    if (!found) {
         return notAnArchive(source);
     }
-    const auto end = *signatures.end;
+    const auto end = *found;
     const Fields record(source, end, 22);
     const auto entries = record.u16(8);
     const std::uint64_t size = record.u32(12);
@@ -502,9 +509,9 @@ std::string faultText(Fault fault, bool inDirectory) {
     case Fault::cutShort:
         return inDirectory ? "the file ends inside its next record" : "the file ends inside it";
     case Fault::outside:
-        return "the retail build reckons its position in 32 bits and gets one past 2 GiB, where "
-               "fseek refuses to go (a 16-bit length of 32768 or more before it counts as "
-               "negative there)";
+        return "the retail build reckons its position in 32 bits, and a 16-bit length of 32768 "
+               "or more before it, which it reads as negative, sends it past 2 GiB, where fseek "
+               "refuses to go";
     case Fault::deflateShort:
         return "its deflated data ends before its stated size";
     case Fault::damaged:
@@ -556,6 +563,12 @@ class Pk3Reader final : public game::ArchiveReader {
         // FS_LoadZipFile asks for as many records as the end record counts, and stops at the
         // first one it cannot read; iortcw's unzip code would step past a count of 0xffff, but
         // the loader never asks it to.
+        // The directory, from its first record to the end of the file, in one read when it is
+        // there; a reader only asked to read an entry needs no more than its record.
+        const auto first = directory_.offset + directory_.bytesBefore;
+        if (directory_.entryCount > 0 && first >= directory_.offset && first < source_->size()) {
+            source_->hold(first);
+        }
         std::uint64_t position = directory_.offset;
         for (std::uint64_t index = 0; index < directory_.entryCount; ++index) {
             Record record;
@@ -744,21 +757,12 @@ Pk3Archive::~Pk3Archive() = default;
 std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
                                                         std::string& problem) {
     const auto unzip = unzipOf(build);
-    if (!signatures_) {
-        signatures_ = std::make_unique<Signatures>(findSignatures(*source_));
-    }
-    auto opening = unzip == Unzip::retail ? openRetail(*source_, *signatures_)
-                                          : openIortcw(*source_, *signatures_);
+    auto opening = unzip == Unzip::retail ? openRetail(*source_) : openIortcw(*source_);
     if (!opening.directory) {
         problem = std::move(opening.problem);
         return nullptr;
     }
     const auto& directory = *opening.directory;
-    // The directory, from its first record to the end of the file, in one read when it is there.
-    const auto first = directory.offset + directory.bytesBefore;
-    if (first >= directory.offset && first < source_->size()) {
-        source_->hold(first);
-    }
     return std::make_unique<Pk3Reader>(source_, unzip, directory);
 }
 

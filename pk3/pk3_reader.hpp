@@ -34,7 +34,6 @@ std::unique_ptr<ArchiveBytes> archiveFile(OpenedFile file, const std::string& wh
 std::unique_ptr<ArchiveBytes> archiveInMemory(std::string_view bytes);
 
 class ArchiveSource;
-struct Signatures;
 
 /// One archive, read as any build reads it: its bytes are read once and shared by the readers of
 /// every build, which may be used one after another but not at the same time from two threads.
@@ -52,7 +51,6 @@ class Pk3Archive {
 
   private:
     std::shared_ptr<ArchiveSource> source_;
-    std::unique_ptr<Signatures> signatures_; // found once, for every build
 };
 
 /// Opens `bytes` as `build` opens a pk3; null with `problem` set when it cannot.

@@ -145,9 +145,9 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 const std::string kReads = R"(2 entries, "scripts/good.arena" reads "good")";
 const std::string kJumpsBack =
-    "1 entries; stops: the retail build reckons its position in 32 bits and gets one past 2 GiB, "
-    "where fseek refuses to go (a 16-bit length of 32768 or more before it counts as negative "
-    "there)";
+    "1 entries; stops: the retail build reckons its position in 32 bits, and a 16-bit length of "
+    "32768 or more before it, which it reads as negative, sends it past 2 GiB, where fseek "
+    "refuses to go";
 const std::string kLocalHeaderFails = "2 entries, \"scripts/good.arena\": its local header is "
                                       "missing or does not match its directory record";
 
