@@ -57,25 +57,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::checkGameFolder({pk3Named("fuzz.pk3")}, checker, report);
     game::checkGameFolder({pk3Named("pak0.pk3"), pk3Named("mp_fuzz.pk3")}, checker, report);
 
+    // Every build's reader lists it and reads its entries; where the archive says the builds
+    // read it alike, they must.
     pk3::Pk3Archive archive(pk3::archiveInMemory(bytes));
-    for (const auto build : {game::GameBuild::retail, game::GameBuild::iortcw}) {
+    const bool alike = archive.readsAlike();
+    std::string readings[2];
+    for (int b = 0; b < 2; ++b) {
         std::string problem;
-        const auto reader = archive.reader(build, problem);
+        const auto reader =
+            archive.reader(b == 0 ? game::GameBuild::retail : game::GameBuild::iortcw, problem);
         if (!reader) {
             requireProblem(problem);
+            readings[b] = problem;
             continue;
         }
-        std::vector<std::uint64_t> positions;
-        reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+        std::vector<std::pair<std::uint64_t, bool>> positions; // and whether an arena file
+        const auto stop = reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+            readings[b] += std::string(entry.name) + '\0' + std::to_string(entry.statedSize) + ',' +
+                           std::to_string(entry.compressionMethod) + '\n';
             if (positions.size() < kEntriesRead) {
-                positions.push_back(entry.position);
+                positions.push_back({entry.position, entry.name.ends_with(".arena")});
             }
         });
-        for (const auto position : positions) {
-            if (reader->read(position, kReadLimit).bytes.size() > kReadLimit) {
+        readings[b] += "stops: " + stop + '\n';
+        for (const auto& [position, arena] : positions) {
+            const auto read = reader->read(position, kReadLimit);
+            if (read.bytes.size() > kReadLimit) {
                 std::abort();
             }
+            if (arena) {
+                readings[b] += read.bytes + '\0' + read.problem + '\n';
+            }
         }
+    }
+    if (alike && readings[0] != readings[1]) {
+        std::abort();
     }
     return 0;
 }

@@ -164,6 +164,21 @@ class GameFolderCheck {
                     const ArchiveReport& report, BuildSet builds, SearchOrder order)
         : archives_(archives), checker_(checker), report_(report), builds_(builds), order_(order) {}
 
+    /// Whether an archive said the other build's unzip code reads it otherwise, where this check
+    /// stands for builds of both (one that could not be opened may be read by the other).
+    bool unzipsDiffer() const { return unzipsDiffer_; }
+
+    /// Whether a build of this check has an unzip code of its own other than the one it reads
+    /// the archives with.
+    bool anotherUnzip() const {
+        bool another = false;
+        builds_.forEach([&](GameBuild build) {
+            another =
+                another || (build == GameBuild::retail) != (order_.unzip == GameBuild::retail);
+        });
+        return another;
+    }
+
     void run() {
         const auto order = paks();
         for (const auto i : order) {
@@ -265,6 +280,9 @@ class GameFolderCheck {
     /// beyond the list), so its path is known by the time the copy is met.
     void readDirectory(std::size_t archive) {
         auto reader = open(archive);
+        if (anotherUnzip() && !reader) {
+            unzipsDiffer_ = true; // another build's unzip code may open it
+        }
         if (!reader) {
             return;
         }
@@ -332,6 +350,9 @@ class GameFolderCheck {
                 strayLevelshots_.try_emplace(std::move(*map), entry.name);
             }
         });
+        if (anotherUnzip() && !reader->readsAlike()) {
+            unzipsDiffer_ = true;
+        }
         if (!problem.empty()) {
             finding(archive, {}, 0, rule("AR306"),
                     "the archive's directory cannot be read past its first " +
@@ -419,17 +440,24 @@ class GameFolderCheck {
     }
 
     EntryBytes readCopy(const Copy& copy) {
+        ArchiveReader* reader = nullptr;
         if (const auto kept = keptOpen_.find(copy.archive); kept != keptOpen_.end()) {
-            return kept->second->read(copy.position, static_cast<std::size_t>(copy.statedSize));
+            reader = kept->second.get();
+        } else {
+            if (!reader_ || readerArchive_ != copy.archive) {
+                reader_ = open(copy.archive);
+                readerArchive_ = copy.archive;
+            }
+            if (!reader_) {
+                return {{}, "the archive cannot be opened again"};
+            }
+            reader = reader_.get();
         }
-        if (!reader_ || readerArchive_ != copy.archive) {
-            reader_ = open(copy.archive);
-            readerArchive_ = copy.archive;
+        auto read = reader->read(copy.position, static_cast<std::size_t>(copy.statedSize));
+        if (anotherUnzip() && !reader->readsAlike()) {
+            unzipsDiffer_ = true;
         }
-        if (!reader_) {
-            return {{}, "the archive cannot be opened again"};
-        }
-        return reader_->read(copy.position, static_cast<std::size_t>(copy.statedSize));
+        return read;
     }
 
     void loadListed(const ListedName& listed) {
@@ -662,6 +690,7 @@ class GameFolderCheck {
     ArenaChecker& checker_;
     const ArchiveReport& report_;
     BuildSet builds_;
+    bool unzipsDiffer_ = false;
     SearchOrder order_;
 
     std::unordered_set<std::size_t> unreadable_;
@@ -686,10 +715,15 @@ class GameFolderCheck {
 
 } // namespace
 
-void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                     const ArchiveReport& report, BuildSet builds) {
-    // The builds that search this folder alike: one check for each such group. Most folders
-    // (no loose files, no pk3 name with a byte of 0x80 or more) have one group.
+namespace {
+
+/// One check of the folder for each group of builds that search it alike, their findings as one
+/// list. Returns false, having reported nothing, when one group stood for builds whose unzip code
+/// an archive says reads it otherwise.
+bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                   const ArchiveReport& report, BuildSet builds, bool unzipsDiffer) {
+    // Most folders (no loose files, no pk3 name with a byte of 0x80 or more, every archive read
+    // alike by both unzip codes) have one group.
     const bool highByteName = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
         return !a.looseFiles && std::any_of(a.fileName.begin(), a.fileName.end(), [](char c) {
             return static_cast<unsigned char>(c) >= 0x80;
@@ -698,9 +732,6 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
     const bool looseBesidePaks =
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return a.looseFiles; }) &&
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return !a.looseFiles; });
-    const bool unzipsDiffer = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
-        return a.readsAlike && !a.readsAlike();
-    });
     std::vector<std::pair<SearchOrder, BuildSet>> groups;
     builds.forEach([&](GameBuild build) {
         // iortcw's unzip code reads alike on either kind of char.
@@ -718,22 +749,24 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
             group->second.insert(build);
         }
     });
-    if (groups.size() <= 1) {
-        if (!groups.empty()) {
-            GameFolderCheck(archives, checker, report, groups[0].second, groups[0].first).run();
-        }
-        return;
-    }
     // The groups' findings as one list: a finding each group makes alike names all their builds.
+    // Nothing is reported until every group is done, as a group may find the check must be made
+    // again with the unzip codes apart.
     std::vector<ArchiveFinding> merged;
     std::map<std::tuple<std::optional<std::size_t>, std::string, std::string, int, int,
                         DiagnosticLevel, std::string>,
              std::size_t>
         index;
-    std::set<std::string> unreadable;
+    std::vector<std::pair<ArchiveFinding, std::string>> unreadable;
+    std::set<std::string> unreadableSeen;
+    std::size_t arenaFilesChecked = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         ArchiveReport collect;
         collect.finding = [&](const ArchiveFinding& found) {
+            if (groups.size() == 1) {
+                merged.push_back(found); // nothing to merge
+                return;
+            }
             const auto& d = found.diagnostic;
             const auto [known, added] = index.try_emplace(
                 {found.archive, found.entry, d.code, d.line, d.column, d.level, d.message},
@@ -745,16 +778,41 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
             }
         };
         collect.unreadable = [&](const ArchiveFinding& where, const std::string& problem) {
-            if (unreadable.insert(problem).second) {
-                report.unreadable(where, problem);
+            if (unreadableSeen.insert(problem).second) {
+                unreadable.emplace_back(where, problem);
             }
         };
         // Each file the game reads counts once, however many groups read it.
-        collect.arenaFileChecked = g == 0 ? report.arenaFileChecked : [] {};
-        GameFolderCheck(archives, checker, collect, groups[g].second, groups[g].first).run();
+        collect.arenaFileChecked = [&arenaFilesChecked, g] { arenaFilesChecked += g == 0; };
+        GameFolderCheck check(archives, checker, collect, groups[g].second, groups[g].first);
+        check.run();
+        if (check.unzipsDiffer()) {
+            return false;
+        }
+    }
+    for (const auto& [where, problem] : unreadable) {
+        report.unreadable(where, problem);
+    }
+    for (std::size_t i = 0; i < arenaFilesChecked; ++i) {
+        report.arenaFileChecked();
     }
     for (const auto& found : merged) {
         report.finding(found);
+    }
+    return true;
+}
+
+} // namespace
+
+void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                     const ArchiveReport& report, BuildSet builds) {
+    // Both unzip codes read most archives alike: the folder is checked as the retail build's
+    // reads it for every build, unless an archive says otherwise; then again, with each build's
+    // own, from where the checker stood.
+    const auto before = checker;
+    if (!checkInGroups(archives, checker, report, builds, false)) {
+        checker = before;
+        checkInGroups(archives, checker, report, builds, true);
     }
 }
 

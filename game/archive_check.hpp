@@ -43,6 +43,10 @@ class ArchiveReader {
     /// Unpacks at most `limit` bytes of the entry at `position`, reading no further than its
     /// stated size, as the game's unzip code does.
     virtual EntryBytes read(std::uint64_t position, std::size_t limit) = 0;
+    /// Whether every build's unzip code opens, lists and reads the archive as this reader did
+    /// so far (its listing, if listed, and each entry read), so that one check of it holds for
+    /// all builds.
+    virtual bool readsAlike() { return true; }
 };
 
 /// One pk3 file of the folder: its name without the folder, and the caller's way to open it.
@@ -55,10 +59,6 @@ struct FolderArchive {
     /// it cannot be read.
     std::function<std::unique_ptr<ArchiveReader>(GameBuild build, std::string& problem)> open;
     bool looseFiles = false;
-    /// Whether the retail build's unzip code and iortcw's list and read this archive alike;
-    /// unset: they do. Where one archive of the folder reads otherwise, the folder is checked
-    /// once as each reads it.
-    std::function<bool()> readsAlike;
 };
 
 /// Where a finding points.

@@ -1,6 +1,7 @@
 #include "pk3/pk3_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -88,8 +89,6 @@ constexpr std::size_t kLocalRecord = 30;
 /// How far back from the end the end record's signature is looked for: the longest comment a
 /// zip can hold (`unzlocal_SearchCentralDir`, `uMaxBack`).
 constexpr std::uint64_t kEndSearchReach = 0xffff;
-/// How much of the end of the file the search for the end record reads first.
-constexpr std::uint64_t kFirstTail = 4096;
 /// The buffer the game's loader reads an entry's name into (MAX_ZPATH in FS_LoadZipFile).
 constexpr std::size_t kNameBuffer = 256;
 /// The most of the end of the file held in memory at once: a directory larger than this is read
@@ -133,15 +132,12 @@ class ArchiveSource {
     }
 
     /// The last end record's signature in the file's last 64 KiB, as `unzlocal_SearchCentralDir`
-    /// looks for it: from the end backwards, a signature wholly inside the file, and one found at
-    /// the very start of the file is the search's "not found". Most archives end with the record,
-    /// so the last 4 KiB are looked at first.
+    /// looks for it: a signature wholly inside the file, and one found at the very start of the
+    /// file is the search's "not found". The whole reach is read at once: iortcw looks through it
+    /// for a Zip64 locator too, and it holds most directories.
     std::optional<std::uint64_t> endRecord() {
         if (!endRecord_) {
-            endRecord_ = lastSignature(5, 6, kFirstTail);
-            if (!*endRecord_) {
-                endRecord_ = lastSignature(5, 6, kEndSearchReach);
-            }
+            endRecord_ = lastSignature(5, 6, kEndSearchReach);
         }
         return *endRecord_;
     }
@@ -211,12 +207,25 @@ class ArchiveSource {
         if (!hold(from)) {
             return std::nullopt;
         }
-        const auto* bytes = at(from, static_cast<std::size_t>(size_ - from));
-        for (auto i = static_cast<std::size_t>(size_ - from - 4) + 1; i-- > 0;) {
-            if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == third &&
-                bytes[i + 3] == fourth) {
-                return from + i == 0 ? std::nullopt : std::optional<std::uint64_t>(from + i);
+        // Forwards from one signature's last byte to the next, keeping the last: memchr is the C
+        // library's fast scan, and the bytes 6 and 7 are rare in the names of a directory and
+        // no more common than 'P' in packed data.
+        const auto* start =
+            reinterpret_cast<const char*>(at(from, static_cast<std::size_t>(size_ - from)));
+        const char* const end = start + (size_ - from); // a signature's last byte before this
+        const char* found = nullptr;
+        for (const char* p = start + 3; p < end; ++p) {
+            p = static_cast<const char*>(
+                std::memchr(p, static_cast<char>(fourth), static_cast<std::size_t>(end - p)));
+            if (!p) {
+                break;
             }
+            if (p[-3] == 'P' && p[-2] == 'K' && p[-1] == static_cast<char>(third)) {
+                found = p - 3;
+            }
+        }
+        if (found && from + static_cast<std::uint64_t>(found - start) != 0) {
+            return from + static_cast<std::uint64_t>(found - start);
         }
         return std::nullopt;
     }
@@ -309,6 +318,8 @@ struct Directory {
     std::uint64_t offset = 0;      // of the first record, as the end record states it
     std::uint64_t bytesBefore = 0; // what stands before the archive proper (a self-extractor)
     std::uint64_t entryCount = 0;
+
+    bool operator==(const Directory&) const = default;
 };
 
 /// One record of the directory, as the build reads it.
@@ -554,26 +565,74 @@ class Inflater {
     bool ready_ = false;
 };
 
+class Pk3Reader;
+
+/// Whether the two builds' records at one position read alike: the same fields and name.
+bool recordsAlike(const Record& a, const Record& b, std::string_view nameB);
+/// Whether the two read the entry of two records alike: its local header and packed bytes.
+bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const Record& b);
+
 class Pk3Reader final : public game::ArchiveReader {
   public:
     Pk3Reader(std::shared_ptr<ArchiveSource> source, Unzip unzip, Directory directory)
         : source_(std::move(source)), unzip_(unzip), directory_(directory) {}
 
-    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
-        // FS_LoadZipFile asks for as many records as the end record counts, and stops at the
-        // first one it cannot read; iortcw's unzip code would step past a count of 0xffff, but
-        // the loader never asks it to.
-        // The directory, from its first record to the end of the file, in one read when it is
-        // there; a reader only asked to read an entry needs no more than its record.
+    const Directory& directory() const { return directory_; }
+    std::uint64_t sourceSize() const { return source_->size(); }
+
+    /// For the retail build's reader, whether iortcw's unzip code lists it alike, if it was
+    /// listed, and reads every entry read so far alike; the other way round is never asked.
+    bool readsAlike() override { return listedAlike_.value_or(true) && entriesReadAlike_; }
+
+    /// The directory, from its first record to the end of the file, in one read when it is
+    /// there; a reader only asked to read an entry needs no more than its record.
+    void holdDirectory() {
         const auto first = directory_.offset + directory_.bytesBefore;
         if (directory_.entryCount > 0 && first >= directory_.offset && first < source_->size()) {
             source_->hold(first);
         }
+    }
+
+    /// The record at `position`, as this build reads it.
+    Fault record(std::uint64_t position, Record& record) {
+        return readRecord(*source_, unzip_, directory_, position, record);
+    }
+
+    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+        // FS_LoadZipFile asks for as many records as the end record counts, and stops at the
+        // first one it cannot read; iortcw's unzip code would step past a count of 0xffff, but
+        // the loader never asks it to.
+        holdDirectory();
+        // The retail build's listing is walked beside iortcw's, for readsAlike().
+        std::optional<Pk3Reader> iortcw;
+        if (retail()) {
+            const auto opening = openIortcw(*source_);
+            listedAlike_ = opening.directory && *opening.directory == directory_;
+            if (*listedAlike_) {
+                iortcw.emplace(source_, Unzip::iortcw, directory_);
+            }
+        }
+        std::array<char, kNameBuffer> otherName{};
         std::uint64_t position = directory_.offset;
         for (std::uint64_t index = 0; index < directory_.entryCount; ++index) {
+            Record other;
+            auto otherFault = Fault::none;
+            std::size_t otherLength = 0;
+            if (iortcw) {
+                otherFault = iortcw->record(position, other);
+                otherLength = std::min(other.name.size(), otherName.size());
+                // Copied: the next read may move the window it points into.
+                std::copy_n(other.name.begin(), otherLength, otherName.begin());
+            }
             Record record;
-            if (const auto fault = readRecord(*source_, unzip_, directory_, position, record);
-                fault != Fault::none) {
+            const auto fault = readRecord(*source_, unzip_, directory_, position, record);
+            if (iortcw && (fault != otherFault ||
+                           (fault == Fault::none &&
+                            !recordsAlike(record, other, {otherName.data(), otherLength})))) {
+                listedAlike_ = false;
+                iortcw.reset();
+            }
+            if (fault != Fault::none) {
                 return faultText(source_->failed() ? Fault::system : fault, true);
             }
             game::ArchiveEntry entry;
@@ -598,14 +657,18 @@ class Pk3Reader final : public game::ArchiveReader {
         if (fault == Fault::none) {
             fault = unpack(record, data, std::min<std::uint64_t>(limit, record.size), bytes);
         }
+        if (retail() && entriesReadAlike_) {
+            Pk3Reader iortcw(source_, Unzip::iortcw, directory_);
+            Record other;
+            entriesReadAlike_ = iortcw.record(position, other) == Fault::none &&
+                                recordsAlike(record, other, other.name) &&
+                                entriesAlike(*this, iortcw, record, other);
+        }
         if (fault != Fault::none) {
             return {{}, faultText(source_->failed() ? Fault::system : fault, false)};
         }
         return {std::move(bytes), {}};
     }
-
-  private:
-    bool retail() const { return unzip_ == Unzip::retail; }
 
     /// The entry's own header must agree with its record, as
     /// `unzlocal_CheckCurrentFileCoherencyHeader` wants it; `data` is set to where its packed
@@ -649,6 +712,9 @@ class Pk3Reader final : public game::ArchiveReader {
         }
         return Fault::none;
     }
+
+  private:
+    bool retail() const { return unzip_ == Unzip::retail; }
 
     /// Unpacks up to `wanted` bytes as `unzReadCurrentFile` does: the packed bytes are read in
     /// blocks of the build's size, never past the stated packed size. The checksum is not looked
@@ -731,6 +797,8 @@ class Pk3Reader final : public game::ArchiveReader {
     std::shared_ptr<ArchiveSource> source_;
     Unzip unzip_;
     Directory directory_;
+    std::optional<bool> listedAlike_; // set by a listing of the retail build's
+    bool entriesReadAlike_ = true;
 };
 
 } // namespace
@@ -764,6 +832,70 @@ std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
     }
     const auto& directory = *opening.directory;
     return std::make_unique<Pk3Reader>(source_, unzip, directory);
+}
+
+namespace {
+
+/// Whether both unzip codes open, list and read the archive alike (Pk3Archive::readsAlike).
+bool recordsAlike(const Record& a, const Record& b, std::string_view nameB) {
+    return a.next == b.next && a.size == b.size && a.packedSize == b.packedSize &&
+           a.method == b.method && a.localOffset == b.localOffset && a.name == nameB;
+}
+
+bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const Record& b) {
+    // Alike where their local headers agree on the entry and either every packed byte is
+    // inside the file (and enough for the stated size, if stored), or the file ends inside the
+    // first block of either size.
+    std::uint64_t dataA = 0;
+    std::uint64_t dataB = 0;
+    const auto headerA = retail.checkLocalHeader(a, dataA);
+    const auto headerB = iortcw.checkLocalHeader(b, dataB);
+    if (headerA != headerB || headerA != Fault::none) {
+        return headerA == headerB;
+    }
+    const auto size = retail.sourceSize();
+    const auto left = dataA > size ? 0 : size - dataA;
+    const bool inside = dataA <= size && a.packedSize <= left;
+    const bool neitherBlock =
+        a.size > 0 && std::min<std::uint64_t>(packedBlock(Unzip::iortcw), a.packedSize) > left;
+    return dataA == dataB &&
+           (neitherBlock || (inside && !(a.method == 0 && a.packedSize < a.size)));
+}
+
+/// Whether both unzip codes open, list and read the archive alike (Pk3Archive::readsAlike).
+bool readAlike(const std::shared_ptr<ArchiveSource>& source) {
+    const auto retailOpening = openRetail(*source);
+    const auto iortcwOpening = openIortcw(*source);
+    if (!retailOpening.directory || !iortcwOpening.directory) {
+        return !retailOpening.directory && !iortcwOpening.directory &&
+               retailOpening.problem == iortcwOpening.problem;
+    }
+    if (!(*retailOpening.directory == *iortcwOpening.directory)) {
+        return false;
+    }
+    Pk3Reader retail(source, Unzip::retail, *retailOpening.directory);
+    bool arenasAlike = true;
+    std::vector<std::uint64_t> arenas;
+    retail.forEachEntry([&](const game::ArchiveEntry& entry) {
+        if (arena::endsWithIgnoringCase(entry.name, ".arena")) {
+            arenas.push_back(entry.position);
+        }
+    });
+    Pk3Reader iortcw(source, Unzip::iortcw, *iortcwOpening.directory);
+    for (const auto position : arenas) {
+        Record a;
+        Record b;
+        arenasAlike = arenasAlike && retail.record(position, a) == Fault::none &&
+                      iortcw.record(position, b) == Fault::none &&
+                      entriesAlike(retail, iortcw, a, b);
+    }
+    return retail.readsAlike() && arenasAlike;
+}
+
+} // namespace
+
+bool Pk3Archive::readsAlike() {
+    return readAlike(source_);
 }
 
 std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,

@@ -49,6 +49,11 @@ class Pk3Archive {
     /// either kind of char.
     std::unique_ptr<game::ArchiveReader> reader(game::GameBuild build, std::string& problem);
 
+    /// Whether the retail build and iortcw open, list and read the archive alike, so that one
+    /// check of it holds for both: the same directory found, the same records listed the same
+    /// way, and every arena file's local header and packed bytes taken alike.
+    bool readsAlike();
+
   private:
     std::shared_ptr<ArchiveSource> source_;
 };

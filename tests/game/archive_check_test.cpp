@@ -30,8 +30,11 @@ struct FakeEntry {
 class FakeReader final : public game::ArchiveReader {
   public:
     FakeReader(const std::vector<FakeEntry>& entries, std::string directoryProblem,
-               std::vector<std::string>& reads)
-        : entries_(entries), directoryProblem_(std::move(directoryProblem)), reads_(reads) {}
+               std::vector<std::string>& reads, bool alike = true)
+        : entries_(entries), directoryProblem_(std::move(directoryProblem)), reads_(reads),
+          alike_(alike) {}
+
+    bool readsAlike() override { return alike_; }
 
     std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -53,6 +56,7 @@ class FakeReader final : public game::ArchiveReader {
     const std::vector<FakeEntry>& entries_;
     std::string directoryProblem_;
     std::vector<std::string>& reads_;
+    bool alike_;
 };
 
 /// A folder of archives held in memory; check() reports each finding as one line,
@@ -62,6 +66,8 @@ struct FakeFolder {
     /// The archive of the folder's loose files, if any: its entries are the files' paths.
     std::optional<std::size_t> loose;
     std::map<std::string, std::string> directoryProblems;
+    /// Archives iortcw's unzip code reads otherwise than the retail build's: what it lists.
+    std::map<std::string, std::vector<FakeEntry>> iortcwEntries;
     std::vector<std::string> reads;
     int checked = 0;
 
@@ -83,8 +89,13 @@ struct FakeFolder {
         for (const auto& [name, entries] : archives) {
             game::FolderArchive archive;
             archive.fileName = name;
-            archive.open = [this, &entries = entries, name = name](game::GameBuild, std::string&) {
-                return std::make_unique<FakeReader>(entries, directoryProblems[name], reads);
+            archive.open = [this, &entries = entries, name = name](game::GameBuild build,
+                                                                   std::string&) {
+                const auto other = iortcwEntries.find(name);
+                const bool differs = other != iortcwEntries.end();
+                return std::make_unique<FakeReader>(
+                    differs && build != game::GameBuild::retail ? other->second : entries,
+                    directoryProblems[name], reads, !differs);
             };
             archive.looseFiles = loose && folder.size() == *loose;
             folder.push_back(std::move(archive));
@@ -109,6 +120,25 @@ struct FakeFolder {
         return lines;
     }
 };
+
+TEST(ArchiveCheck, AnArchiveTheUnzipCodesReadOtherwiseIsCheckedAsEachReadsIt) {
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"maps/beach.bsp", "IBSP"},
+                             {"levelshots/beach.tga", "TGA"},
+                             {"scripts/beach.arena", "broken"}});
+    folder.iortcwEntries["beach.pk3"] = {{"maps/beach.bsp", "IBSP"},
+                                         {"levelshots/beach.tga", "TGA"},
+                                         {"scripts/beach.arena", arenaFor("beach")}};
+    const auto lines = folder.check();
+    // The retail build's copy is the broken one: its findings are that build's alone.
+    EXPECT_THAT(lines, ElementsAre("beach.pk3:scripts/beach.arena:1: error: the file must start "
+                                   "with \"{\", not \"broken\"; the game ignores the whole file "
+                                   "(retail)",
+                                   "beach.pk3:maps/beach.bsp:0: warning: no arena file the menu "
+                                   "loads names the map \"beach\"; the menu does not list it "
+                                   "(retail)"));
+    EXPECT_EQ(folder.checked, 1); // one file, read by each unzip code
+}
 
 TEST(ArchiveCheck, RefusesArenasOfTheGameLimitOrMoreAndReadsNoneStatedSo) {
     FakeFolder folder;

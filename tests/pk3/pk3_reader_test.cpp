@@ -443,6 +443,8 @@ TEST_P(Pk3ReaderTest, ReadsAsEachBuild) {
     EXPECT_EQ(readingOf(bytes, GameBuild::iortcw), row.iortcw) << "iortcw";
     // iortcw's unzip code is the same on either kind of char.
     EXPECT_EQ(readingOf(bytes, GameBuild::iortcwUnsignedChar), row.iortcw) << "iortcw on ARM";
+    // One check holds for both only where they read alike.
+    EXPECT_EQ(pk3::Pk3Archive(pk3::archiveInMemory(bytes)).readsAlike(), row.retail == row.iortcw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, Pk3ReaderTest, ::testing::ValuesIn(kCases),
