@@ -409,7 +409,7 @@ class PackRun {
 
     void keepPlanFindings() {
         for (const auto& found : plan_.findings) {
-            keep(rootShown_ + found.file, {}, found.diagnostic);
+            keep(shownBelowRoot(found.file), {}, found.diagnostic);
         }
     }
 
@@ -479,8 +479,13 @@ class PackRun {
         }
     }
 
+    /// A path below the root as messages show paths: with the system's own separators.
+    std::string shownBelowRoot(std::string_view name) const {
+        return arena::displayPath(rootPath_ / arena::pathFromUtf8(name));
+    }
+
     std::string from(const FoundFile& file) const {
-        return file.loose() ? rootShown_ + file.name : file.pk3;
+        return file.loose() ? shownBelowRoot(file.name) : file.pk3;
     }
 
     void report() {

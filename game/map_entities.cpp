@@ -95,7 +95,10 @@ std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entitie
         const auto& entity = entities[index];
         const auto* classname = entity.value("classname");
         const bool worldspawn = classname && arena::equalsIgnoringCase(*classname, "worldspawn");
-        for (const auto& [key, value] : entity.keys) {
+        for (const auto& pair : entity.keys) {
+            // Named, not bound: clang 14 lets no lambda capture a structured binding.
+            const std::string& key = pair.key;
+            const std::string& value = pair.value;
             if (value.empty()) {
                 continue;
             }

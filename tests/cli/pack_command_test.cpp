@@ -9,10 +9,10 @@
 
 #include "pk3/pk3_reader.hpp"
 #include "tests/cli/cli_run.hpp"
-#include "tests/support/zip_builder.hpp"
 #include "tests/support/map_files.hpp"
 #include "tests/support/read_bytes.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/zip_builder.hpp"
 
 namespace {
 
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testsupport::runCli;
 using testsupport::putFile;
+using testsupport::runCli;
 
 constexpr const char* kArena = "{\r\nmap\t\t\t\"beach\"\r\nlongname\t\t\"Beach Landing\"\r\n"
                                "type\t\t\t\"wolfmp \"\r\n}\r\n";
@@ -147,7 +147,7 @@ TEST_F(PackCommand, AFileFoundNowhereIsAnErrorAndNothingIsWritten) {
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists(out()));
     EXPECT_THAT(run.out,
-                HasSubstr("main/maps/beach.bsp: error: textures/beach/sand (shader of a surface "
+                HasSubstr("beach.bsp: error: textures/beach/sand (shader of a surface "
                           "of the map): no shader, no .tga or .jpg under the root or in its "
                           "pk3s; the game draws the missing-texture pattern [AR403]\n"));
     EXPECT_THAT(run.out, HasSubstr("not written, as the map's files have errors"));
@@ -171,7 +171,7 @@ TEST_F(PackCommand, AMapOfAnotherGameIsRefusedWithTheVersionFinding) {
     const auto run = pack();
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists(out()));
-    EXPECT_THAT(run.out, HasSubstr("main/maps/beach.bsp: error: the map was compiled for Quake "
+    EXPECT_THAT(run.out, HasSubstr("beach.bsp: error: the map was compiled for Quake "
                                    "III Arena or OpenArena (BSP version 46)"));
 }
 

@@ -97,6 +97,7 @@ TEST(Pk3Writer, TimesOutsideWhatAZipHoldsAreClamped) {
     EXPECT_EQ(last.date, (127 << 9) | (12 << 5) | 31);
 }
 
+#ifndef _WIN32
 /// Runs `command`, returns its exit status; skips the test when `tool` is not installed.
 int runTool(const std::string& tool, const std::string& command) {
     if (std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) != 0) {
@@ -104,6 +105,7 @@ int runTool(const std::string& tool, const std::string& command) {
     }
     return std::system((command + " > /dev/null 2>&1").c_str());
 }
+#endif
 
 TEST(Pk3Writer, OtherZipReadersAcceptItsArchives) {
 #ifdef _WIN32
