@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.hpp"
 
