@@ -14,7 +14,9 @@ namespace game {
 
 /// One build of the game. The order is the order builds are named in everywhere.
 enum class GameBuild : std::uint8_t {
-    /// id's retail release, 1.41 (Windows x86; the Linux x86 release shares its code): signed
+    /// id's retail release, 1.41 for Windows x86 (whose _vsnprintf leaves a key and value longer
+    /// than an arena's store without its NUL, so the pair is dropped; the Linux x86 release's
+    /// vsnprintf cuts it to fit instead, and reads alike otherwise): signed
     /// char, its own token and store limits, its own unzip code (no Zip64).
     retail,
     /// iortcw on x86 and x86-64 (Windows, Linux, macOS on Intel): signed char.
