@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace arena {
@@ -74,13 +75,20 @@ std::string fromWindows1252(std::string_view bytes);
 /// A file that could not be written; what() names the path and the system's reason.
 class WriteError : public std::runtime_error {
   public:
-    WriteError(const std::filesystem::path& path, const std::string& reason);
+    WriteError(const std::filesystem::path& path, const std::string& reason,
+               std::error_code systemError = {});
     const std::filesystem::path& path() const noexcept { return path_; }
+    /// The C library's words for the failure, or the program's for a file that is none to write.
     const std::string& reason() const noexcept { return reason_; }
+    /// The system's own code for the failure: on Windows the Windows error (system_category())
+    /// where the system gave one, else an errno value (generic_category()); empty where the
+    /// program itself refused.
+    const std::error_code& systemError() const noexcept { return systemError_; }
 
   private:
     std::filesystem::path path_;
     std::string reason_;
+    std::error_code systemError_;
 };
 
 /// The outcome of the checks Create makes before it writes: whether it may go on, and the game

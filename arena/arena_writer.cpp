@@ -1,6 +1,7 @@
 #include "arena/arena.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -21,6 +22,29 @@ namespace {
 
 std::string systemReason(int error) {
     return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+/// Forgets the last failure, so the next one's code is its own.
+void clearSystemError() {
+    errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+}
+
+/// The failure the system just reported for `path`: the C library's words, and the system's own
+/// code, which on Windows is the Windows error the C runtime got (a window shows Windows' own
+/// message for it).
+WriteError systemFailure(const std::filesystem::path& path) {
+    const int error = errno;
+#ifdef _WIN32
+    const unsigned long windowsError = _doserrno;
+    if (windowsError != 0) {
+        return WriteError(path, systemReason(error),
+                          std::error_code(static_cast<int>(windowsError), std::system_category()));
+    }
+#endif
+    return WriteError(path, systemReason(error), std::error_code(error, std::generic_category()));
 }
 
 #ifdef _WIN32
@@ -51,19 +75,21 @@ long writeSome(int file, const char* bytes, std::size_t size) {
 /// Why `path` could not be opened: a path that is there but is no regular file says so rather
 /// than with the system's word for it (a FIFO without a reader gives "No such device or
 /// address").
-std::string openProblem(const std::filesystem::path& path, int error) {
+WriteError openProblem(const std::filesystem::path& path) {
+    const WriteError failure = systemFailure(path);
     const auto kind = fileKindAt(path);
     if (kind && *kind == FileKind::Other) {
-        return kNotRegularFile;
+        return WriteError(path, kNotRegularFile);
     }
-    return systemReason(error);
+    return failure;
 }
 
 } // namespace
 
-WriteError::WriteError(const std::filesystem::path& path, const std::string& reason)
+WriteError::WriteError(const std::filesystem::path& path, const std::string& reason,
+                       std::error_code systemError)
     : std::runtime_error("cannot write " + displayText(displayPath(path)) + ": " + reason),
-      path_(path), reason_(reason) {}
+      path_(path), reason_(reason), systemError_(systemError) {}
 
 std::string arenaFileBytes(std::string_view arenaText) {
     return toAnsiCodePage(arenaText) + "\r\n";
@@ -73,37 +99,37 @@ void writeArenaFile(const std::filesystem::path& targetPath, std::string_view ar
     // Binary: the CR LF pairs are already in the text and must not be translated again.
     const std::string bytes = arenaFileBytes(arenaText);
 
-    errno = 0;
+    clearSystemError();
     FileDescriptor file(openFile(targetPath));
     if (file.get() < 0) {
-        throw WriteError(targetPath, openProblem(targetPath, errno));
+        throw openProblem(targetPath);
     }
     const auto status = statusOf(file.get());
     if (!status) {
-        throw WriteError(targetPath, systemReason(errno));
+        throw systemFailure(targetPath);
     }
     if (status->kind != FileKind::Regular) {
         throw WriteError(targetPath, kNotRegularFile);
     }
     // Only now is an existing file cut to nothing: it is replaced in place, no temporary file.
     if (truncateToEmpty(file.get()) != 0) {
-        throw WriteError(targetPath, systemReason(errno));
+        throw systemFailure(targetPath);
     }
     for (std::size_t written = 0; written < bytes.size();) {
-        errno = 0;
+        clearSystemError();
         const long got = writeSome(file.get(), bytes.data() + written, bytes.size() - written);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            throw WriteError(targetPath, systemReason(errno));
+            throw systemFailure(targetPath);
         }
         written += static_cast<std::size_t>(got);
     }
-    errno = 0;
+    clearSystemError();
     // Closing is the last place a write can fail (on a network drive, say): checked as well.
     if (!closeDescriptor(file.release())) {
-        throw WriteError(targetPath, systemReason(errno));
+        throw systemFailure(targetPath);
     }
 }
 
