@@ -1,11 +1,11 @@
 #include "ui/about_window.hpp"
 
 #include "brenlow/version.hpp"
+#include "ui/screen_centre.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_font.hpp"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +13,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include <utility>
@@ -129,7 +128,7 @@ void frmAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A show by the program, not the window system giving back a minimised window.
     if (!event->spontaneous()) {
-        centreOnScreen();
+        centreOnScreen(*this);
         cmdOK->setFocus();
     }
 }
@@ -172,16 +171,6 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmAbout::centreOnScreen() {
-    const QScreen* onScreen = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (onScreen == nullptr) {
-        return;
-    }
-    QRect frame = frameGeometry();
-    frame.moveCenter(onScreen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 } // namespace ui

@@ -42,7 +42,6 @@ class frmAbout : public QDialog {
     void Form_Load();
     void cmdOK_Click();
     void Label1_Click();
-    void centreOnScreen();
 
     Shell& shell_;
     QString makerUrl_;

@@ -2,16 +2,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "arena/arena.hpp"
 #include "ui/file_path.hpp"
 #include "ui/key_codes.hpp"
 #include "ui/label_text.hpp"
 #include "ui/message_box.hpp"
+#include "ui/screen_centre.hpp"
+#include "ui/system_message.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_font.hpp"
 
@@ -30,6 +34,22 @@ constexpr int kSaveAsFilterIndex = 2;
 
 // The title of every message box the window shows.
 constexpr std::string_view kErrorTitle = "ERROR!";
+
+/// Shows `window` active, the keyboard in it, as the program's own window. On Windows a tool
+/// window has no taskbar button, and Qt shows it without activating it, so the keys a map maker
+/// types at start went nowhere until a click (and window managers under Wine never focus a window
+/// that keeps off the taskbar). There it keeps its small caption, gets a taskbar button and is
+/// shown as a program's first window is; Qt's own show then finds it shown.
+void showActive([[maybe_unused]] QWidget& window) {
+#ifdef _WIN32
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        const HWND handle = reinterpret_cast<HWND>(window.winId());
+        SetWindowLongPtrW(handle, GWL_EXSTYLE,
+                          GetWindowLongPtrW(handle, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+        ShowWindow(handle, SW_SHOWNORMAL);
+    }
+#endif
+}
 
 QColor menuColour([[maybe_unused]] const QPalette& palette) {
 #ifdef _WIN32
@@ -55,8 +75,10 @@ void discardUnlessNumeric(std::int16_t& keyAscii) {
 } // namespace
 
 Form1::Form1(SaveFileChooser& chooser, MessageDialog& messages, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A fixed tool window: a small caption with a close box, and a border that cannot be dragged
+    // (the fixed-size hint keeps Windows' resizing frame off, as on the about window).
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       messages_(messages), CommonDialog1(chooser, this) {
     setWindowTitle("RTCW Brenlow - Corvane");
     setWindowIcon(QIcon(":/icons/main.png"));
@@ -121,7 +143,7 @@ void Form1::Command3_Click() {
     try {
         arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
     } catch (const arena::WriteError& error) {
-        reportWriteFailure(QString::fromStdString(error.reason()));
+        reportWriteFailure(systemReason(error));
         return;
     }
     backToSaveAs();
@@ -170,6 +192,15 @@ void Form1::Text4_KeyPress(std::int16_t& KeyAscii) {
 void Form1::Command2_Click() {
     hide();
     emit leaving();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A show by the program, not the window system giving back a minimised window.
+    if (!event->spontaneous()) {
+        centreOnScreen(*this);
+        showActive(*this);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 #include "arena/arena.hpp"
 #include "ui/twips.hpp"
 
@@ -90,6 +92,8 @@ void Form1::createControls() {
     Frame1 = frame(this, "Frame1", "Name of map", 120, 120, 2415, 615);
     // The name field belongs to the window, not the frame, and stands in front of it.
     Text1 = field(this, "Text1", QString::fromUtf8(arena::kStartLongName), 240, 360, 2175, 285);
+    // No limit of its own: an edit field's default holds 32,767 characters.
+    Text1->setMaxLength(std::numeric_limits<int>::max());
     Text1->raise();
     const QString nameTip = "Not the actual filename. Can contain spaces etc.";
     Text1->setToolTip(nameTip);

@@ -1,8 +1,6 @@
 #include "ui/program_flow.hpp"
 
 #include <QApplication>
-#include <QScreen>
-#include <QStyle>
 
 #include "ui/about_window.hpp"
 #include "ui/main_window.hpp"
@@ -34,8 +32,6 @@ frmAbout* ProgramFlow::aboutWindow() const {
 }
 
 void ProgramFlow::start() {
-    form1_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1_->size(),
-                                            form1_->screen()->availableGeometry()));
     form1_->show();
 }
 

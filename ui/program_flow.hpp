@@ -22,7 +22,7 @@ class ProgramFlow : public QObject {
     ProgramFlow(SaveFileChooser& chooser, MessageDialog& messages, Shell& shell);
     ~ProgramFlow() override;
 
-    /// Shows Form1 centred on the screen, with the focus in the map's name.
+    /// Shows Form1 centred on the screen and active, with the focus in the map's name.
     void start();
 
     Form1* mainWindow() const;

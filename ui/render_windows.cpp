@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "rtcw-brenlow-shot: cannot create " << folder.path() << '\n';
         return 1;
     }
-    ui::QtSaveFileChooser chooser;
+    ui::SystemSaveFileChooser chooser;
     ui::QtMessageDialog messages;
     ui::QtShell shell;
     ui::Form1 main(chooser, messages);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -15,7 +16,9 @@
 
 #include <fstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -30,6 +33,17 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::readBytes;
 using testsupport::sameBytes;
+
+#ifdef _WIN32
+/// What Windows says of `error` in the user's language, without its closing line end.
+QString windowsMessage(DWORD error) {
+    wchar_t text[512] = {};
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    return QString::fromWCharArray(text, static_cast<int>(length)).trimmed();
+}
+#endif
 
 const QString kInitialPrompt =
     "Click on the [Save As]  button to choose where to save your custom arena file!";
@@ -217,6 +231,13 @@ TEST_F(MainWindow, NumericFieldsStopAtTheirLength) {
     }
 }
 
+TEST_F(MainWindow, NameFieldHasNoLengthLimitOfItsOwn) {
+    // An edit field's own default stops at 32,767 characters.
+    field("Text1")->selectAll();
+    field("Text1")->insert(QString(40000, 'a'));
+    EXPECT_EQ(field("Text1")->text().size(), 40000);
+}
+
 TEST_F(MainWindow, NameFieldTakesAnyCharacter) {
     retype("Text1", "Fort -1 \"A\"");
     EXPECT_EQ(field("Text1")->text(), "Fort -1 \"A\"");
@@ -226,10 +247,19 @@ TEST_F(MainWindow, SaveAsAsksForAnArenaFileWithoutAnOverwriteQuestion) {
     chooseFile("beach.arena");
     ASSERT_EQ(chooser.requests.size(), 1u);
     const auto& request = chooser.requests[0];
-    EXPECT_EQ(request.nameFilters, QStringList{"Arena Map Files (*.arena)"});
-    EXPECT_EQ(request.selectedFilter, "Arena Map Files (*.arena)");
-    EXPECT_FALSE(request.confirmOverwrite);
+    // Hide the read-only box (4) and existing files only (4096, which Save As does not apply);
+    // no overwrite question (2), and nothing else: no default extension, folder or title.
+    EXPECT_EQ(request.flags, 4100);
+    EXPECT_EQ(request.filter, "Arena Map Files (*.arena)|*.arena");
+    EXPECT_EQ(request.filterIndex, 2);
     EXPECT_TRUE(request.initialFile.isEmpty());
+
+    // The next Save As opens on the last full path.
+    click(create());
+    chooseFile("forest.arena");
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    EXPECT_EQ(chooser.requests[1].initialFile, QDir::toNativeSeparators(QString::fromStdString(
+                                                   (folder.path() / "beach.arena").string())));
 }
 
 TEST_F(MainWindow, CancelledSaveAsReturnsToReadyAndKeepsTheLabel) {
@@ -333,7 +363,14 @@ TEST_F(MainWindow, FailedWriteIsReportedAndAnotherFileCanBeChosen) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "ERROR!");
     EXPECT_TRUE(messages.shown[0].text.contains(path));
+#ifdef _WIN32
+    // Windows' own message for its error (the path not found), not the C library's words.
+    EXPECT_TRUE(messages.shown[0].text.contains(windowsMessage(ERROR_PATH_NOT_FOUND)))
+        << messages.shown[0].text.toStdString();
+    EXPECT_FALSE(messages.shown[0].text.contains("No such file or directory"));
+#else
     EXPECT_TRUE(messages.shown[0].text.contains("No such file or directory"));
+#endif
     EXPECT_EQ(label(), path + " could not be created!");
     EXPECT_TRUE(saveAs()->isEnabled());
     EXPECT_FALSE(create()->isEnabled());

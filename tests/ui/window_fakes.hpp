@@ -2,6 +2,7 @@
 // Test doubles for the window's modal seams: they answer at once and remember what they saw.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QString>
 #include <QWidget>
 
@@ -12,20 +13,22 @@
 #include "ui/message_box.hpp"
 #include "ui/save_as_dialog.hpp"
 
-/// Answers each Save As with the next scripted path; nothing scripted means cancel.
+/// Answers each Save As with the next scripted path, and its file name as the title; nothing
+/// scripted means cancel.
 class ScriptedSaveFileChooser : public ui::SaveFileChooser {
   public:
     std::deque<QString> answers;
     std::vector<ui::SaveDialogRequest> requests;
 
-    std::optional<QString> chooseSaveFile(QWidget*, const ui::SaveDialogRequest& request) override {
+    std::optional<ui::SaveDialogChoice>
+    chooseSaveFile(QWidget*, const ui::SaveDialogRequest& request) override {
         requests.push_back(request);
         if (answers.empty()) {
             return std::nullopt;
         }
         const QString answer = answers.front();
         answers.pop_front();
-        return answer;
+        return ui::SaveDialogChoice{answer, QFileInfo(answer).fileName()};
     }
 };
 

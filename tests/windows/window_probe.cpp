@@ -1,8 +1,11 @@
 // window_probe: lists the visible top-level windows of the desktop with their class, title and
 // controls, one line each ("window CLASS TITLE", "  control CLASS TEXT"), for the end-to-end
 // scripts to see through Windows' own eyes what the program shows: a common dialog's class and
-// its file type box, or a message box that should not be there. `window_probe clipboard` prints
-// the text on Windows' clipboard instead, for a script to see when Wine has taken on what X's
+// its file type box, or a message box that should not be there. Under each window a line
+// "  frame STYLE EXSTYLE LEFT TOP RIGHT BOTTOM" gives its style bits (hexadecimal) and outer
+// rectangle; the first line, "screen WIDTH HEIGHT", the screen's size, and the last,
+// "foreground TITLE", the window that takes the keyboard. `window_probe clipboard` prints the
+// text on Windows' clipboard instead, for a script to see when Wine has taken on what X's
 // clipboard holds.
 
 #include <windows.h>
@@ -46,6 +49,12 @@ BOOL CALLBACK printControl(HWND control, LPARAM) {
 BOOL CALLBACK printWindow(HWND window, LPARAM) {
     if (IsWindowVisible(window)) {
         std::printf("window %s %s\n", className(window).c_str(), windowText(window).c_str());
+        RECT outer = {};
+        GetWindowRect(window, &outer);
+        std::printf("  frame 0x%08lx 0x%08lx %ld %ld %ld %ld\n",
+                    static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+                    static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), outer.left,
+                    outer.top, outer.right, outer.bottom);
         EnumChildWindows(window, printControl, 0);
     }
     return TRUE;
@@ -75,6 +84,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "clipboard") {
         return printClipboard() ? 0 : 1;
     }
+    std::printf("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     EnumWindows(printWindow, 0);
+    const HWND foreground = GetForegroundWindow();
+    std::printf("foreground %s\n", foreground != nullptr ? windowText(foreground).c_str() : "");
     return 0;
 }
