@@ -17,8 +17,9 @@ mkdir "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
+# Starts PROGRAM.exe [ARGUMENTS...].
 start_windows_app() {
-    PATH="$work/bin:$PATH" "$launcher" "$1" >"$work/app.log" 2>&1 &
+    PATH="$work/bin:$PATH" "$launcher" "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -37,6 +38,34 @@ no_windows_window() {
     ! windows_window_shown "$1"
 }
 
+# Whether the window that takes the keyboard is titled $1; what Windows shows is left in `seen`.
+windows_foreground() {
+    seen=$(windows_seen)
+    grep -qxF "foreground $1" <<<"$seen"
+}
+
+# The style bits, extended style bits and outer rectangle (left top right bottom) of the window
+# titled $1 among what Windows showed last (`seen`).
+frame_of() {
+    awk -v title="$1" '
+        found && /^  frame / { sub(/^  frame /, ""); print; exit }
+        /^window / { rest = substr($0, 8); found = substr(rest, index(rest, " ") + 1) == title }
+    ' <<<"$seen"
+}
+
+# Fails unless the span from START to END stands in the middle of SIZE pixels, to a pixel.
+# Usage: expect_centred WHAT START END SIZE
+expect_centred() {
+    local before=$2 after=$(($4 - $3))
+    ((before - after <= 1 && after - before <= 1)) ||
+        fail "$1 is not centred on the screen: $before pixels before it, $after after it"
+}
+
+# The subkeys of a registry key, one a line; fails where there is no such key.
+registry_keys() {
+    "$launcher" reg query "$1" 2>/dev/null | tr -d '\r' | grep -v '^$'
+}
+
 # Waits until Windows shows a window of class $1, prints what it shows.
 wait_for_windows_window() {
     wait_until 60 windows_window_shown "$1" ||
@@ -45,10 +74,10 @@ $seen"
     echo "$seen"
 }
 
-# Wine draws the main window's caption and border inside its X window, which openbox leaves
-# undecorated: a point of the client area is this far into the X window.
-client_x=4
-client_y=20
+# Wine draws the main window's caption and its fixed border inside its X window, which openbox
+# leaves undecorated: a point of the client area is this far into the X window.
+client_x=3
+client_y=19
 click_in_client() {
     click_at "$1" $(($2 + client_x)) $(($3 + client_y))
 }
@@ -68,6 +97,12 @@ paste_text() {
 windows_clipboard_holds() {
     clipboard=$("$launcher" "$probe" clipboard 2>/dev/null)
     [ "$clipboard" = "$1" ]
+}
+
+# Whether Windows' clipboard holds text with $1 in it; the text is left in `clipboard`.
+windows_clipboard_has() {
+    clipboard=$("$launcher" "$probe" clipboard 2>/dev/null | tr -d '\r')
+    grep -qF "$1" <<<"$clipboard"
 }
 
 # No process of the program is left in this Wine prefix.

@@ -67,8 +67,10 @@ window_manager_has_screen() {
     [ "$(xprop -root -notype _OPENBOX_PID 2>/dev/null)" = "_OPENBOX_PID = $wm_pid" ]
 }
 
+# Starts PROGRAM [ARGUMENTS...], its user settings in a folder of the test's own.
 start_app() {
-    QT_QPA_PLATFORM=xcb "$1" >"$work/app.log" 2>&1 &
+    mkdir -p "$work/config"
+    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
