@@ -2,7 +2,7 @@
 """Every benchmark of RTCW Brenlow, printed as one table: each figure, its baseline, the ratio of
 the two (median and interquartile range of the per-round ratios) and the target it is held to.
 
-    bench/bench.py [--build DIR] [--runs N] [startup|commands|check|memory]...
+    bench/bench.py [--build DIR] [--runs N] [startup|commands|check|memory|pack]...
 """
 
 import argparse
@@ -16,10 +16,11 @@ import check
 import commands
 import corpus
 import memory
+import pack
 import rounds
 import startup
 
-PARTS = ("startup", "commands", "check", "memory")
+PARTS = ("startup", "commands", "check", "memory", "pack")
 
 
 def main():
@@ -53,6 +54,8 @@ def main():
             rows += check.measure(launcher, args.build, folder, args.runs)
         elif part == "memory":
             rows += memory.measure(launcher, args.build, folder, max(3, args.runs // 3))
+        elif part == "pack":
+            rows += pack.measure(launcher, args.build, folder, max(3, args.runs // 3))
     cpus = sorted(os.sched_getaffinity(0))
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime(started))}, {args.runs} rounds, "
           f"on CPUs {','.join(map(str, cpus))} of {os.cpu_count()}, load average {load:.1f} "

@@ -1,0 +1,108 @@
+"""`rtcw-arena pack` of a realistic map against `zip -9 -X` of the same files.
+
+The map is written once into BENCH-CORPUS/pack/main/, laid out as a map maker's game folder: a
+10 MB .bsp (a shaders lump of 236 shaders, 20,000 surfaces, 7.5 MB of lightmaps that deflate to
+about two thirds, an entity lump naming 61 sounds), and the 300 files it uses, 51 MB in all:
+156 TGA textures that deflate to about half, 80 JPEG textures named by a shader script that do
+not deflate, 61 WAV sounds, the shader script, the arena file and the levelshot, with a stock
+pak0.pk3 of 3,000 entries and 30 shader scripts beside them, as the game's own. Nothing else is
+below the root, so both sides pack the same 301 files.
+
+pack follows the map, packs, checks the archive it wrote, alone and among the root's pk3 files,
+and renames it into place; zip is given the list and packs it, into an archive removed before
+each of its runs (zip adds to one that is there). Both write to the same folder.
+"""
+
+import os
+import random
+import struct
+import zipfile
+
+import rounds
+
+TARGET = 1.2
+STAMP = "pack-corpus-2"
+
+
+def bsp_bytes(shaders, surfaces, lightmap_bytes, entities, rnd):
+    lumps = [b""] * 17
+    lumps[0] = entities.encode() + b"\0"
+    lumps[1] = b"".join(struct.pack("<64sii", name.encode(), 0, 1) for name in shaders)
+    lumps[13] = b"".join(struct.pack("<i", surfaces[i]) + rnd.randbytes(100)
+                         .translate(bytes(range(16)) * 16) for i in range(len(surfaces)))
+    # Lightmaps: smooth light with a little noise, which deflates to about two thirds.
+    lumps[14] = rnd.randbytes(lightmap_bytes).translate(bytes(x % 48 for x in range(256)))
+    header = b"IBSP" + struct.pack("<i", 47)
+    body = b""
+    start = 8 + 17 * 8
+    for lump in lumps:
+        header += struct.pack("<ii", start + len(body), len(lump))
+        body += lump
+    return header + body
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def make_map(folder):
+    """The game folder and the paths below it of the files pack puts in the archive."""
+    root = os.path.join(folder, "pack", "main")
+    names_file = os.path.join(folder, "pack", "files.txt")
+    stamp = os.path.join(folder, "pack", "stamp")
+    if os.path.exists(stamp) and open(stamp).read() == STAMP:
+        return root, open(names_file).read().split("\n")
+    rnd = random.Random(25)
+    files = {}
+    half = bytes(x % 16 for x in range(256))  # 4 bits a byte: deflates to about half
+    for i in range(156):
+        files[f"textures/bench/wall{i:03}.tga"] = rnd.randbytes(200_000).translate(half)
+    for i in range(80):
+        files[f"textures/bench/photo{i:03}.jpg"] = b"\xff\xd8" + rnd.randbytes(150_000)
+    for i in range(61):
+        files[f"sound/bench/noise{i:03}.wav"] = b"RIFF" + rnd.randbytes(130_000).translate(
+            bytes(x % 64 for x in range(256)))
+    script = "".join(f"textures/bench/photo{i:03}\n{{\n\tqer_editorimage "
+                     f"textures/bench/photo{i:03}.jpg\n\t{{\n\t\tmap "
+                     f"textures/bench/photo{i:03}.jpg\n\t}}\n\t{{\n\t\tmap $lightmap\n\t}}\n}}\n"
+                     for i in range(80))
+    files["scripts/bench.shader"] = script.encode()
+    files["scripts/bench.arena"] = (b'{\r\nmap\t\t\t"bench"\r\nlongname\t\t"Bench"\r\n'
+                                    b'type\t\t\t"wolfmp "\r\n}\r\n')
+    files["levelshots/bench.jpg"] = b"\xff\xd8" + rnd.randbytes(40_000)
+    shaders = ([f"textures/bench/wall{i:03}" for i in range(156)] +
+               [f"textures/bench/photo{i:03}" for i in range(80)])
+    entities = "{\n\"classname\" \"worldspawn\"\n}\n" + "".join(
+        f"{{\n\"classname\" \"target_speaker\"\n\"origin\" \"{i} 0 0\"\n"
+        f"\"noise\" \"sound/bench/noise{i:03}.wav\"\n}}\n" for i in range(61))
+    surfaces = [i % len(shaders) for i in range(20_000)]
+    files["maps/bench.bsp"] = bsp_bytes(shaders, surfaces, 7_500_000, entities, rnd)
+    for name, data in files.items():
+        write(os.path.join(root, name), data)
+    with zipfile.ZipFile(os.path.join(root, "pak0.pk3"), "w") as stock:
+        for i in range(3000):
+            stock.writestr(f"textures/stock{i // 100}/image{i:04}.jpg", b"stock")
+        for i in range(30):
+            stock.writestr(f"scripts/stock{i:02}.shader", "".join(
+                f"textures/stock{i}/shader{j:03}\n{{\n\t{{\n\t\tmap textures/stock{i}/"
+                f"image{j:04}.jpg\n\t}}\n}}\n" for j in range(100)))
+    names = sorted(files)
+    write(names_file, "\n".join(names).encode())
+    write(stamp, STAMP.encode())
+    return root, names
+
+
+def measure(launcher, build, folder, runs):
+    program = os.path.join(build, "cli", "rtcw-arena")
+    root, names = make_map(folder)
+    pack = rounds.Side("pack", [program, "pack", "-q", "-o", "../pack.pk3", "maps/bench.bsp"],
+                       cwd=root)
+    zip_side = rounds.Side("zip -9 -X", ["sh", "-c", 'rm -f ../zip.pk3 && exec zip -q -9 -X '
+                                         '../zip.pk3 "$@"', "sh", *names], cwd=root)
+    rounds.run_in_turns(launcher, [pack, zip_side], runs)
+    size = os.path.getsize(os.path.join(root, "..", "pack.pk3"))
+    zipped = os.path.getsize(os.path.join(root, "..", "zip.pk3"))
+    return [rounds.time_row(f"pack of a 10 MB map and 300 files ({size / 1e6:.1f} MB; zip "
+                            f"{zipped / 1e6:.1f} MB)", pack, zip_side, TARGET)]
