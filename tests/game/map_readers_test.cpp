@@ -1,6 +1,9 @@
 // The readers of a map's files: the .bsp, shader scripts and models, each held against what the
 // game's loaders take from them, and against files that are cut short or lie about themselves.
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include "game/model_reader.hpp"
 #include "game/shader_script.hpp"
 #include "tests/support/map_files.hpp"
+#include "tests/support/read_bytes.hpp"
 
 namespace {
 
@@ -54,6 +58,35 @@ TEST(BspReader, ReadsAQuake3MapForItsLumpsAndRefusesItNamingTheGame) {
     EXPECT_EQ(read.findings[0].code, "AR401");
     EXPECT_THAT(read.findings[0].message,
                 HasSubstr("compiled for Quake III Arena or OpenArena (BSP version 46)"));
+}
+
+/// Real maps of Quake III's format, such as those of Debian's openarena-* packages, taken out of
+/// their pk3 files into the folder BRENLOW_QUAKE3_BSPS names (none is in the repository): each is
+/// read for its lumps and refused with the version finding.
+TEST(BspReader, RealQuake3MapsAreReadForTheirLumpsAndRefused) {
+    const char* folder = std::getenv("BRENLOW_QUAKE3_BSPS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "BRENLOW_QUAKE3_BSPS names no folder of Quake III .bsp files";
+    }
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".bsp") {
+            continue;
+        }
+        const auto bsp = game::readBsp(testsupport::readBytes(entry.path()));
+        SCOPED_TRACE(entry.path().string());
+        ASSERT_TRUE(bsp.contents);
+        EXPECT_FALSE(bsp.loads);
+        EXPECT_EQ(bsp.contents->version, 46);
+        EXPECT_FALSE(bsp.contents->drawnShaders.empty());
+        EXPECT_THAT(bsp.contents->entities, HasSubstr("worldspawn"));
+        EXPECT_TRUE(game::readMapEntities(bsp.contents->entities).findings.empty());
+        ASSERT_EQ(bsp.findings.size(), 1u);
+        EXPECT_EQ(bsp.findings[0].code, "AR401");
+        EXPECT_THAT(bsp.findings[0].message, HasSubstr("Quake III Arena or OpenArena"));
+        ++read;
+    }
+    EXPECT_GT(read, 0) << "no .bsp in " << folder;
 }
 
 struct BadBsp {
