@@ -148,7 +148,8 @@ void checkValuesClosedEarly(const ArenaFileRead& read, Findings& out) {
                                       key.column));
             }
         }
-        for (const auto& [line, column] : read.commentsWithQuote) {
+        for (const auto& comment : read.commentsWithQuote) {
+            const int line = comment.first, column = comment.second;
             const bool afterQuotedValue =
                 std::any_of(arena.keys.begin(), arena.keys.end(), [&](const KeyRead& k) {
                     return k.valueQuoted && k.valueEndLine == line &&
