@@ -567,8 +567,8 @@ class Inflater {
 
 class Pk3Reader;
 
-/// Whether the two builds' records at one position read alike: the same fields and name.
-bool recordsAlike(const Record& a, const Record& b, std::string_view nameB);
+/// Whether the two builds' records at one position read alike, their names aside.
+bool recordsAlike(const Record& a, const Record& b);
 /// Whether the two read the entry of two records alike: its local header and packed bytes.
 bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const Record& b);
 
@@ -628,7 +628,8 @@ class Pk3Reader final : public game::ArchiveReader {
             const auto fault = readRecord(*source_, unzip_, directory_, position, record);
             if (iortcw && (fault != otherFault ||
                            (fault == Fault::none &&
-                            !recordsAlike(record, other, {otherName.data(), otherLength})))) {
+                            !(recordsAlike(record, other) &&
+                              record.name == std::string_view(otherName.data(), otherLength))))) {
                 listedAlike_ = false;
                 iortcw.reset();
             }
@@ -661,7 +662,7 @@ class Pk3Reader final : public game::ArchiveReader {
             Pk3Reader iortcw(source_, Unzip::iortcw, directory_);
             Record other;
             entriesReadAlike_ = iortcw.record(position, other) == Fault::none &&
-                                recordsAlike(record, other, other.name) &&
+                                recordsAlike(record, other) &&
                                 entriesAlike(*this, iortcw, record, other);
         }
         if (fault != Fault::none) {
@@ -837,9 +838,10 @@ std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
 namespace {
 
 /// Whether both unzip codes open, list and read the archive alike (Pk3Archive::readsAlike).
-bool recordsAlike(const Record& a, const Record& b, std::string_view nameB) {
+bool recordsAlike(const Record& a, const Record& b) {
     return a.next == b.next && a.size == b.size && a.packedSize == b.packedSize &&
-           a.method == b.method && a.localOffset == b.localOffset && a.name == nameB;
+           a.method == b.method && a.crc == b.crc && a.nameLength == b.nameLength &&
+           a.localOffset == b.localOffset;
 }
 
 bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const Record& b) {
