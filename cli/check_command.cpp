@@ -139,6 +139,11 @@ void CheckRun::checkStandardInput() {
 
 void CheckRun::checkPath(const fs::path& path) {
     const int filesBefore = totals_.files, unreadableBefore = totals_.unreadable;
+    const auto misplacedCount = [this] {
+        const auto found = totals_.byCode.find(std::string(game::rule("AR318").code));
+        return found == totals_.byCode.end() ? 0 : found->second;
+    };
+    const int misplacedBefore = misplacedCount();
     std::error_code ignored;
     if (path == "-") {
         checkStandardInput();
@@ -152,8 +157,10 @@ void CheckRun::checkPath(const fs::path& path) {
     } else {
         checkArenaFile(path);
     }
-    // A quiet "0 arena files checked" would pass an input the menu shows nothing from.
-    if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore) {
+    // A quiet "0 arena files checked" would pass an input the menu shows nothing from; an arena
+    // file it holds where the menu does not look (AR318) is that error already, with its fix.
+    if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore &&
+        misplacedCount() == misplacedBefore) {
         report(arena::displayPath(path), {},
                {game::finding(game::rule("AR316"), 0,
                               "holds no arena file the game lists (scripts/*.arena in a pk3, "

@@ -78,7 +78,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR315", DiagnosticLevel::warning, "a listed map has no levelshot the menu shows"},
     {"AR316", DiagnosticLevel::error,   "an input holds no arena file the game lists"},
     {"AR317", DiagnosticLevel::error,   "an entry's name is too long for the game's buffer"},
-    {"AR318", DiagnosticLevel::warning, "an arena file stands where the menu does not look for it"},
+    {"AR318", DiagnosticLevel::error,   "an arena file stands where the menu does not look for it"},
     {"AR319", DiagnosticLevel::warning, "the archive holds macOS metadata"},
     {"AR320", DiagnosticLevel::error,   "a zip archive whose name does not end in .pk3"},
     {"AR321", DiagnosticLevel::error,   "a folder named like a pk3 archive"},

@@ -79,7 +79,7 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
     const auto run = runCli({"check", pk3});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, pk3 +
-                           ":scripts/sub/deeper/ignored.arena: warning: an arena file the menu "
+                           ":scripts/sub/deeper/ignored.arena: error: an arena file the menu "
                            "does not list: it stands two folders or more below scripts/, and the "
                            "menu lists the arena files of scripts/ and of the folders directly in "
                            "it only: move it to scripts/ignored.arena [AR318]\n" +
@@ -91,7 +91,20 @@ TEST_F(CheckCommand, HoldsEachMapOfAPk3AgainstTheBspsBesideIt) {
                            ":scripts/other.arena:2: warning: map \"other\" has no "
                            "\"levelshots/other.tga\" or .jpg; the menu shows its placeholder "
                            "picture [AR315]\n" +
-                           "2 arena files checked: 1 error, 2 warnings\n");
+                           "2 arena files checked: 2 errors, 1 warning\n");
+}
+
+TEST_F(CheckCommand, AMisplacedArenaFileIsTheOneErrorOfAnArchiveThatListsNone) {
+    const auto pk3 = putZip(
+        "mp_forest.pk3", {{"maps/mp_forest.bsp", "IBSP"}, {"scripts/mp_forest.arena.txt", kBeach}});
+    const auto run = runCli({"check", "--quiet", pk3});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("[AR318]"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[AR316]"), std::string::npos) << run.out; // said once, with its fix
+    // Left out, it leaves the archive's own error to say that the menu lists nothing from it.
+    const auto ignored = runCli({"check", "--quiet", "--ignore=AR318", pk3});
+    EXPECT_EQ(ignored.status, 1);
+    EXPECT_NE(ignored.out.find("[AR316]"), std::string::npos) << ignored.out;
 }
 
 TEST_F(CheckCommand, ArchivesTheGameDoesNotLoadAreNamedWithTheFix) {

@@ -218,7 +218,7 @@ TEST(ArchiveCheck, NamesAreComparedAsTheGameDoesWhateverTheirCaseAndSeparator) {
                              {"scripts/a/b/deep.arena", arenaFor("deep")},
                              {"scripts/.arena", arenaFor("dot")}});
     EXPECT_THAT(folder.check(),
-                ElementsAre(HasSubstr("scripts/a/b/deep.arena:0: warning: an arena file the menu "
+                ElementsAre(HasSubstr("scripts/a/b/deep.arena:0: error: an arena file the menu "
                                       "does not list: it stands two folders or more below "
                                       "scripts/"),
                             HasSubstr("scripts\\custom\\beach.arena:2: warning: map \"Beach\" is "
@@ -337,7 +337,7 @@ TEST(ArchiveCheck, ArenaFilesWhereTheMenuDoesNotLookAreNamedWithTheirPlace) {
         EXPECT_THAT(folder.check(),
                     // No word of the .bsp it is for (AR303): the fix is the same.
                     ElementsAre("pack.pk3:" + c.entry +
-                                ":0: warning: an arena file the menu does not list: " + c.finding))
+                                ":0: error: an arena file the menu does not list: " + c.finding))
             << c.entry;
     }
 }
