@@ -47,6 +47,28 @@ struct Source {
     int line = 0;
 };
 
+/// The image files iortcw's R_LoadImage tries for `name`: the name itself when its extension is
+/// one it loads, then the name without it in each of its formats (tga, jpg, jpeg, png, pcx, bmp,
+/// in that order), the one tried first aside; a name of no such extension gets each added.
+std::vector<std::string> iortcwImageCandidates(std::string_view name) {
+    static constexpr std::string_view formats[] = {".tga", ".jpg", ".jpeg", ".png", ".pcx", ".bmp"};
+    const auto extension = extensionOf(name);
+    const bool known =
+        std::find(std::begin(formats), std::end(formats), extension) != std::end(formats);
+    std::vector<std::string> candidates;
+    auto stem = std::string(name);
+    if (known) {
+        candidates.push_back(stem);
+        stem.resize(stem.size() - extension.size());
+    }
+    for (const auto format : formats) {
+        if (!(known && format == extension)) {
+            candidates.push_back(stem + std::string(format));
+        }
+    }
+    return candidates;
+}
+
 class Planner {
   public:
     Planner(std::string_view map, MapFolder& folder) : folder_(folder) { plan_.map = map; }
@@ -275,11 +297,8 @@ class Planner {
             file += ".tga";
         }
         const auto candidates = imageCandidates(file);
-        for (const auto& candidate : candidates) {
-            if (auto found = find(paths::pathKey(candidate))) {
-                take(*found, usedBy);
-                return;
-            }
+        if (takeImage(candidates, file, name, usedBy, at)) {
+            return;
         }
         missing(name, usedBy, "AR403",
                 candidates.size() == 2
@@ -291,14 +310,38 @@ class Planner {
                 at);
     }
 
-    void image(const std::string& name, const std::string& usedBy, bool optional,
-               const Source& at) {
-        const auto candidates = imageCandidates(name);
+    /// Takes the first of the retail build's `candidates` that is there; when none is, the
+    /// first of iortcw's for `file`, with a finding that the retail build draws the
+    /// missing-texture pattern in its place. False when neither build finds one.
+    bool takeImage(const std::vector<std::string>& candidates, const std::string& file,
+                   const std::string& shown, const std::string& usedBy, const Source& at) {
         for (const auto& candidate : candidates) {
             if (auto found = find(paths::pathKey(candidate))) {
                 take(*found, usedBy);
-                return;
+                return true;
             }
+        }
+        for (const auto& candidate : iortcwImageCandidates(file)) {
+            if (auto found = find(paths::pathKey(candidate))) {
+                take(*found, usedBy);
+                auto diagnostic = finding(
+                    rule("AR403"), at.line,
+                    shown + " (" + usedBy + "): the retail build finds no " +
+                        (candidates.size() == 2 ? std::string(".tga or .jpg") : file) +
+                        " and draws the missing-texture pattern; iortcw loads " + found->name);
+                diagnostic.builds = BuildSet{GameBuild::retail};
+                plan_.findings.push_back({at.file, std::move(diagnostic)});
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void image(const std::string& name, const std::string& usedBy, bool optional,
+               const Source& at) {
+        const auto candidates = imageCandidates(name);
+        if (takeImage(candidates, name, name, usedBy, at)) {
+            return;
         }
         const std::string why =
             candidates.empty()

@@ -153,6 +153,17 @@ TEST_F(PackCommand, AFileFoundNowhereIsAnErrorAndNothingIsWritten) {
     EXPECT_THAT(run.out, HasSubstr("not written, as the map's files have errors"));
 }
 
+TEST_F(PackCommand, AnImageOnlyIortcwLoadsIsAnErrorOfTheRetailBuildAlone) {
+    fs::rename(main() / "textures/beach/sand.tga", main() / "textures/beach/sand.png");
+    const auto both = pack();
+    EXPECT_EQ(both.status, 1);
+    EXPECT_THAT(both.out, HasSubstr("iortcw loads textures/beach/sand.png"));
+    EXPECT_FALSE(fs::exists(out()));
+    const auto iortcw = pack({"--builds=iortcw,iortcw-arm"});
+    EXPECT_EQ(iortcw.status, 0) << iortcw.out;
+    EXPECT_THAT(entriesOf(out()), ::testing::Contains("textures/beach/sand.png 8"));
+}
+
 TEST_F(PackCommand, AnArchiveItDidNotMakeIsReplacedOnlyWithForce) {
     putFile(out(), "someone's notes");
     const auto refused = pack();

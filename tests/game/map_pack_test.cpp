@@ -190,6 +190,29 @@ TEST(MapPack, TheScriptSortedLastDefinesAShaderBothDefine) {
     EXPECT_THAT(plan.findings, IsEmpty());
 }
 
+TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
+    testsupport::BspSpec spec;
+    spec.shaders = {{"textures/beach/leaf"}, {"textures/beach/rock"}};
+    spec.surfaceShaders = {0, 1};
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("textures/beach/leaf.png", "png");
+    folder.addLoose("scripts/beach.shader",
+                    "textures/beach/rock\n{\n\t{\n\t\tmap textures/beach/rock.jpg\n\t}\n}\n");
+    folder.addLoose("textures/beach/rock.tga", "a .jpg never falls back to the .tga in retail");
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(names(plan.packed),
+                ElementsAre("maps/beach.bsp", "scripts/beach.shader", "textures/beach/leaf.png",
+                            "textures/beach/rock.tga"));
+    ASSERT_THAT(codes(plan), ElementsAre("maps/beach.bsp AR403", "scripts/beach.shader AR403"));
+    EXPECT_EQ(plan.findings[0].diagnostic.builds, game::BuildSet{game::GameBuild::retail});
+    EXPECT_THAT(plan.findings[0].diagnostic.message,
+                HasSubstr("the retail build finds no .tga or .jpg and draws the missing-texture "
+                          "pattern; iortcw loads textures/beach/leaf.png"));
+    EXPECT_THAT(plan.findings[1].diagnostic.message, HasSubstr("finds no textures/beach/rock.jpg"));
+    EXPECT_EQ(plan.findings[1].diagnostic.line, 4);
+}
+
 TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
     testsupport::BspSpec spec;
     spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
