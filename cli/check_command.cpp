@@ -139,11 +139,17 @@ void CheckRun::checkStandardInput() {
 
 void CheckRun::checkPath(const fs::path& path) {
     const int filesBefore = totals_.files, unreadableBefore = totals_.unreadable;
-    const auto misplacedCount = [this] {
-        const auto found = totals_.byCode.find(std::string(game::rule("AR318").code));
-        return found == totals_.byCode.end() ? 0 : found->second;
+    // The errors that say why an input lists no arena file, each with its fix: an arena file
+    // where the menu does not look (AR318), an archive zipped with its folder (AR307).
+    const auto causesFound = [this] {
+        int count = 0;
+        for (const auto code : {game::rule("AR318").code, game::rule("AR307").code}) {
+            const auto found = totals_.byCode.find(std::string(code));
+            count += found == totals_.byCode.end() ? 0 : found->second;
+        }
+        return count;
     };
-    const int misplacedBefore = misplacedCount();
+    const int causesBefore = causesFound();
     std::error_code ignored;
     if (path == "-") {
         checkStandardInput();
@@ -157,10 +163,10 @@ void CheckRun::checkPath(const fs::path& path) {
     } else {
         checkArenaFile(path);
     }
-    // A quiet "0 arena files checked" would pass an input the menu shows nothing from; an arena
-    // file it holds where the menu does not look (AR318) is that error already, with its fix.
+    // A quiet "0 arena files checked" would pass an input the menu shows nothing from; a cause
+    // reported above is that error already.
     if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore &&
-        misplacedCount() == misplacedBefore) {
+        causesFound() == causesBefore) {
         report(arena::displayPath(path), {},
                {game::finding(game::rule("AR316"), 0,
                               "holds no arena file the game lists (scripts/*.arena in a pk3, "

@@ -316,7 +316,8 @@ class GameFolderCheck {
             const auto name = paths::untilNul(entry.name);
             if (!loose) {
                 top.add(name);
-                macMetadata += misplaced::isMacMetadata(name) ? 1 : 0;
+                // Files only: a zip also holds a record for each folder of __MACOSX/.
+                macMetadata += misplaced::isMacMetadata(name) && !name.ends_with('/') ? 1 : 0;
             }
             if (auto listed = paths::listedArenaName(name)) {
                 listName(archive, entry, std::move(*listed));

@@ -84,7 +84,8 @@ TEST_F(CheckArchives, InputWithNoArenaFileTheGameListsIsAnError) {
     EXPECT_THAT(run.out, HasSubstr(maps + ":maps/b.bsp: warning: no arena file"));
     EXPECT_THAT(run.out, HasSubstr(maps + noArena));
     EXPECT_THAT(run.out, HasSubstr(zipped + ": error: every file sits below the folder \"mp_c/\""));
-    EXPECT_THAT(run.out, HasSubstr(zipped + noArena));
+    // The top folder is why it lists none, and says so with the fix: no second error.
+    EXPECT_THAT(run.out, Not(HasSubstr(zipped + noArena)));
     EXPECT_THAT(run.out, HasSubstr(empty + noArena));
     EXPECT_THAT(run.out, Not(HasSubstr("mp_c.bsp: warning")));
 }
