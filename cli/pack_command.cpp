@@ -66,8 +66,9 @@ bool isShaderScriptKey(std::string_view key) {
 /// pk3 files, each pk3 searched in the game's order (FS_AddGameDirectory).
 class RootFolder final : public game::MapFolder {
   public:
-    /// `leftOut`: the archive being made, when it sits in the root: it is no stock content.
-    RootFolder(fs::path root, const std::optional<fs::path>& leftOut,
+    /// `leftOut`: the archive being made, when it sits in the root: it is no stock content, nor
+    /// is any other pk3 that holds `map`'s .bsp.
+    RootFolder(fs::path root, std::string_view map, const std::optional<fs::path>& leftOut,
                std::vector<std::string>& notes)
         : root_(std::move(root)) {
         std::error_code error;
@@ -105,7 +106,7 @@ class RootFolder final : public game::MapFolder {
             }
         }
         std::sort(pk3s.begin(), pk3s.end());
-        readPk3s(pk3s, notes);
+        readPk3s(pk3s, game::paths::bspPathKey(map), notes);
     }
 
     std::optional<FoundFile> inPk3(std::string_view key) const override {
@@ -184,7 +185,8 @@ class RootFolder final : public game::MapFolder {
                             game::GameBuild::retail, problem);
     }
 
-    void readPk3s(const std::vector<fs::path>& paths, std::vector<std::string>& notes) {
+    void readPk3s(const std::vector<fs::path>& paths, const std::string& bspKey,
+                  std::vector<std::string>& notes) {
         pk3Paths_ = paths;
         std::vector<std::string> names;
         for (const auto& path : paths) {
@@ -201,14 +203,29 @@ class RootFolder final : public game::MapFolder {
                 continue;
             }
             const auto archive = archives_.size();
-            archives_.push_back({paths[index], names[index]});
+            std::vector<std::pair<std::string, StockEntry>> entries;
+            bool holdsTheMap = false;
             const auto stopped = reader->forEachEntry([&](const game::ArchiveEntry& entry) {
                 if (entry.name.empty() || entry.name.ends_with('/')) {
                     return;
                 }
-                stock_.try_emplace(game::paths::pathKey(entry.name),
-                                   StockEntry{std::string(entry.name), archive, entry.position});
+                auto key = game::paths::pathKey(entry.name);
+                holdsTheMap = holdsTheMap || key == bspKey;
+                entries.emplace_back(std::move(key),
+                                     StockEntry{std::string(entry.name), archive, entry.position});
             });
+            // An earlier build of the map itself, put into the game folder to try it, holds the
+            // map's own files: taken for stock content, they would all stay out.
+            if (holdsTheMap) {
+                notes.push_back(arena::displayPath(paths[index]) + " holds " + bspKey +
+                                ", an earlier build of this map: nothing of it is taken for "
+                                "stock content");
+                continue;
+            }
+            archives_.push_back({paths[index], names[index]});
+            for (auto& [key, entry] : entries) {
+                stock_.try_emplace(std::move(key), std::move(entry));
+            }
             if (!stopped.empty()) {
                 notes.push_back(arena::displayPath(paths[index]) + ": " + stopped +
                                 "; the entries after that point are taken as not there");
@@ -294,7 +311,8 @@ class PackRun {
             }
             time_ = entryTime(context_.environment.sourceDateEpoch);
             std::vector<std::string> notes;
-            root_.emplace(rootPath_.empty() ? fs::path(".") : rootPath_, outputInRoot(), notes);
+            root_.emplace(rootPath_.empty() ? fs::path(".") : rootPath_, map_, outputInRoot(),
+                          notes);
             for (const auto& note : notes) {
                 context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
             }

@@ -216,6 +216,16 @@ TEST_F(PackCommand, TheResultIsCheckedInTheRootsSearchOrderToo) {
     EXPECT_THAT(again.out, HasSubstr("in   maps/beach.bsp"));
 }
 
+TEST_F(PackCommand, AnEarlierBuildOfTheMapInTheRootIsNoStockContent) {
+    testsupport::writeZip(main() / "beach_test.pk3",
+                          {{"maps/beach.bsp", bsp_}, {"textures/beach/sand.tga", "old"}});
+    const auto run = pack();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.err, HasSubstr("beach_test.pk3 holds maps/beach.bsp, an earlier build of "
+                                   "this map: nothing of it is taken for stock content"));
+    EXPECT_THAT(entriesOf(out()), ::testing::Contains("textures/beach/sand.tga 8"));
+}
+
 TEST_F(PackCommand, JsonGivesTheSameAsData) {
     fs::remove(main() / "sound/beach/waves.wav");
     const auto run = pack({"--format=json", "--dry-run"});
