@@ -311,8 +311,10 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         };
         archives.push_back(std::move(files));
     }
+    // The entry's '/' becomes the system's separator, as in every other path the check names.
     const auto looseWhere = [&](const std::string& entry) {
-        return arena::displayPath(arena::pathFromUtf8(folder) / arena::pathFromUtf8(entry));
+        return arena::displayPath(
+            (arena::pathFromUtf8(folder) / arena::pathFromUtf8(entry)).make_preferred());
     };
     // A loose file is named by its own path, as any file outside an archive.
     const auto fileOf = [&](const game::ArchiveFinding& finding) {
