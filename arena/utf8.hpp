@@ -50,4 +50,25 @@ inline std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t&
     return codePoint;
 }
 
+/// How much of `text` a writer may hand on now: all of it, less a sequence cut off at its end that
+/// the next piece of a stream completes. Malformed bytes count as whole (a converter replaces
+/// them).
+inline std::size_t wholeSequencesLength(std::string_view text) {
+    std::size_t start = text.size();
+    for (int back = 0; back < 4 && start > 0; ++back) {
+        const auto byte = static_cast<unsigned char>(text[--start]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // a continuation byte: its sequence started further back
+        }
+        // A byte no sequence starts with is one malformed byte.
+        const std::size_t length = byte >= 0xF5   ? 1
+                                   : byte >= 0xF0 ? 4
+                                   : byte >= 0xE0 ? 3
+                                   : byte >= 0xC2 ? 2
+                                                  : 1;
+        return start + length > text.size() ? start : text.size();
+    }
+    return text.size();
+}
+
 } // namespace arena::utf8

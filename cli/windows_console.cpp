@@ -1,5 +1,7 @@
 #include "cli/windows_console.hpp"
 
+#include "arena/utf8.hpp"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -38,21 +40,6 @@ bool showsColour(HANDLE console) {
            SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-/// How much of `bytes` is whole UTF-8 sequences: a sequence cut at the end of a buffer waits for
-/// the rest of it. Malformed bytes count as whole; the conversion shows them as U+FFFD.
-std::size_t wholeSequences(std::string_view bytes) {
-    std::size_t start = bytes.size();
-    for (int back = 0; back < 4 && start > 0; ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[--start]);
-        if ((byte & 0xC0) == 0x80) {
-            continue; // a continuation byte: the sequence started further back
-        }
-        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return start + length > bytes.size() ? start : bytes.size();
-    }
-    return bytes.size();
-}
-
 /// Writes to a console: UTF-8 text as UTF-16 through WriteConsoleW, or bytes as they are once
 /// asked for.
 class ConsoleBuffer : public std::streambuf {
@@ -87,7 +74,8 @@ class ConsoleBuffer : public std::streambuf {
     int sync() override {
         pending_.append(pbase(), pptr());
         resetPutArea();
-        const std::size_t whole = raw_ ? pending_.size() : wholeSequences(pending_);
+        const std::size_t whole =
+            raw_ ? pending_.size() : arena::utf8::wholeSequencesLength(pending_);
         const std::string_view ready = std::string_view(pending_).substr(0, whole);
         const bool written = raw_ ? writeBytes(ready) : writeText(ready);
         pending_.erase(0, whole);
