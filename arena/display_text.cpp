@@ -37,6 +37,16 @@ std::string displayText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
+        // A run of printable ASCII, nearly all of any path or message, goes in whole.
+        auto run = pos;
+        while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F) {
+            ++run;
+        }
+        out.append(text.substr(pos, run - pos));
+        pos = run;
+        if (pos == text.size()) {
+            break;
+        }
         const auto start = pos;
         const auto codePoint = utf8::nextCodePoint(text, pos);
         if (!codePoint) {
