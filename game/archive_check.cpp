@@ -93,14 +93,13 @@ struct Holders {
     std::optional<Copy> used;
     std::vector<Copy> hidden;
     bool inList = false; // a name of the menu's list opens this path
-    /// For a path beyond the menu's list: the maps its copy defines, read while the archive of
-    /// that copy was open for its directory, so it need not be found and opened again.
+    // Read while the archive of the copy used is open for its directory's pass, so that it
+    // need not be found and opened again: for a path beyond the menu's list the maps its copy
+    // defines, for one in the list the copy's bytes (at most the list's few names of less than
+    // kMaxArenaFileBytes each).
     std::optional<std::vector<std::string>> definedMaps;
+    std::optional<EntryBytes> bytes;
 };
-
-/// Archives kept open from their directory's pass to the reading of their arena files, so
-/// that the few the menu loads from are not searched for their directory twice.
-constexpr std::size_t kArchivesKeptOpen = 128;
 
 /// One name of the menu's list of arena files, in the order the game lists them.
 struct ListedName {
@@ -290,10 +289,9 @@ class GameFolderCheck {
         const bool loose = isLoose(archive);
         TopFolder top;
         std::size_t records = 0;
-        bool readsFromHere = false;
         std::vector<std::pair<std::string, std::string>> misplacedArenas; // entry, fix
         std::size_t macMetadata = 0;
-        std::vector<Holders*> unlistedHere; // paths beyond the list whose copy is read here
+        std::vector<Holders*> usedHere; // the paths whose copy the game reads is in this archive
         const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
             ++records;
             if (climbsOut(entry.name)) {
@@ -332,10 +330,9 @@ class GameFolderCheck {
             if (paths::pathKeyStartsWith(name, kScriptsFolder)) {
                 if (const auto holders = holders_.find(paths::EntryPath{name});
                     holders != holders_.end()) {
-                    readsFromHere = readsFromHere || holders->second.inList;
                     addCopy(holders->second, copy());
-                    if (!holders->second.inList && holders->second.used->archive == archive) {
-                        unlistedHere.push_back(&holders->second);
+                    if (holders->second.used->archive == archive) {
+                        usedHere.push_back(&holders->second);
                     }
                 }
             } else if (paths::isBspPath(name)) {
@@ -351,9 +348,6 @@ class GameFolderCheck {
                 strayLevelshots_.try_emplace(std::move(*map), entry.name);
             }
         });
-        if (anotherUnzip() && !reader->readsAlike()) {
-            unzipsDiffer_ = true;
-        }
         if (!problem.empty()) {
             finding(archive, {}, 0, rule("AR306"),
                     "the archive's directory cannot be read past its first " +
@@ -385,13 +379,22 @@ class GameFolderCheck {
                         "that leaves them out)");
         }
         // The copy found last in this archive is the one read: the directory's pass is over.
-        for (auto* holders : unlistedHere) {
-            if (!holders->definedMaps) {
-                holders->definedMaps = mapsDefinedBy(*holders->used, reader.get());
+        for (auto* holders : usedHere) {
+            const auto& used = *holders->used;
+            if (!holders->inList) {
+                if (!holders->definedMaps) {
+                    holders->definedMaps = mapsDefinedBy(used, reader.get());
+                }
+            } else if (!holders->bytes && gameUnpacks(used.method) &&
+                       used.statedSize < kMaxArenaFileBytes) {
+                holders->bytes =
+                    reader->read(used.position, static_cast<std::size_t>(used.statedSize));
             }
         }
-        if (readsFromHere && keptOpen_.size() < kArchivesKeptOpen) {
-            keptOpen_.emplace(archive, std::move(reader));
+        // After every read through this reader: it compares each entry read as the other unzip
+        // code would read it.
+        if (anotherUnzip() && !reader->readsAlike()) {
+            unzipsDiffer_ = true;
         }
     }
 
@@ -441,21 +444,15 @@ class GameFolderCheck {
     }
 
     EntryBytes readCopy(const Copy& copy) {
-        ArchiveReader* reader = nullptr;
-        if (const auto kept = keptOpen_.find(copy.archive); kept != keptOpen_.end()) {
-            reader = kept->second.get();
-        } else {
-            if (!reader_ || readerArchive_ != copy.archive) {
-                reader_ = open(copy.archive);
-                readerArchive_ = copy.archive;
-            }
-            if (!reader_) {
-                return {{}, "the archive cannot be opened again"};
-            }
-            reader = reader_.get();
+        if (!reader_ || readerArchive_ != copy.archive) {
+            reader_ = open(copy.archive);
+            readerArchive_ = copy.archive;
         }
-        auto read = reader->read(copy.position, static_cast<std::size_t>(copy.statedSize));
-        if (anotherUnzip() && !reader->readsAlike()) {
+        if (!reader_) {
+            return {{}, "the archive cannot be opened again"};
+        }
+        auto read = reader_->read(copy.position, static_cast<std::size_t>(copy.statedSize));
+        if (anotherUnzip() && !reader_->readsAlike()) {
             unzipsDiffer_ = true;
         }
         return read;
@@ -463,7 +460,7 @@ class GameFolderCheck {
 
     void loadListed(const ListedName& listed) {
         const auto path = paths::arenaPathKey(listed.name);
-        const auto& holders = holders_.at(path);
+        auto& holders = holders_.at(path);
         if (!listed.inList) {
             const auto& where =
                 holders.used ? *holders.used : Copy{listed.origin, listed.originEntry};
@@ -510,7 +507,7 @@ class GameFolderCheck {
             reportHidden(holders, false);
             return;
         }
-        auto read = readCopy(used);
+        auto read = holders.bytes ? std::move(*holders.bytes) : readCopy(used);
         if (!read.problem.empty()) {
             finding(used.archive, used.entry, 0, rule("AR310"),
                     "the entry cannot be unpacked (" + read.problem +
@@ -709,8 +706,7 @@ class GameFolderCheck {
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
     std::unordered_set<std::string> pushedOut_;      // maps of arena files beyond the list, lowered
     std::unordered_set<std::string> misplacedMaps_;  // maps named by misplaced arena files
-    std::unordered_map<std::size_t, std::unique_ptr<ArchiveReader>> keptOpen_;
-    std::unique_ptr<ArchiveReader> reader_; // the last one opened again
+    std::unique_ptr<ArchiveReader> reader_;          // the last one opened again
     std::size_t readerArchive_ = 0;
 };
 
