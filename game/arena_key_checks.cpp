@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <map>
 
 #include "arena/arena.hpp"
@@ -344,12 +345,24 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         // of the file and iortcw in the reverse order. So which one counts can differ by build.
         const auto* kept = arena.stored(name);
         const auto* again = group[1];
-        add(out, rule("AR202"), again->line, again->column,
+        // The store holds one copy of each letter case; the first of them in the file is the
+        // retail build's, the last iortcw's. Where their values differ for a key that names the
+        // map, the builds list another map, name or type from the same arena.
+        std::vector<const KeyRead*> stored;
+        std::copy_if(group.begin(), group.end(), std::back_inserter(stored),
+                     [](const KeyRead* read) { return read->kept; });
+        const bool buildsDiffer = otherCase && stored.size() > 1 &&
+                                  stored.front()->value != stored.back()->value &&
+                                  (name == "map" || name == "longname" || name == "type");
+        add(out, buildsDiffer ? rule("AR224") : rule("AR202"), again->line, again->column,
             arena::displayText(group.front()->key) + " is given " + std::to_string(group.size()) +
                 " times" + (otherCase ? " in different letter case" : "") + " (lines " + lines +
                 "); " +
                 (kept ? "the game keeps the one on line " + std::to_string(kept->line)
-                      : "the game keeps none of them"));
+                      : "the game keeps none of them") +
+                (buildsDiffer ? ": the retail build keeps the first, iortcw the last, so they "
+                                "list the map otherwise; give it once"
+                              : ""));
     }
 }
 

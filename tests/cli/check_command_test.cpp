@@ -358,18 +358,18 @@ TEST_F(CheckCommand, BuildsNameTheirFindingsAndChooseWhichCount) {
     // The retail build keeps the first "map", iortcw the last: "my beach", which cannot start.
     const auto file =
         put("beach.arena", "{\nmap beach\nMAP \"my beach\"\ntype wolfmp longname x }");
-    const auto all = runCli({"check", "--ignore=AR202,AR211", file});
+    const auto all = runCli({"check", "--ignore=AR224,AR211", file});
     EXPECT_EQ(all.status, 1);
     EXPECT_EQ(all.out,
               file + ":3:6: error: map \"my beach\" holds a blank: the map command reads "
                      "the name as \"my\"; the menu lists it but cannot start it (iortcw) [AR209]\n"
                      "1 arena file checked: 1 error, 0 warnings\n");
-    const auto retail = runCli({"check", "--ignore=AR202,AR211", "--builds=retail", file});
+    const auto retail = runCli({"check", "--ignore=AR224,AR211", "--builds=retail", file});
     EXPECT_EQ(retail.status, 0);
     EXPECT_EQ(retail.out, "1 arena file checked for retail: 0 errors, 0 warnings\n");
     // Alone, a build's findings need no suffix; in JSON they name it all the same.
     const auto arm =
-        runCli({"check", "--ignore=AR202,AR211", "--builds=iortcw-arm", "--format=json", file});
+        runCli({"check", "--ignore=AR224,AR211", "--builds=iortcw-arm", "--format=json", file});
     EXPECT_EQ(arm.status, 1);
     const auto report = nlohmann::json::parse(arm.out);
     EXPECT_EQ(report["builds"], nlohmann::json::parse(R"(["iortcw-arm"])"));
