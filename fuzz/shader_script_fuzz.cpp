@@ -1,13 +1,16 @@
 // libFuzzer target: any text at all, read as a shader script and its first definitions read as
-// the renderer reads them, must give names, references and findings and nothing else - no crash,
-// no undefined behaviour, no hang, no read past the text.
+// the renderer reads them, and as a sound script and the list of them as the client reads those,
+// must give names, references and findings and nothing else - no crash, no undefined behaviour,
+// no hang, no read past the text.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "game/shader_script.hpp"
+#include "game/sound_script.hpp"
 
 namespace {
 
@@ -37,5 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     (void)game::shaderKey(names.empty() ? std::string() : names.front());
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const auto& sound : game::readSoundScript(text)) {
+        if (sound.name.empty() && sound.files.empty()) {
+            continue; // a quoted empty name
+        }
+        for (const auto& file : sound.files) {
+            if (file.size() > size) {
+                std::abort();
+            }
+        }
+    }
+    if (game::soundScriptFiles(text).size() > size) {
+        std::abort();
+    }
     return 0;
 }

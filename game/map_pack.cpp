@@ -12,6 +12,7 @@
 #include "game/map_entities.hpp"
 #include "game/model_reader.hpp"
 #include "game/shader_script.hpp"
+#include "game/sound_script.hpp"
 
 namespace game {
 namespace {
@@ -239,13 +240,24 @@ class Planner {
             plainFile(reference.name, reference.usedBy, "the game loads nothing in its place", at);
             break;
         case ReferenceKind::soundScript:
-            if (soundScripts_.insert(arena::toLowerAscii(reference.name)).second) {
-                plan_.findings.push_back(
-                    {at.file, finding(rule("AR407"), at.line,
-                                      reference.usedBy + " names \"" + reference.name +
-                                          "\", a sound-script name (no .wav): pack does not follow "
-                                          "sound scripts, so their files are not packed by it")});
+            if (!soundScripts_.insert(arena::toLowerAscii(reference.name)).second) {
+                break;
             }
+            if (const auto* known = scriptedSound(reference.name)) {
+                for (const auto& file : known->files) {
+                    plainFile(file, "sound of sound script " + known->name,
+                              "the game plays no sound there", at);
+                }
+                break;
+            }
+            plan_.findings.push_back(
+                {at.file, finding(rule("AR407"), at.line,
+                                  reference.usedBy + " names \"" + reference.name +
+                                      "\", a sound-script name (no .wav) that none of the sound "
+                                      "scripts of " +
+                                      std::string(kSoundScriptList) +
+                                      " defines: the game plays nothing there, and pack packs "
+                                      "no sound script (their one list serves every map)")});
             break;
         }
     }
@@ -395,6 +407,28 @@ class Planner {
                 at);
     }
 
+    /// The sound `name` of the sound scripts the game's list names (letter case aside), read
+    /// once, the first time one is asked for; null when none defines it.
+    const ScriptedSound* scriptedSound(const std::string& name) {
+        if (!soundScriptsLoaded_) {
+            soundScriptsLoaded_ = true;
+            const auto list = find(std::string(kSoundScriptList));
+            const auto text = list ? folder_.read(*list, kMaxReadBytes) : EntryBytes{};
+            for (const auto& script : soundScriptFiles(text.bytes)) {
+                const auto file = find(paths::pathKey(script));
+                if (!file) {
+                    continue;
+                }
+                for (auto& sound : readSoundScript(folder_.read(*file, kMaxReadBytes).bytes)) {
+                    const auto key = arena::toLowerAscii(sound.name);
+                    scriptedSounds_.try_emplace(key, std::move(sound));
+                }
+            }
+        }
+        const auto found = scriptedSounds_.find(arena::toLowerAscii(name));
+        return found == scriptedSounds_.end() ? nullptr : &found->second;
+    }
+
     /// Reads every shader script once, the first time a shader is looked up, and notes which
     /// one the game takes each name from: ScanAndLoadShaderFiles joins them last file first, and
     /// the first definition in that text wins.
@@ -439,7 +473,8 @@ class Planner {
     MapFolder& folder_;
     PackPlan plan_;
     std::set<std::string> takenKeys_, missingNames_, shadersSeen_, modelsSeen_, soundScripts_;
-    bool shaderIndexLoaded_ = false;
+    bool shaderIndexLoaded_ = false, soundScriptsLoaded_ = false;
+    std::map<std::string, ScriptedSound> scriptedSounds_;
     std::vector<LoadedScript> scripts_;
     std::map<std::string, std::pair<std::size_t, std::size_t>> shaderIndex_;
 };

@@ -89,7 +89,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR404", DiagnosticLevel::error,   "a shader script cannot be read as the renderer reads it"},
     {"AR405", DiagnosticLevel::error,   "a model is cut short, damaged or of another kind"},
     {"AR406", DiagnosticLevel::warning, "an image some set-ups of the game use is found nowhere"},
-    {"AR407", DiagnosticLevel::warning, "a sound-script name, whose files pack does not follow"},
+    {"AR407", DiagnosticLevel::warning, "a sound-script name that none of the game's sound scripts defines"},
     // clang-format on
 };
 
@@ -510,9 +510,9 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "map32 textures/beach/sand32.tga (no such file)",
      "map32 textures/beach/sand32.tga (below main/)"},
     {"AR407",
-     "A sound name without .wav is looked up in the game's sound scripts (sound/scripts/*.sounds, read through sound/scripts/filelist.txt), which name the .wav files to play; pack does not follow those scripts.",
-     "Nothing in the game; the files the sound script names may be missing from the pk3.",
-     "Add the sound script and its .wav files to the pk3 by hand, or name the .wav in the entity.",
+     "A sound name without .wav is looked up in the sound scripts that sound/scripts/filelist.txt names (CG_SoundLoadSoundFiles); one that none of them defines plays nothing. The one list serves every map, so a map cannot bring a sound script of its own without replacing the game's list.",
+     "The speaker or mover is silent.",
+     "Name the .wav file itself in the entity (and ship it), or a sound that the game's own sound scripts define.",
      "\"noise\" \"beachbirds\"",
      "\"noise\" \"sound/beach/birds.wav\""},
     // clang-format on

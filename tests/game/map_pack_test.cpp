@@ -213,6 +213,25 @@ TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
     EXPECT_EQ(plan.findings[1].diagnostic.line, 4);
 }
 
+TEST(MapPack, ASoundScriptNameIsFollowedThroughTheGamesListOfSoundScripts) {
+    testsupport::BspSpec spec;
+    spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"BeachBirds\"\n}\n"
+                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"nosuchsound\"\n}\n";
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addStock("pak0.pk3", "sound/scripts/filelist.txt", "world.sounds\n");
+    folder.addStock("pak0.pk3", "sound/scripts/world.sounds",
+                    "// the birds\nbeachbirds\n{\n\tchannel auto\n\tsound sound/world/bird1.wav\n"
+                    "\tsound sound/world/bird2.wav\n}\nother\n{\n\tsound sound/world/x.wav\n}\n");
+    folder.addStock("pak0.pk3", "sound/world/bird1.wav");
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(names(plan.stock), ElementsAre("sound/world/bird1.wav @ pak0.pk3"));
+    EXPECT_THAT(names(plan.missing), ElementsAre("sound/world/bird2.wav"));
+    EXPECT_THAT(codes(plan), ElementsAre("maps/beach.bsp AR403", "maps/beach.bsp AR407"));
+    EXPECT_THAT(plan.findings[1].diagnostic.message, HasSubstr("\"nosuchsound\""));
+}
+
 TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
     testsupport::BspSpec spec;
     spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n"

@@ -1,0 +1,40 @@
+#include "game/sound_script.hpp"
+
+#include "arena/ascii_case.hpp"
+#include "game/arena_reader.hpp"
+
+namespace game {
+
+std::vector<std::string> soundScriptFiles(std::string_view listText) {
+    std::vector<std::string> files;
+    ArenaTokenizer tokens(listText, GameBuild::retail);
+    while (auto token = tokens.next(true)) {
+        if (!token->text.empty()) {
+            files.push_back("sound/scripts/" + token->text);
+        }
+    }
+    return files;
+}
+
+std::vector<ScriptedSound> readSoundScript(std::string_view text) {
+    std::vector<ScriptedSound> sounds;
+    ArenaTokenizer tokens(text, GameBuild::retail);
+    bool inSound = false;
+    while (auto token = tokens.next(true)) {
+        if (token->text == "{") {
+            inSound = !sounds.empty();
+        } else if (token->text == "}") {
+            inSound = false;
+        } else if (!inSound) {
+            // A word outside braces names the next sound (the client stops on a second one).
+            sounds.push_back({std::move(token->text), {}});
+        } else if (arena::equalsIgnoringCase(token->text, "sound")) {
+            if (auto file = tokens.next(true)) {
+                sounds.back().files.push_back(std::move(file->text));
+            }
+        }
+    }
+    return sounds;
+}
+
+} // namespace game
