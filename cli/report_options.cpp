@@ -20,7 +20,7 @@ std::string knownRuleCode(const std::string& given) {
     const auto code = arena::toUpperAscii(given);
     if (game::findRule(code) == nullptr) {
         throw CLI::ValidationError("no rule has the code " + code +
-                                   "; rtcw-arena(1) lists them under RULE CODES");
+                                   "; 'rtcw-arena explain' lists them");
     }
     return code;
 }

@@ -60,8 +60,8 @@ const MistakeCase kMistakes[] = {
      "--help'."},
     {"UnknownRuleCode",
      {"check", "--ignore=AR202,AR999", "x"},
-     "rtcw-arena check: --ignore: no rule has the code AR999; rtcw-arena(1) lists them under RULE "
-     "CODES. See 'rtcw-arena check --help'."},
+     "rtcw-arena check: --ignore: no rule has the code AR999; 'rtcw-arena explain' lists them. "
+     "See 'rtcw-arena check --help'."},
     {"HelpOnAMistypedCommand",
      {"help", "wirte"},
      "rtcw-arena: 'wirte' is not a command; did you mean 'write'? See 'rtcw-arena --help'."},
