@@ -102,6 +102,15 @@ echo "PASS: a file that cannot be written is reported in Windows' own words"
 
 click_in_client "$main" 404 136   # Exit
 about=$(window_named '^Brenlow - About$')
+wait_until 60 windows_foreground 'Brenlow - About' ||
+    fail "the about window is not active when shown; Windows shows:
+$seen"
+frame=$(frame_of 'Brenlow - About')
+read -r style _ left top right bottom <<<"$frame"
+(( (style & 0x00040000) == 0 )) || fail "the about window has a resizing frame: $frame"
+expect_centred "the about window" "$left" "$right" "$width"
+expect_centred "the about window" "$top" "$bottom" "$height"
+echo "PASS: the about window comes up active, with a fixed frame, centred on the screen"
 picture_of "$about" about-window.png
 xdotool windowfocus --sync "$about"
 xdotool key Return
