@@ -13,9 +13,15 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
     }
     // The game's file list takes the extension in any letter case (FS_GetFileList).
     if (!arena::endsWithIgnoringCase(name, arena::kArenaExtension)) {
-        out.push_back(finding(rule("AR114"), 0,
-                              "the file's name does not end in \".arena\": the game's menu "
-                              "lists scripts/*.arena only and never reads this file"));
+        // Notepad's Save As adds ".txt" to any name unless "All files" is chosen.
+        const auto notepad = arena::endsWithIgnoringCase(name, ".arena.txt");
+        out.push_back(finding(
+            rule("AR114"), 0,
+            "the file's name does not end in \".arena\": the game's menu lists scripts/*.arena "
+            "only and never reads this file" +
+                (notepad ? "; rename it to " + name.substr(0, name.size() - 4) +
+                               " (Notepad adds \".txt\" unless \"All files\" is chosen)"
+                         : std::string())));
     }
     // The Windows builds get the name in the ANSI code page, the others as the system spells it
     // (UTF-8 here); the longer of the two counts.

@@ -438,6 +438,17 @@ TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
     }
 }
 
+TEST(ArenaChecker, AFileNotepadSavedAsTextIsNamedWithItsRightName) {
+    game::ArenaChecker checker;
+    const auto found = checker.check(kBrief, {"Beach.arena.txt", {}});
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].code, "AR114");
+    EXPECT_NE(found[0].message.find("; rename it to Beach.arena (Notepad adds \".txt\" unless "
+                                    "\"All files\" is chosen)"),
+              std::string::npos)
+        << found[0].message;
+}
+
 TEST(ArenaChecker, FindsNothingInTheFileTheWriterMakes) {
     const auto golden =
         testsupport::readBytes(std::filesystem::path(BRENLOW_GOLDEN_DIR) / "beach.arena");
