@@ -756,7 +756,7 @@ bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& che
         index;
     std::vector<std::pair<ArchiveFinding, std::string>> unreadable;
     std::set<std::string> unreadableSeen;
-    std::size_t arenaFilesChecked = 0;
+    std::size_t arenaFilesChecked = 0; // by the group that read the most
     for (std::size_t g = 0; g < groups.size(); ++g) {
         ArchiveReport collect;
         collect.finding = [&](const ArchiveFinding& found) {
@@ -779,13 +779,16 @@ bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& che
                 unreadable.emplace_back(where, problem);
             }
         };
-        // Each file the game reads counts once, however many groups read it.
-        collect.arenaFileChecked = [&arenaFilesChecked, g] { arenaFilesChecked += g == 0; };
+        // Each file the game reads counts once, however many groups read it: a group that
+        // cannot open an archive another reads counts fewer.
+        std::size_t checkedHere = 0;
+        collect.arenaFileChecked = [&checkedHere] { ++checkedHere; };
         GameFolderCheck check(archives, checker, collect, groups[g].second, groups[g].first);
         check.run();
         if (check.unzipsDiffer()) {
             return false;
         }
+        arenaFilesChecked = std::max(arenaFilesChecked, checkedHere);
     }
     for (const auto& [where, problem] : unreadable) {
         report.unreadable(where, problem);

@@ -68,6 +68,8 @@ struct FakeFolder {
     std::map<std::string, std::string> directoryProblems;
     /// Archives iortcw's unzip code reads otherwise than the retail build's: what it lists.
     std::map<std::string, std::vector<FakeEntry>> iortcwEntries;
+    /// Of those, the ones the retail build cannot open at all, and why.
+    std::map<std::string, std::string> retailCannotOpen;
     std::vector<std::string> reads;
     int checked = 0;
 
@@ -89,10 +91,16 @@ struct FakeFolder {
         for (const auto& [name, entries] : archives) {
             game::FolderArchive archive;
             archive.fileName = name;
-            archive.open = [this, &entries = entries, name = name](game::GameBuild build,
-                                                                   std::string&) {
+            archive.open = [this, &entries = entries, name = name](
+                               game::GameBuild build,
+                               std::string& problem) -> std::unique_ptr<game::ArchiveReader> {
                 const auto other = iortcwEntries.find(name);
                 const bool differs = other != iortcwEntries.end();
+                if (const auto refused = retailCannotOpen.find(name);
+                    build == game::GameBuild::retail && refused != retailCannotOpen.end()) {
+                    problem = refused->second;
+                    return nullptr;
+                }
                 return std::make_unique<FakeReader>(
                     differs && build != game::GameBuild::retail ? other->second : entries,
                     directoryProblems[name], reads, !differs);
@@ -138,6 +146,18 @@ TEST(ArchiveCheck, AnArchiveTheUnzipCodesReadOtherwiseIsCheckedAsEachReadsIt) {
                                    "loads names the map \"beach\"; the menu does not list it "
                                    "(retail)"));
     EXPECT_EQ(folder.checked, 1); // one file, read by each unzip code
+}
+
+TEST(ArchiveCheck, AnArchiveOnlyIortcwOpensIsCheckedAsIortcwReadsIt) {
+    FakeFolder folder;
+    folder.add("beach.pk3", {{"scripts/beach.arena", "broken"}});
+    folder.iortcwEntries["beach.pk3"] = folder.archives[0].second;
+    folder.retailCannotOpen["beach.pk3"] = "the retail build crashes loading it";
+    EXPECT_THAT(folder.check(),
+                ElementsAre("unreadable: the retail build crashes loading it",
+                            "beach.pk3:scripts/beach.arena:1: error: the file must start with "
+                            "\"{\", not \"broken\"; the game ignores the whole file (iortcw)"));
+    EXPECT_EQ(folder.checked, 1);
 }
 
 TEST(ArchiveCheck, RefusesArenasOfTheGameLimitOrMoreAndReadsNoneStatedSo) {
