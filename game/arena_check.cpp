@@ -237,18 +237,25 @@ MenuDifference menuDifference(const ArenaFileRead& signedRead, const ArenaFileRe
     const auto described = [](const KeyRead* read) {
         return read ? shown(read->value) : std::string("none");
     };
+    // The first difference is told, unless one that rejects the file comes later: a round
+    // setting read otherwise does not hide a name read otherwise after it.
+    std::string first;
     for (std::size_t i = 0; i < here.size() && i < there.size(); ++i) {
         for (const auto key : kMenuKeys) {
             const auto* mine = here[i].stored(key);
             const auto* theirs = there[i].stored(key);
             if ((mine == nullptr) != (theirs == nullptr) ||
                 (mine && mine->value != theirs->value)) {
-                const bool identity = std::find(std::begin(kIdentityKeys), std::end(kIdentityKeys),
-                                                key) != std::end(kIdentityKeys);
-                return {"there the arena on line " + std::to_string(here[i].line) + " has " +
+                auto text = "there the arena on line " + std::to_string(here[i].line) + " has " +
                             std::string(key) + " " + described(theirs) +
-                            ", where the others read " + described(mine),
-                        identity};
+                            ", where the others read " + described(mine);
+                if (std::find(std::begin(kIdentityKeys), std::end(kIdentityKeys), key) !=
+                    std::end(kIdentityKeys)) {
+                    return {std::move(text), true};
+                }
+                if (first.empty()) {
+                    first = std::move(text);
+                }
             }
         }
     }
@@ -258,7 +265,7 @@ MenuDifference menuDifference(const ArenaFileRead& signedRead, const ArenaFileRe
                                     " arenas from this file, not " + std::to_string(here.size()),
                 true};
     }
-    return {};
+    return {first, false};
 }
 
 /// Where char is unsigned, bytes of 0x80 or more outside quotes are letters, not blanks: what
