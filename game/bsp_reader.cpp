@@ -184,7 +184,10 @@ BspReading readBsp(std::string_view bytes) {
                         "; the game refuses the map (\"ShaderForShaderNum: bad num\")"));
             return reading;
         }
-        if ((flags[number] & kSurfaceNoDraw) == 0) {
+        // A flare is drawn with the renderer's own flare shader whatever its surface names
+        // (RB_AddFlare), so a shader only flares name is looked up and never seen.
+        constexpr std::uint32_t kFlare = 4; // MST_FLARE
+        if ((flags[number] & kSurfaceNoDraw) == 0 && numberAt(*surfaces, at + 8) != kFlare) {
             drawn[number] = true;
         }
     }

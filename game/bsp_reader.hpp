@@ -46,8 +46,8 @@ struct BspContents {
     /// those of fogs that the lump does not hold.
     std::vector<std::string> shaders;
     /// Indexes into `shaders` of the ones a surface or a fog draws, each once, in lump order:
-    /// a shader that only brushes use is never looked up by the renderer, nor is one flagged
-    /// SURF_NODRAW.
+    /// a shader that only brushes use is never looked up by the renderer; one flagged
+    /// SURF_NODRAW, or named by flares alone, is never seen.
     std::vector<std::size_t> drawnShaders;
     /// The entity text up to its first NUL, as R_LoadEntities copies it.
     std::string entities;

@@ -33,8 +33,10 @@ TEST(BspReader, TakesTheShadersSurfacesAndFogsDrawAndTheEntityText) {
     spec.shaders = {{"textures/beach/sand"},
                     {"textures/common/caulk", game::kSurfaceNoDraw},
                     {"textures/common/clip"}, // brushes only: no surface names it
-                    {"textures/beach/water"}};
+                    {"textures/beach/water"},
+                    {"flareShader-wide"}}; // flares alone: drawn with the flare shader
     spec.surfaceShaders = {0, 1, 3, 0};
+    spec.flareShaders = {4, 0};
     spec.fogs = {"textures/beach/fog", "textures/beach/sand"};
     spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
     const auto read = game::readBsp(testsupport::bspBytes(spec));

@@ -35,6 +35,7 @@ struct BspSpec {
     std::uint32_t version = 47;
     std::vector<BspShader> shaders;
     std::vector<std::uint32_t> surfaceShaders; // one surface each, naming a shader by number
+    std::vector<std::uint32_t> flareShaders;   // one flare (MST_FLARE) each, likewise
     std::vector<std::string> fogs;
     std::string entities = "{\n\"classname\" \"worldspawn\"\n}\n";
 };
@@ -58,6 +59,12 @@ inline std::vector<std::string> bspLumps(const BspSpec& spec) {
     for (const auto number : spec.surfaceShaders) {
         putNumber(lumps[13], number);
         lumps[13].append(100, '\0');
+    }
+    for (const auto number : spec.flareShaders) {
+        putNumber(lumps[13], number);
+        putNumber(lumps[13], 0xffffffffu); // no fog
+        putNumber(lumps[13], 4);           // MST_FLARE
+        lumps[13].append(92, '\0');
     }
     return lumps;
 }
