@@ -184,8 +184,9 @@ BspReading readBsp(std::string_view bytes) {
                         "; the game refuses the map (\"ShaderForShaderNum: bad num\")"));
             return reading;
         }
-        // A flare is drawn with the renderer's own flare shader whatever its surface names
-        // (RB_AddFlare), so a shader only flares name is looked up and never seen.
+        // A flare surface draws nothing of its shader: RB_SurfaceFlare is empty in the retail
+        // renderer, and the flares of tr_flares.c use its own flare shader. A shader only flares
+        // name is looked up and never seen.
         constexpr std::uint32_t kFlare = 4; // MST_FLARE
         if ((flags[number] & kSurfaceNoDraw) == 0 && numberAt(*surfaces, at + 8) != kFlare) {
             drawn[number] = true;
