@@ -157,6 +157,18 @@ struct SearchOrder {
     bool operator==(const SearchOrder&) const = default;
 };
 
+/// Whether a build of `builds` has an unzip code of its own other than `unzip`'s.
+bool readsWithAnotherUnzip(BuildSet builds, GameBuild unzip) {
+    bool another = false;
+    builds.forEach([&](GameBuild build) {
+        another = another || (build == GameBuild::retail) != (unzip == GameBuild::retail);
+    });
+    return another;
+}
+
+/// How many findings a check of a folder holds back before it reports them as they come.
+constexpr std::size_t kHeldFindings = 20000;
+
 class GameFolderCheck {
   public:
     GameFolderCheck(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
@@ -167,16 +179,7 @@ class GameFolderCheck {
     /// stands for builds of both (one that could not be opened may be read by the other).
     bool unzipsDiffer() const { return unzipsDiffer_; }
 
-    /// Whether a build of this check has an unzip code of its own other than the one it reads
-    /// the archives with.
-    bool anotherUnzip() const {
-        bool another = false;
-        builds_.forEach([&](GameBuild build) {
-            another =
-                another || (build == GameBuild::retail) != (order_.unzip == GameBuild::retail);
-        });
-        return another;
-    }
+    bool anotherUnzip() const { return readsWithAnotherUnzip(builds_, order_.unzip); }
 
     void run() {
         const auto order = paks();
@@ -714,11 +717,19 @@ class GameFolderCheck {
 
 namespace {
 
+/// How a check of the folder in groups of builds ended.
+enum class GroupsChecked {
+    done,
+    unzipsDiffer, // a group stood for builds whose unzip code an archive says reads it otherwise
+    tooMany,      // more findings than a check that might be made again holds back
+};
+
 /// One check of the folder for each group of builds that search it alike, their findings as one
-/// list. Returns false, having reported nothing, when one group stood for builds whose unzip code
-/// an archive says reads it otherwise.
-bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                   const ArchiveReport& report, BuildSet builds, bool unzipsDiffer) {
+/// list; nothing is reported unless it is done. `unzipsDiffer`: the archives are read with each
+/// build's own unzip code; `unzipsAlike`: known to read alike in both.
+GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                            const ArchiveReport& report, BuildSet builds, bool unzipsDiffer,
+                            bool unzipsAlike) {
     // Most folders (no loose files, no pk3 name with a byte of 0x80 or more, every archive read
     // alike by both unzip codes) have one group.
     const bool highByteName = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
@@ -746,9 +757,18 @@ bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& che
             group->second.insert(build);
         }
     });
+    // A check that may have to be made again with the unzip codes apart holds its findings back
+    // until it is done; past kHeldFindings it is made again at once.
+    const bool mayRedo =
+        !unzipsDiffer && !unzipsAlike && std::any_of(groups.begin(), groups.end(), [](auto& g) {
+            return readsWithAnotherUnzip(g.second, g.first.unzip);
+        });
+    if (groups.size() == 1 && !mayRedo) {
+        GameFolderCheck(archives, checker, report, groups[0].second, groups[0].first).run();
+        return GroupsChecked::done;
+    }
     // The groups' findings as one list: a finding each group makes alike names all their builds.
-    // Nothing is reported until every group is done, as a group may find the check must be made
-    // again with the unzip codes apart.
+    // Past kHeldFindings they are reported as they come, each with its own group's builds.
     std::vector<ArchiveFinding> merged;
     std::map<std::tuple<std::optional<std::size_t>, std::string, std::string, int, int,
                         DiagnosticLevel, std::string>,
@@ -757,9 +777,27 @@ bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& che
     std::vector<std::pair<ArchiveFinding, std::string>> unreadable;
     std::set<std::string> unreadableSeen;
     std::size_t arenaFilesChecked = 0; // by the group that read the most
+    bool streaming = false;
+    bool overflow = false;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         ArchiveReport collect;
         collect.finding = [&](const ArchiveFinding& found) {
+            if (!streaming && merged.size() >= kHeldFindings) {
+                if (mayRedo) {
+                    overflow = true; // the rest of the check only finds out whether they differ
+                    return;
+                }
+                for (const auto& held : merged) {
+                    report.finding(held);
+                }
+                merged.clear();
+                index.clear();
+                streaming = true;
+            }
+            if (streaming) {
+                report.finding(found);
+                return;
+            }
             if (groups.size() == 1) {
                 merged.push_back(found); // nothing to merge
                 return;
@@ -786,7 +824,10 @@ bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& che
         GameFolderCheck check(archives, checker, collect, groups[g].second, groups[g].first);
         check.run();
         if (check.unzipsDiffer()) {
-            return false;
+            return GroupsChecked::unzipsDiffer;
+        }
+        if (overflow) {
+            return GroupsChecked::tooMany;
         }
         arenaFilesChecked = std::max(arenaFilesChecked, checkedHere);
     }
@@ -799,7 +840,7 @@ bool checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& che
     for (const auto& found : merged) {
         report.finding(found);
     }
-    return true;
+    return GroupsChecked::done;
 }
 
 } // namespace
@@ -808,11 +849,14 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
                      const ArchiveReport& report, BuildSet builds) {
     // Both unzip codes read most archives alike: the folder is checked as the retail build's
     // reads it for every build, unless an archive says otherwise; then again, with each build's
-    // own, from where the checker stood.
+    // own, from where the checker stood. A first check with too many findings to hold back is
+    // made again once it is known which way to check.
     const auto before = checker;
-    if (!checkInGroups(archives, checker, report, builds, false)) {
+    const auto first = checkInGroups(archives, checker, report, builds, false, false);
+    if (first != GroupsChecked::done) {
         checker = before;
-        checkInGroups(archives, checker, report, builds, true);
+        checkInGroups(archives, checker, report, builds, first == GroupsChecked::unzipsDiffer,
+                      first == GroupsChecked::tooMany);
     }
 }
 

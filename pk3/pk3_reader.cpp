@@ -93,7 +93,7 @@ constexpr std::uint64_t kEndSearchReach = 0xffff;
 constexpr std::size_t kNameBuffer = 256;
 /// The most of the end of the file held in memory at once: a directory larger than this is read
 /// a window at a time.
-constexpr std::uint64_t kMaxHeld = 32u << 20;
+constexpr std::uint64_t kMaxHeld = 4u << 20;
 
 } // namespace
 

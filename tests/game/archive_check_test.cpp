@@ -1,6 +1,7 @@
 #include "game/archive_check.hpp"
 
 #include <map>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 std::string arenaFor(const std::string& map) {
     return "{\nmap \"" + map + "\"\nlongname \"Beach Landing\"\ntype \"wolfmp\"\n}\n";
@@ -158,6 +160,22 @@ TEST(ArchiveCheck, AnArchiveOnlyIortcwOpensIsCheckedAsIortcwReadsIt) {
                             "beach.pk3:scripts/beach.arena:1: error: the file must start with "
                             "\"{\", not \"broken\"; the game ignores the whole file (iortcw)"));
     EXPECT_EQ(folder.checked, 1);
+}
+
+TEST(ArchiveCheck, AFolderOfMoreFindingsThanAreHeldBackGetsEachOnceForEveryBuild) {
+    FakeFolder folder;
+    std::vector<FakeEntry> entries;
+    for (int i = 0; i < 21000; ++i) {
+        entries.emplace_back("scripts/" + std::to_string(i) + ".arena", arenaFor("m"));
+    }
+    folder.add("many.pk3", std::move(entries));
+    const auto lines = folder.check();
+    EXPECT_GT(lines.size(), 21000u);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
+    for (const auto& line : lines) {
+        EXPECT_THAT(line, Not(HasSubstr("(retail)")));
+        EXPECT_THAT(line, Not(HasSubstr("(iortcw")));
+    }
 }
 
 TEST(ArchiveCheck, RefusesArenasOfTheGameLimitOrMoreAndReadsNoneStatedSo) {
