@@ -506,6 +506,18 @@ class PackRun {
         return file.loose() ? shownBelowRoot(file.name) : file.pk3;
     }
 
+    /// The counts of the findings kept, for check's reporters.
+    Totals totals() const {
+        Totals totals;
+        totals.errors = errors_;
+        totals.warnings = warnings_;
+        totals.builds = options_.report.builds;
+        for (const auto& found : findings_) {
+            ++totals.byCode[found.diagnostic.code];
+        }
+        return totals;
+    }
+
     void report() {
         const bool colored = useColor(options_.report.color, context_.environment.outIsTerminal,
                                       context_.environment.noColorSet);
@@ -513,22 +525,14 @@ class PackRun {
             reportJson();
             return;
         }
-        if (options_.report.format != ReportFormat::gcc) {
-            // SARIF and GitHub's annotations carry the findings alone, as check's do.
-            const auto reporter =
-                makeReporter(options_.report, context_.out, context_.err, colored);
-            for (const auto& found : findings_) {
-                reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
-            }
-            Totals totals;
-            totals.errors = errors_;
-            totals.warnings = warnings_;
-            totals.builds = options_.report.builds;
-            reporter->finish(totals);
-            return;
-        }
+        // The findings go through check's own reporter, so they read as check's do; SARIF and
+        // GitHub's annotations carry them alone, the gcc format has pack's lists around them.
+        const bool gcc = options_.report.format == ReportFormat::gcc;
+        auto reporting = options_.report;
+        reporting.quiet = reporting.quiet || gcc; // pack's own summary line, not check's
+        const auto reporter = makeReporter(reporting, context_.out, context_.err, colored);
         auto& out = context_.out;
-        if (!options_.report.quiet) {
+        if (gcc && !options_.report.quiet) {
             for (const auto& file : plan_.packed) {
                 out << "in   " << arena::displayText(file.name) << " ("
                     << arena::displayText(file.usedBy) << ")\n";
@@ -540,14 +544,13 @@ class PackRun {
             }
         }
         for (const auto& found : findings_) {
-            out << formatDiagnostic(found.file, found.entry, found.diagnostic, colored,
-                                    options_.report.builds)
-                << '\n';
+            reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
         }
+        reporter->finish(totals());
         for (const auto& problem : problems_) {
             context_.err << "rtcw-arena pack: " << arena::displayText(problem) << '\n';
         }
-        if (options_.report.quiet) {
+        if (!gcc || options_.report.quiet) {
             return;
         }
         const auto tally = counted(static_cast<std::size_t>(errors_), "error") + ", " +
@@ -591,10 +594,9 @@ class PackRun {
         for (const auto& found : findings_) {
             reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
         }
-        Totals totals;
-        totals.builds = options_.report.builds;
-        reporter->finish(totals);
-        const auto findings = Json::parse(checked.str())["findings"];
+        reporter->finish(totals());
+        auto checkedDocument = Json::parse(checked.str());
+        const auto findings = checkedDocument["findings"];
         const Json document{
             {"map", map_},
             {"output", outputShown_},
@@ -603,6 +605,7 @@ class PackRun {
             {"stock", files(plan_.stock, true)},
             {"missing", files(plan_.missing, false)},
             {"findings", findings},
+            {"statistics", checkedDocument["statistics"]},
             {"unreadable", problems_},
             {"totals",
              {{"packed", plan_.packed.size()},
