@@ -152,9 +152,7 @@ class GithubReporter : public Reporter {
         if (!entry.empty()) {
             text = arena::displayText(entry) + ": " + text;
         }
-        if (const auto builds = diagnostic.builds & checked_; builds != checked_) {
-            text += " (" + game::buildIds(builds) + ")";
-        }
+        text += game::buildSuffix(diagnostic.builds, checked_); // as the gcc format says it
         report_ << ",title=" << diagnostic.code << "::" << data(text) << '\n';
     }
     void unreadable(const std::string& where, const std::string& reason) override {
