@@ -93,7 +93,10 @@ class RootFolder final : public game::MapFolder {
             if (leftOut && fs::equivalent(path, *leftOut, kindError)) {
                 continue;
             }
-            const auto name = arena::displayPath(path.lexically_relative(root_).generic_string());
+            // In UTF-8 with `/` between folders on every system: a path's plain string is in
+            // Windows' ANSI code page, which would garble a name outside it.
+            const auto generic = path.lexically_relative(root_).generic_u8string();
+            const std::string name(generic.begin(), generic.end());
             if (walk.depth() == 0 && isPk3(name)) {
                 pk3s.push_back(path);
                 continue;

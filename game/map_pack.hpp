@@ -34,7 +34,8 @@ class MapFolder {
     /// The keys of every `scripts/*.shader` of the root, loose or in its pk3 files, each once,
     /// in the order the renderer's FS_ListFiles gives them (sorted, letter case aside).
     virtual std::vector<std::string> shaderScripts() const = 0;
-    /// At most `limit` bytes of `file`, or why it could not be read.
+    /// The bytes of `file`, or why it could not be read; one of more than `limit` bytes may
+    /// be refused or cut there.
     virtual EntryBytes read(const FoundFile& file, std::size_t limit) = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "arena/utf8_path.hpp"
 #include "pk3/pk3_reader.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/map_files.hpp"
@@ -224,6 +225,19 @@ TEST_F(PackCommand, AnEarlierBuildOfTheMapInTheRootIsNoStockContent) {
     EXPECT_THAT(run.err, HasSubstr("beach_test.pk3 holds maps/beach.bsp, an earlier build of "
                                    "this map: nothing of it is taken for stock content"));
     EXPECT_THAT(entriesOf(out()), ::testing::Contains("textures/beach/sand.tga 8"));
+}
+
+TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
+    // Named by the map's shader without a script: an image below a folder of such a name.
+    testsupport::BspSpec spec;
+    spec.shaders = {{"textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand"}};
+    spec.surfaceShaders = {0};
+    put("maps/beach.bsp", testsupport::bspBytes(spec));
+    putFile(main() / arena::pathFromUtf8("textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand.jpg"), "sand");
+    const auto run = pack();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(entriesOf(out()),
+                ::testing::Contains("textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand.jpg 0"));
 }
 
 TEST_F(PackCommand, JsonGivesTheSameAsData) {
