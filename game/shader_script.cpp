@@ -202,6 +202,17 @@ ShaderScript::ShaderScript(std::string text)
         while (scan.next(false)) {
         }
     }
+    // The renderer joins the scripts as C strings (strcat), so a NUL byte ends this one there;
+    // only text after it is lost.
+    const auto nul = text_->find('\0');
+    if (nul != std::string::npos &&
+        text_->find_first_not_of(std::string_view(" \t\r\n\0", 5), nul) != std::string::npos) {
+        findings_.push_back(finding(rule("AR404"), scan.nulLine(),
+                                    "a NUL byte here ends the script for the renderer; the "
+                                    "shaders after it are lost to the game (is the file a "
+                                    "shader script at all?)",
+                                    scan.nulColumn()));
+    }
 }
 
 int ShaderScript::lineOf(std::size_t index) const {

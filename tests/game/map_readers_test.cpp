@@ -252,6 +252,16 @@ TEST(ShaderScript, ADefinitionWithoutItsBraceIsAProblemAndTheNamesAfterItStillCo
     EXPECT_TRUE(script.definition(2).problem.empty());
 }
 
+TEST(ShaderScript, ANulByteEndsItAndIsAFindingWhenTextFollows) {
+    using namespace std::string_literals;
+    const game::ShaderScript cut("textures/a\n{\n}\n\0textures/b\n{\n}\n"s);
+    EXPECT_THAT(cut.names(), ElementsAre("textures/a"));
+    ASSERT_EQ(cut.findings().size(), 1u);
+    EXPECT_EQ(cut.findings()[0].line, 4);
+    EXPECT_THAT(cut.findings()[0].message, HasSubstr("NUL byte"));
+    EXPECT_TRUE(game::ShaderScript("textures/a\n{\n}\n\0\0\n"s).findings().empty());
+}
+
 TEST(ShaderScript, KeysCutAtTheFirstDotWithoutLetterCase) {
     EXPECT_EQ(game::shaderKey("Textures/Beach/Sand.TGA"), "textures/beach/sand");
     EXPECT_EQ(game::shaderKey("models/x.y/z"), "models/x");
