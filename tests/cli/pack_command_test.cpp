@@ -32,17 +32,17 @@ constexpr const char* kArena = "{\r\nmap\t\t\t\"beach\"\r\nlongname\t\t\"Beach L
 class PackCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        testsupport::BspSpec spec;
-        spec.shaders = {{"textures/beach/sand"},
-                        {"textures/beach/water"},
-                        {"textures/common/caulk", 0x80},
-                        {"textures/stone/wall"}};
-        spec.surfaceShaders = {0, 1, 2, 3};
-        spec.entities =
+        testsupport::BspLayout layout;
+        layout.shaders = {{"textures/beach/sand"},
+                          {"textures/beach/water"},
+                          {"textures/common/caulk", 0x80},
+                          {"textures/stone/wall"}};
+        layout.surfaceShaders = {0, 1, 2, 3};
+        layout.entities =
             "{\n\"classname\" \"worldspawn\"\n}\n"
             "{\n\"classname\" \"misc_gamemodel\"\n\"model\" \"models/crate.md3\"\n}\n"
             "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/beach/waves.wav\"\n}\n";
-        bsp_ = testsupport::bspBytes(spec);
+        bsp_ = testsupport::bspBytes(layout);
         put("maps/beach.bsp", bsp_);
         put("scripts/beach.arena", kArena);
         put("levelshots/beach.jpg", "levelshot");
@@ -177,9 +177,9 @@ TEST_F(PackCommand, AnArchiveItDidNotMakeIsReplacedOnlyWithForce) {
 }
 
 TEST_F(PackCommand, AMapOfAnotherGameIsRefusedWithTheVersionFinding) {
-    testsupport::BspSpec spec;
-    spec.version = 46;
-    put("maps/beach.bsp", testsupport::bspBytes(spec));
+    testsupport::BspLayout layout;
+    layout.version = 46;
+    put("maps/beach.bsp", testsupport::bspBytes(layout));
     const auto run = pack();
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists(out()));
@@ -229,10 +229,10 @@ TEST_F(PackCommand, AnEarlierBuildOfTheMapInTheRootIsNoStockContent) {
 
 TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
     // Named by the map's shader without a script: an image below a folder of such a name.
-    testsupport::BspSpec spec;
-    spec.shaders = {{"textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand"}};
-    spec.surfaceShaders = {0};
-    put("maps/beach.bsp", testsupport::bspBytes(spec));
+    testsupport::BspLayout layout;
+    layout.shaders = {{"textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand"}};
+    layout.surfaceShaders = {0};
+    put("maps/beach.bsp", testsupport::bspBytes(layout));
     putFile(main() / arena::pathFromUtf8("textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand.jpg"), "sand");
     const auto run = pack();
     EXPECT_EQ(run.status, 0) << run.out;

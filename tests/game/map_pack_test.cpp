@@ -87,17 +87,17 @@ std::vector<std::string> codes(const game::PackPlan& plan) {
 /// A map that uses a bit of everything: its own files, a loose shader script and one in pak0,
 /// images loose and stock, a model, entity sounds, and things that do not count.
 MemoryFolder beachFolder() {
-    testsupport::BspSpec spec;
-    spec.shaders = {{"textures/beach/sand"},         // an image, no script: .jpg loose
-                    {"textures/beach/water"},        // in the loose script
-                    {"textures/common/caulk", 0x80}, // nodraw: never loaded
-                    {"textures/stone/wall"},         // stock image
-                    {"textures/common/clip"},        // brushes only
-                    {"textures/stock/lava.tga"},     // defined in pak0's script
-                    {"textures/forest/bark"}};       // found nowhere
-    spec.surfaceShaders = {0, 1, 2, 3, 5, 6};
-    spec.fogs = {"textures/beach/fog"};
-    spec.entities = R"({
+    testsupport::BspLayout layout;
+    layout.shaders = {{"textures/beach/sand"},         // an image, no script: .jpg loose
+                      {"textures/beach/water"},        // in the loose script
+                      {"textures/common/caulk", 0x80}, // nodraw: never loaded
+                      {"textures/stone/wall"},         // stock image
+                      {"textures/common/clip"},        // brushes only
+                      {"textures/stock/lava.tga"},     // defined in pak0's script
+                      {"textures/forest/bark"}};       // found nowhere
+    layout.surfaceShaders = {0, 1, 2, 3, 5, 6};
+    layout.fogs = {"textures/beach/fog"};
+    layout.entities = R"({
 "classname" "worldspawn"
 "music" "sound/beach/theme"
 }
@@ -119,7 +119,7 @@ MemoryFolder beachFolder() {
 }
 )";
     MemoryFolder folder;
-    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
     folder.addLoose("maps/beach.script", "game_manager\n{\n\tspawn\n\t{\n\t\t"
                                          "wm_overview_image \"video/beach_map\"\n\t\t"
                                          "playsound sound/beach/siren.wav\n\t}\n}\n");
@@ -173,11 +173,11 @@ TEST(MapPack, PacksTheLooseFilesTheMapUsesAndNamesTheStockAndMissingOnes) {
 }
 
 TEST(MapPack, TheScriptSortedLastDefinesAShaderBothDefine) {
-    testsupport::BspSpec spec;
-    spec.shaders = {{"textures/beach/rock"}};
-    spec.surfaceShaders = {0};
+    testsupport::BspLayout layout;
+    layout.shaders = {{"textures/beach/rock"}};
+    layout.surfaceShaders = {0};
     MemoryFolder folder;
-    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
     folder.addLoose("scripts/a_first.shader",
                     "textures/beach/rock\n{\n\t{\n\t\tmap textures/beach/old.tga\n\t}\n}\n");
     folder.addLoose("scripts/b_last.shader",
@@ -191,11 +191,11 @@ TEST(MapPack, TheScriptSortedLastDefinesAShaderBothDefine) {
 }
 
 TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
-    testsupport::BspSpec spec;
-    spec.shaders = {{"textures/beach/leaf"}, {"textures/beach/rock"}};
-    spec.surfaceShaders = {0, 1};
+    testsupport::BspLayout layout;
+    layout.shaders = {{"textures/beach/leaf"}, {"textures/beach/rock"}};
+    layout.surfaceShaders = {0, 1};
     MemoryFolder folder;
-    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
     folder.addLoose("textures/beach/leaf.png", "png");
     folder.addLoose("scripts/beach.shader",
                     "textures/beach/rock\n{\n\t{\n\t\tmap textures/beach/rock.jpg\n\t}\n}\n");
@@ -214,12 +214,12 @@ TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
 }
 
 TEST(MapPack, ASoundScriptNameIsFollowedThroughTheGamesListOfSoundScripts) {
-    testsupport::BspSpec spec;
-    spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
-                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"BeachBirds\"\n}\n"
-                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"nosuchsound\"\n}\n";
+    testsupport::BspLayout layout;
+    layout.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                      "{\n\"classname\" \"target_speaker\"\n\"noise\" \"BeachBirds\"\n}\n"
+                      "{\n\"classname\" \"target_speaker\"\n\"noise\" \"nosuchsound\"\n}\n";
     MemoryFolder folder;
-    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
     folder.addStock("pak0.pk3", "sound/scripts/filelist.txt", "world.sounds\n");
     folder.addStock("pak0.pk3", "sound/scripts/world.sounds",
                     "// the birds\nbeachbirds\n{\n\tchannel auto\n\tsound sound/world/bird1.wav\n"
@@ -233,12 +233,12 @@ TEST(MapPack, ASoundScriptNameIsFollowedThroughTheGamesListOfSoundScripts) {
 }
 
 TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
-    testsupport::BspSpec spec;
-    spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
-                    "{\n\"classname\" \"func_static\"\n\"model2\" \"models/a.md3\"\n}\n"
-                    "{\n\"classname\" \"misc_gamemodel\"\n\"model\" \"models/broken.md3\"\n}\n";
+    testsupport::BspLayout layout;
+    layout.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                      "{\n\"classname\" \"func_static\"\n\"model2\" \"models/a.md3\"\n}\n"
+                      "{\n\"classname\" \"misc_gamemodel\"\n\"model\" \"models/broken.md3\"\n}\n";
     MemoryFolder folder;
-    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
     folder.addLoose("models/a.md3", testsupport::modelBytes({"models/from_md3"}));
     folder.addLoose("models/a.mdc", testsupport::modelBytes({"models/from_mdc.jpg"}, true));
     folder.addLoose("models/from_mdc.jpg", "image");
@@ -250,12 +250,12 @@ TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
 }
 
 TEST(MapPack, AMapOfAnotherGameIsRefusedAndNothingOfItIsFollowed) {
-    testsupport::BspSpec spec;
-    spec.version = 46;
-    spec.shaders = {{"textures/q3/missing"}};
-    spec.surfaceShaders = {0};
+    testsupport::BspLayout layout;
+    layout.version = 46;
+    layout.shaders = {{"textures/q3/missing"}};
+    layout.surfaceShaders = {0};
     MemoryFolder folder;
-    folder.addLoose("maps/q3dm1.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/q3dm1.bsp", testsupport::bspBytes(layout));
     const auto plan = game::planMapPack("q3dm1", folder);
     EXPECT_THAT(codes(plan), ElementsAre("maps/q3dm1.bsp AR401"));
     EXPECT_THAT(plan.missing, IsEmpty());
@@ -263,11 +263,11 @@ TEST(MapPack, AMapOfAnotherGameIsRefusedAndNothingOfItIsFollowed) {
 }
 
 TEST(MapPack, ABrokenShaderDefinitionIsAnErrorWhereItStands) {
-    testsupport::BspSpec spec;
-    spec.shaders = {{"textures/beach/open"}};
-    spec.surfaceShaders = {0};
+    testsupport::BspLayout layout;
+    layout.shaders = {{"textures/beach/open"}};
+    layout.surfaceShaders = {0};
     MemoryFolder folder;
-    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(spec));
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
     folder.addLoose("scripts/beach.shader", "textures/beach/open\n{\n\t{\n\t\tmap x.tga\n");
     const auto plan = game::planMapPack("beach", folder);
     ASSERT_THAT(codes(plan),

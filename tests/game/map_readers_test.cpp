@@ -18,7 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testsupport::BspSpec;
+using testsupport::BspLayout;
 
 std::vector<std::string> drawnNames(const game::BspContents& contents) {
     std::vector<std::string> names;
@@ -29,30 +29,30 @@ std::vector<std::string> drawnNames(const game::BspContents& contents) {
 }
 
 TEST(BspReader, TakesTheShadersSurfacesAndFogsDrawAndTheEntityText) {
-    BspSpec spec;
-    spec.shaders = {{"textures/beach/sand"},
-                    {"textures/common/caulk", game::kSurfaceNoDraw},
-                    {"textures/common/clip"}, // brushes only: no surface names it
-                    {"textures/beach/water"},
-                    {"flareShader-wide"}}; // flares alone: drawn with the flare shader
-    spec.surfaceShaders = {0, 1, 3, 0};
-    spec.flareShaders = {4, 0};
-    spec.fogs = {"textures/beach/fog", "textures/beach/sand"};
-    spec.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
-    const auto read = game::readBsp(testsupport::bspBytes(spec));
+    BspLayout layout;
+    layout.shaders = {{"textures/beach/sand"},
+                      {"textures/common/caulk", game::kSurfaceNoDraw},
+                      {"textures/common/clip"}, // brushes only: no surface names it
+                      {"textures/beach/water"},
+                      {"flareShader-wide"}}; // flares alone: drawn with the flare shader
+    layout.surfaceShaders = {0, 1, 3, 0};
+    layout.flareShaders = {4, 0};
+    layout.fogs = {"textures/beach/fog", "textures/beach/sand"};
+    layout.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+    const auto read = game::readBsp(testsupport::bspBytes(layout));
     ASSERT_TRUE(read.loads);
     EXPECT_TRUE(read.findings.empty());
     EXPECT_THAT(drawnNames(*read.contents),
                 ElementsAre("textures/beach/sand", "textures/beach/water", "textures/beach/fog"));
-    EXPECT_EQ(read.contents->entities, spec.entities);
+    EXPECT_EQ(read.contents->entities, layout.entities);
 }
 
 TEST(BspReader, ReadsAQuake3MapForItsLumpsAndRefusesItNamingTheGame) {
-    BspSpec spec;
-    spec.version = 46;
-    spec.shaders = {{"textures/base_wall/concrete"}};
-    spec.surfaceShaders = {0};
-    const auto read = game::readBsp(testsupport::bspBytes(spec));
+    BspLayout layout;
+    layout.version = 46;
+    layout.shaders = {{"textures/base_wall/concrete"}};
+    layout.surfaceShaders = {0};
+    const auto read = game::readBsp(testsupport::bspBytes(layout));
     EXPECT_FALSE(read.loads);
     ASSERT_TRUE(read.contents);
     EXPECT_THAT(drawnNames(*read.contents), ElementsAre("textures/base_wall/concrete"));
@@ -106,14 +106,14 @@ std::string withNumberAt(std::string bytes, std::size_t at, std::uint32_t value)
 }
 
 std::vector<BadBsp> badBsps() {
-    BspSpec spec;
-    spec.shaders = {{"textures/beach/sand"}};
-    spec.surfaceShaders = {0};
-    const auto good = testsupport::bspBytes(spec);
-    BspSpec wolfSp = spec;
+    BspLayout layout;
+    layout.shaders = {{"textures/beach/sand"}};
+    layout.surfaceShaders = {0};
+    const auto good = testsupport::bspBytes(layout);
+    BspLayout wolfSp = layout;
     wolfSp.ident = "XXXX";
     wolfSp.version = 12;
-    BspSpec badSurface = spec;
+    BspLayout badSurface = layout;
     badSurface.surfaceShaders = {5};
     return {
         {"Empty", "", "AR402", "too few for a BSP's header"},

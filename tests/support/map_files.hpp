@@ -30,7 +30,7 @@ struct BspShader {
     std::uint32_t surfaceFlags = 0;
 };
 
-struct BspSpec {
+struct BspLayout {
     std::string ident = "IBSP";
     std::uint32_t version = 47;
     std::vector<BspShader> shaders;
@@ -43,24 +43,24 @@ struct BspSpec {
 inline constexpr std::size_t kLumpCount = 17;
 
 /// The lumps of a .bsp in their order, each its bytes.
-inline std::vector<std::string> bspLumps(const BspSpec& spec) {
+inline std::vector<std::string> bspLumps(const BspLayout& layout) {
     std::vector<std::string> lumps(kLumpCount);
-    lumps[0] = spec.entities + std::string(1, '\0');
-    for (const auto& shader : spec.shaders) {
+    lumps[0] = layout.entities + std::string(1, '\0');
+    for (const auto& shader : layout.shaders) {
         putName(lumps[1], shader.name);
         putNumber(lumps[1], shader.surfaceFlags);
         putNumber(lumps[1], 1); // CONTENTS_SOLID
     }
-    for (const auto& fog : spec.fogs) {
+    for (const auto& fog : layout.fogs) {
         putName(lumps[12], fog);
         putNumber(lumps[12], 0);
         putNumber(lumps[12], 0xffffffffu);
     }
-    for (const auto number : spec.surfaceShaders) {
+    for (const auto number : layout.surfaceShaders) {
         putNumber(lumps[13], number);
         lumps[13].append(100, '\0');
     }
-    for (const auto number : spec.flareShaders) {
+    for (const auto number : layout.flareShaders) {
         putNumber(lumps[13], number);
         putNumber(lumps[13], 0xffffffffu); // no fog
         putNumber(lumps[13], 4);           // MST_FLARE
@@ -69,10 +69,10 @@ inline std::vector<std::string> bspLumps(const BspSpec& spec) {
     return lumps;
 }
 
-inline std::string bspBytes(const BspSpec& spec) {
-    const auto lumps = bspLumps(spec);
-    std::string header = spec.ident;
-    putNumber(header, spec.version);
+inline std::string bspBytes(const BspLayout& layout) {
+    const auto lumps = bspLumps(layout);
+    std::string header = layout.ident;
+    putNumber(header, layout.version);
     std::string body;
     const auto start = static_cast<std::uint32_t>(8 + kLumpCount * 8);
     for (const auto& lump : lumps) {
