@@ -20,6 +20,9 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+# The bounded waits of the end-to-end tests: each by the clock, so that a slow try on a busy
+# machine does not stretch it.
+source "$source/tests/e2e/x_server.sh"
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -37,20 +40,24 @@ for file in "$name.zip" "$name.exe"; do
 done
 installer=$scratch/cpack/$name.exe
 
+# Whether the uninstaller has taken away the FOLDER and the registry KEY.
+uninstalled() {
+    [ ! -e "$1" ] && ! reg_exists "$2"
+}
+
 # The programs say who they are from wherever they are: rtcw-arena its version, the window program
 # its main window (on the X server of DISPLAY), which is then closed.
+main_window_shown() {
+    xdotool search --onlyvisible --name '^RTCW Brenlow - Corvane$' >/dev/null 2>&1
+}
+
 expect_programs_run_from() {
     local shown
     shown=$("$launcher" "$1/rtcw-arena.exe" --version 2>/dev/null | tr -d '\r')
     [ "$shown" = "rtcw-arena $version" ] || fail "$1/rtcw-arena.exe --version printed \"$shown\""
     "$launcher" "$1/rtcw-brenlow.exe" >/dev/null 2>&1 &
     app_pid=$!
-    local window=
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^RTCW Brenlow - Corvane$' 2>/dev/null) && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "$1/rtcw-brenlow.exe showed no main window"
+    wait_until 60 main_window_shown || fail "$1/rtcw-brenlow.exe showed no main window in 60 s"
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
     app_pid=
@@ -198,10 +205,7 @@ try_install() {
 
     # The uninstaller goes on from a copy of itself and returns at once: wait until it is done.
     "$launcher" "$folder/Uninstall.exe" /S >/dev/null 2>&1
-    for _ in $(seq 600); do
-        [ ! -e "$folder" ] && ! reg_exists "$root\\$uninstall_key" && break
-        sleep 0.2
-    done
+    wait_until 120 uninstalled "$folder" "$root\\$uninstall_key"
     [ -e "$folder" ] && fail "the uninstaller ($*) left $location: $(ls "$folder")"
     [ -e "$shortcut" ] && fail "the uninstaller ($*) left the Start menu entry"
     reg_exists "$root\\$uninstall_key" && fail "the uninstaller ($*) left Apps and Features' entry"

@@ -22,6 +22,9 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+# The bounded waits of the end-to-end tests: each by the clock, so that a slow try on a busy
+# machine does not stretch it.
+source "$source/tests/e2e/x_server.sh"
 
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; fail "cpack could not make the installer"; }
@@ -33,15 +36,13 @@ rm -f "$shots"/installer-*.png
 # Wine's prefix says it is Windows 7 unless told otherwise for a program.
 "$launcher" reg add "HKCU\\Software\\Wine\\AppDefaults\\$name.exe" /v Version /d win10 /f >/dev/null 2>&1
 
-# The first visible window whose title is `title`, waited for; empty when none came.
+# The first visible window titled $1, waited for; empty when none came within 60 s.
 window_named() {
-    local window=
-    for _ in $(seq 150); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ] &&
-            break
-        sleep 0.2
-    done
-    echo "$window"
+    wait_until 60 window_shown "$1" && echo "$window"
+}
+
+window_shown() {
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ]
 }
 
 # On a Windows older than 10 it says so in a message box of its own (pictured as
@@ -83,7 +84,8 @@ ours=$(convert "$source/resources/windows/installer-welcome.bmp" -format "$at_ce
 last=
 picture_page() {
     local file=$shots/installer-$1.png with_picture=$2 previous= now= ready=
-    for _ in $(seq 150); do
+    local deadline=$((SECONDS + 90))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         import -window "$setup" "$scratch/page.png" 2>/dev/null
         now=$(md5sum <"$scratch/page.png")
         ready=
@@ -96,7 +98,7 @@ picture_page() {
         previous=$now
         sleep 0.3
     done
-    [ -n "$ready" ] || fail "the installer's page $1 did not come (or not with our picture)"
+    [ -n "$ready" ] || fail "the installer's page $1 did not come within 90 s (or not with our picture)"
     last=$now
     cp "$scratch/page.png" "$file"
 }
@@ -120,11 +122,11 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\RTCW Brenlow'
 location=$("$launcher" reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *InstallLocation *REG_SZ *//p')
 [ -n "$location" ] || fail "the install made no entry in Apps and Features under HKCU"
+not_there() {
+    [ ! -e "$1" ]
+}
 folder=$("$launcher" winepath -u "$location" 2>/dev/null | tr -d '\r')
 "$launcher" "$folder/Uninstall.exe" /S >/dev/null 2>&1
-for _ in $(seq 600); do
-    [ -e "$folder" ] || break
-    sleep 0.2
-done
+wait_until 120 not_there "$folder"
 [ -e "$folder" ] && fail "the uninstaller left $location"
 echo "PASS: the installer's five pages are pictured in $shots, and its last page starts the program"
