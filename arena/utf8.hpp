@@ -7,6 +7,12 @@
 
 namespace arena::utf8 {
 
+/// How many bytes the sequence that `lead` starts has: 2 to 4, or 1 for ASCII and for a byte no
+/// well-formed sequence starts with (a continuation byte, C0, C1, F5 to FF).
+constexpr int sequenceLength(unsigned char lead) {
+    return lead >= 0xF5 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+}
+
 /// Decodes one code point at `pos` and advances past it. A malformed sequence yields nothing and
 /// advances past its longest valid-looking start, so each one becomes a single replacement.
 inline std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
@@ -15,24 +21,22 @@ inline std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t&
     if (lead < 0x80) {
         return lead;
     }
-    int length = 0;
-    char32_t codePoint = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
-    } else {
+    const int length = sequenceLength(lead);
+    if (length == 1) {
         return std::nullopt;
+    }
+    char32_t codePoint = lead & (0x7F >> length); // the lead byte's bits of the code point
+    // The allowed range of the second byte: no overlong forms, no surrogates, nothing past
+    // U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0) {
+        low = 0xA0;
+    } else if (lead == 0xED) {
+        high = 0x9F;
+    } else if (lead == 0xF0) {
+        low = 0x90;
+    } else if (lead == 0xF4) {
+        high = 0x8F;
     }
     for (int i = 1; i < length; ++i) {
         if (pos >= text.size()) {
@@ -61,11 +65,7 @@ inline std::size_t wholeSequencesLength(std::string_view text) {
             continue; // a continuation byte: its sequence started further back
         }
         // A byte no sequence starts with is one malformed byte.
-        const std::size_t length = byte >= 0xF5   ? 1
-                                   : byte >= 0xF0 ? 4
-                                   : byte >= 0xE0 ? 3
-                                   : byte >= 0xC2 ? 2
-                                                  : 1;
+        const auto length = static_cast<std::size_t>(sequenceLength(byte));
         return start + length > text.size() ? start : text.size();
     }
     return text.size();
