@@ -42,9 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)game::shaderKey(names.empty() ? std::string() : names.front());
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const auto& sound : game::readSoundScript(text)) {
-        if (sound.name.empty() && sound.files.empty()) {
-            continue; // a quoted empty name
-        }
         for (const auto& file : sound.files) {
             if (file.size() > size) {
                 std::abort();
