@@ -17,15 +17,7 @@ start_desktop
 software_before=$(registry_keys 'HKCU\Software')
 start_windows_app "$program" -reverse -style fusion
 main=$(window_named '^RTCW Brenlow - Corvane$')
-wait_until 60 windows_foreground 'RTCW Brenlow - Corvane' ||
-    fail "the main window is not active at start; Windows shows:
-$seen"
-frame=$(frame_of 'RTCW Brenlow - Corvane')
-read -r style _ left top right bottom <<<"$frame"
-(( (style & 0x00040000) == 0 )) || fail "the main window has a resizing frame: $frame"
-read -r _ width height <<<"$(grep '^screen ' <<<"$seen")"
-expect_centred "the main window" "$left" "$right" "$width"
-expect_centred "the main window" "$top" "$bottom" "$height"
+expect_active_fixed_centred 'RTCW Brenlow - Corvane' "the main window"
 echo "PASS: the main window comes up active, with a fixed frame, centred on the screen"
 picture_of "$main" main-window.png
 
@@ -102,14 +94,7 @@ echo "PASS: a file that cannot be written is reported in Windows' own words"
 
 click_in_client "$main" 404 136   # Exit
 about=$(window_named '^Brenlow - About$')
-wait_until 60 windows_foreground 'Brenlow - About' ||
-    fail "the about window is not active when shown; Windows shows:
-$seen"
-frame=$(frame_of 'Brenlow - About')
-read -r style _ left top right bottom <<<"$frame"
-(( (style & 0x00040000) == 0 )) || fail "the about window has a resizing frame: $frame"
-expect_centred "the about window" "$left" "$right" "$width"
-expect_centred "the about window" "$top" "$bottom" "$height"
+expect_active_fixed_centred 'Brenlow - About' "the about window"
 echo "PASS: the about window comes up active, with a fixed frame, centred on the screen"
 picture_of "$about" about-window.png
 xdotool windowfocus --sync "$about"

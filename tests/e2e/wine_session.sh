@@ -61,6 +61,21 @@ expect_centred() {
         fail "$1 is not centred on the screen: $before pixels before it, $after after it"
 }
 
+# Fails unless the window titled $1 (called $2 in what it says) takes the keyboard once shown,
+# has a fixed frame, not a resizing one, and stands centred on the screen.
+expect_active_fixed_centred() {
+    wait_until 60 windows_foreground "$1" ||
+        fail "$2 is not active when shown; Windows shows:
+$seen"
+    local frame style left top right bottom width height
+    frame=$(frame_of "$1")
+    read -r style _ left top right bottom <<<"$frame"
+    (( (style & 0x00040000) == 0 )) || fail "$2 has a resizing frame: $frame" # WS_THICKFRAME
+    read -r _ width height <<<"$(grep '^screen ' <<<"$seen")"
+    expect_centred "$2" "$left" "$right" "$width"
+    expect_centred "$2" "$top" "$bottom" "$height"
+}
+
 # The subkeys of a registry key, one a line; fails where there is no such key.
 registry_keys() {
     "$launcher" reg query "$1" 2>/dev/null | tr -d '\r' | grep -v '^$'
