@@ -1,5 +1,6 @@
 #include "cli/sarif_reporter.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,9 +20,34 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kSchema = "https://json.schemastore.org/sarif-2.1.0.json";
 
-bool keptInUri(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~' || c == '/';
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+/// `text` percent-encoded but for RFC 3986's unreserved bytes, with each `separator` as `/`.
+std::string percentEncoded(std::string_view text, char separator) {
+    std::string encoded;
+    for (const char c : text) {
+        if (c == separator) {
+            encoded += '/';
+        } else if (isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                   c == '~') {
+            encoded += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            encoded += escaped;
+        }
+    }
+    return encoded;
+}
+
+/// An archive entry's name as a URI relative to its archive. The game reads `\\` in an entry's
+/// name as `/`, as it does in its own paths.
+std::string uriOfEntry(std::string_view entry) {
+    std::string name(entry);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return percentEncoded(name, '/');
 }
 
 std::string_view levelName(game::DiagnosticLevel level) {
@@ -133,7 +159,7 @@ class SarifReporter : public Reporter {
         if (entry.empty()) {
             return {{"uri", uriOfPath(file)}, {"index", fileIndex}};
         }
-        const auto entryUri = uriOfPath(entry);
+        const auto entryUri = uriOfEntry(entry);
         return {{"uri", entryUri}, {"index", artifact(entryUri, fileIndex)}};
     }
 
@@ -161,27 +187,39 @@ class SarifReporter : public Reporter {
 
 } // namespace
 
-std::string uriOfPath(std::string_view path) {
-    std::string uri;
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (drive) {
-        uri = "file:///" + std::string(path.substr(0, 2));
-        path.remove_prefix(2);
+std::string uriOfPath(std::string_view path, PathStyle style) {
+    if (style == PathStyle::posix) {
+        // `\` and `:` are bytes of a name here: percent-encoded, `c::d` cannot pass for a drive
+        // nor `a:b` for a scheme.
+        return path.starts_with('/') ? "file://" + percentEncoded(path, '/')
+                                     : percentEncoded(path, '/');
     }
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            uri += '/';
-        } else if (keptInUri(byte)) {
-            uri += c;
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            uri += escaped;
-        }
+    std::string windows(path);
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    std::string_view rest = windows;
+    // \\?\C:\x and \\?\UNC\server\share\x are the long forms of C:\x and \\server\share\x.
+    bool unc = false;
+    if (rest.starts_with("\\\\?\\UNC\\")) {
+        rest.remove_prefix(8);
+        unc = true;
+    } else if (rest.starts_with("\\\\?\\")) {
+        rest.remove_prefix(4);
+    } else if (rest.starts_with("\\\\")) {
+        rest.remove_prefix(2);
+        unc = true;
     }
-    return uri;
+    if (unc) {
+        // The server is the URI's host, the share the first segment of its path.
+        const auto server = rest.substr(0, rest.find('\\'));
+        rest.remove_prefix(server.size());
+        return "file://" + percentEncoded(server, '\0') + percentEncoded(rest, '\\');
+    }
+    if (rest.size() >= 3 && isAsciiLetter(rest[0]) && rest[1] == ':' && rest[2] == '\\') {
+        return "file:///" + std::string(rest.substr(0, 2)) + percentEncoded(rest.substr(2), '\\');
+    }
+    // Relative, or rooted on the current drive: a relative reference either way. A drive's own
+    // folder (C:x) has no URI; with its colon encoded it names the file from the current folder.
+    return percentEncoded(rest, '\\');
 }
 
 std::unique_ptr<Reporter> makeSarifReporter(std::ostream& report, std::ostream& problems,

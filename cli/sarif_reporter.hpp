@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "cli/reporter.hpp"
 
@@ -16,9 +18,20 @@ namespace cli {
 std::unique_ptr<Reporter> makeSarifReporter(std::ostream& report, std::ostream& problems,
                                             game::BuildSet checked);
 
-/// `path` as a URI reference, as SARIF wants an artifact's location: `\` as `/`, a drive-letter
-/// path as a file: URI, and every byte other than letters, digits, "-._~/" and ":" after a drive
-/// percent-encoded.
-std::string uriOfPath(std::string_view path);
+/// How a path is read: by POSIX's rules (`/` its only separator; `\` and `:` are bytes of a name)
+/// or by Windows' (`\` and `/` separate; drive letters, UNC names, and their `\\?\` forms).
+enum class PathStyle { posix, windows };
+
+#ifdef _WIN32
+inline constexpr PathStyle kNativePathStyle = PathStyle::windows;
+#else
+inline constexpr PathStyle kNativePathStyle = PathStyle::posix;
+#endif
+
+/// `path` as a URI reference, as SARIF wants an artifact's location (RFC 8089): an absolute path
+/// as a file: URI (`file:///C:/x`, `file://server/share/x`, `file:///tmp/x`), a relative one as a
+/// relative reference with `/` separators; every byte but RFC 3986's unreserved ones (letters,
+/// digits, "-._~") percent-encoded in names.
+std::string uriOfPath(std::string_view path, PathStyle style = kNativePathStyle);
 
 } // namespace cli

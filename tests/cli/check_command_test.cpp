@@ -179,10 +179,39 @@ TEST_F(CheckCommand, GithubFormatGivesOneWorkflowCommandPerFinding) {
                            "map \"beach\"; the menu does not list it\n");
 }
 
-TEST(SarifUri, PathsAreUriReferences) {
-    EXPECT_EQ(cli::uriOfPath("release/mp forest.pk3"), "release/mp%20forest.pk3");
-    EXPECT_EQ(cli::uriOfPath("C:\\maps\\caf\xC3\xA9.arena"), "file:///C:/maps/caf%C3%A9.arena");
-    EXPECT_EQ(cli::uriOfPath("/tmp/a#b?.arena"), "/tmp/a%23b%3F.arena");
+TEST(SarifUri, PathsAreUriReferencesOfEachSystem) {
+    using cli::PathStyle;
+    struct Case {
+        PathStyle style;
+        std::string_view path, uri;
+    };
+    // A relative name stays relative, with what could pass for a drive or a scheme encoded; an
+    // absolute one is a file: URI, a Windows server's name its host.
+    constexpr Case cases[] = {
+        {PathStyle::posix, "release/mp forest.pk3", "release/mp%20forest.pk3"},
+        {PathStyle::posix, "c::d.arena", "c%3A%3Ad.arena"},
+        {PathStyle::posix, "a:b.arena", "a%3Ab.arena"},
+        {PathStyle::posix, "p\\q.arena", "p%5Cq.arena"},
+        {PathStyle::posix, "/tmp/a#b?.arena", "file:///tmp/a%23b%3F.arena"},
+        {PathStyle::posix, "/tmp/caf\xC3\xA9 \xFF.arena", "file:///tmp/caf%C3%A9%20%FF.arena"},
+        {PathStyle::windows, "C:\\x", "file:///C:/x"},
+        {PathStyle::windows, "c:/maps\\caf\xC3\xA9.arena", "file:///c:/maps/caf%C3%A9.arena"},
+        {PathStyle::windows, "\\\\server\\share\\x", "file://server/share/x"},
+        {PathStyle::windows, "//server/share/a b", "file://server/share/a%20b"},
+        {PathStyle::windows, "\\\\?\\C:\\x", "file:///C:/x"},
+        {PathStyle::windows, "\\\\?\\UNC\\server\\share\\x", "file://server/share/x"},
+        {PathStyle::windows, "p\\q.arena", "p/q.arena"},
+        {PathStyle::windows, "a:b.arena", "a%3Ab.arena"},
+        {PathStyle::windows, "\\maps\\x.arena", "/maps/x.arena"},
+    };
+    for (const auto& [style, path, uri] : cases) {
+        EXPECT_EQ(cli::uriOfPath(path, style), uri) << path;
+    }
+#ifdef _WIN32
+    EXPECT_EQ(cli::uriOfPath("C:\\x"), "file:///C:/x");
+#else
+    EXPECT_EQ(cli::uriOfPath("c::d"), "c%3A%3Ad");
+#endif
 }
 
 TEST_F(CheckCommand, WalksAFolderInSortedOrder) {
