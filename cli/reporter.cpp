@@ -131,8 +131,9 @@ class GccReporter : public Reporter {
 };
 
 /// GitHub Actions' workflow commands, one a finding: "::error file=F,line=L,col=C,title=AR106::M",
-/// which the Actions log shows as an annotation on the file. An archive entry is named in the
-/// message, as an annotation can only point at a file of the repository.
+/// which the Actions log shows as an annotation on the file. A finding in an archive entry is an
+/// annotation on the archive, without a line, and names the entry and its line in the message:
+/// an annotation can only point at a line of a file of the repository.
 class GithubReporter : public Reporter {
   public:
     GithubReporter(std::ostream& report, std::ostream& problems, game::BuildSet checked)
@@ -142,15 +143,23 @@ class GithubReporter : public Reporter {
                  const RelatedPlace*) override {
         report_ << "::" << (diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning")
                 << " file=" << property(arena::displayText(file));
+        std::string place;
         if (diagnostic.line > 0) {
+            place = ":" + std::to_string(diagnostic.line);
+            if (diagnostic.column > 0) {
+                place += ":" + std::to_string(diagnostic.column);
+            }
+        }
+        auto text = arena::displayText(diagnostic.message);
+        if (entry.empty() && diagnostic.line > 0) {
             report_ << ",line=" << diagnostic.line;
             if (diagnostic.column > 0) {
                 report_ << ",col=" << diagnostic.column;
             }
-        }
-        auto text = arena::displayText(diagnostic.message);
-        if (!entry.empty()) {
-            text = arena::displayText(entry) + ": " + text;
+        } else if (!entry.empty()) {
+            // GitHub shows the archive as one file without lines: the entry's line goes with its
+            // name into the message, as the gcc format says it.
+            text = arena::displayText(entry) + place + ": " + text;
         }
         text += game::buildSuffix(diagnostic.builds, checked_); // as the gcc format says it
         report_ << ",title=" << diagnostic.code << "::" << data(text) << '\n';

@@ -159,18 +159,19 @@ TEST_F(CheckCommand, GithubFormatGivesOneWorkflowCommandPerFinding) {
     for (std::size_t at = 0; (at = escapedPk3.find(':', at)) != std::string::npos;) {
         escapedPk3.replace(at, 1, "%3A");
     }
-    // The file's name keeps its comma escaped, the message its percent sign; an entry of an
-    // archive is named in the message, as an annotation points at files of the repository.
+    // The file's name keeps its comma escaped, the message its percent sign; a finding in an
+    // archive's entry is on the archive without a line, its entry and line named in the message,
+    // as an annotation points at lines of files of the repository.
     EXPECT_EQ(run.out, "::error file=" + escapedFile +
                            ",line=4,col=7,title=AR212::type \"50%25\" holds none of wolfmp, "
                            "wolfsw, wolfcp; the map is listed under no game type\n"
                            "::error file=" +
                            escapedPk3 +
-                           ",line=2,col=5,title=AR210::scripts/beach.arena: map \"other\" has no "
+                           ",title=AR210::scripts/beach.arena:2:5: map \"other\" has no "
                            "\"maps/other.bsp\" beside it in this archive; the game cannot load it\n"
                            "::warning file=" +
                            escapedPk3 +
-                           ",line=2,title=AR315::scripts/beach.arena: map \"other\" has no "
+                           ",title=AR315::scripts/beach.arena:2: map \"other\" has no "
                            "\"levelshots/other.tga\" or .jpg; the menu shows its placeholder "
                            "picture\n"
                            "::warning file=" +
