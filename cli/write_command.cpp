@@ -16,6 +16,7 @@
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
 #include "pk3/opened_file.hpp"
+#include "pk3/replaced_file.hpp"
 
 namespace cli {
 namespace {
@@ -62,33 +63,60 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options) {
     return std::nullopt;
 }
 
-/// How many of a file's first bytes are looked at before it is replaced.
-constexpr std::size_t kBytesLookedAt = 4096;
+/// How many bytes of a file are read at a time while it is looked at before it is replaced.
+constexpr std::size_t kBytesLookedAt = 65536;
 
-/// Why the file at `target` is not to be replaced: it is there and is not plainly an arena file,
-/// by its name (not ending in ".arena", in any letter case, which the menu would not list
-/// anyway) or by its first bytes (a zip, such as the map's pk3, or a NUL byte, which no text
-/// holds). Nothing when no file is there, or the writer refuses it itself (a folder, a device).
-std::optional<std::string> whyNotReplaced(const std::filesystem::path& target) {
+/// Why what the file at `target` holds is no arena text: a zip (such as the map's pk3), or a NUL
+/// byte anywhere in it, which no text holds. Read a part at a time, so a large file costs no
+/// more memory than a small one.
+std::optional<std::string> whyNoArenaText(const std::filesystem::path& target) {
+    try {
+        const auto file = pk3::openRegularFile(target);
+        const auto shown = arena::displayPath(target);
+        std::string room;
+        for (bool first = true;; first = false) {
+            const auto part = pk3::readAtMost(file, kBytesLookedAt, shown, room);
+            if (part.empty()) {
+                return std::nullopt;
+            }
+            if (first && (part.starts_with("PK\x03\x04") || part.starts_with("PK\x05\x06"))) {
+                return std::string("it is a zip archive (a pk3?), not arena text");
+            }
+            if (part.find('\0') != std::string_view::npos) {
+                return std::string("it holds a NUL byte, which arena text does not");
+            }
+        }
+    } catch (const pk3::ReadError& error) {
+        return "what it holds cannot be looked at (" + error.reason() + ")";
+    }
+}
+
+/// Why the file that writing to `given` replaces (`target`: the file a symbolic link leads to)
+/// is not to be replaced: it is there and is not plainly an arena file, by its name (not ending
+/// in ".arena", in any letter case, which the menu would not list anyway) or by what it holds;
+/// or it has other names (hard links), which would keep the old bytes while this one got the
+/// new. Nothing when no file is there, or the writer refuses it itself (a folder, a device).
+std::optional<std::string> whyNotReplaced(const std::filesystem::path& given,
+                                          const std::filesystem::path& target) {
     const auto kind = arena::fileKindAt(target);
     if (!kind || *kind != arena::FileKind::Regular) {
         return std::nullopt;
     }
+    // A link is judged by the file it leads to, and says so.
+    const auto through = target == given
+                             ? std::string()
+                             : "it is a symbolic link to " +
+                                   arena::displayText(arena::displayPath(target)) + ", and ";
     if (!arena::endsWithIgnoringCase(arena::displayPath(target.filename()),
                                      arena::kArenaExtension)) {
-        return std::string("its name does not end in \".arena\", so it is no arena file");
+        return through + "its name does not end in \".arena\", so it is no arena file";
     }
-    std::string start;
-    try {
-        start = pk3::readFileStart(target, kBytesLookedAt);
-    } catch (const pk3::ReadError& error) {
-        return "what it holds cannot be looked at (" + error.reason() + ")";
+    if (const auto links = pk3::hardLinkCount(target); links && *links > 1) {
+        return through + "it has " + std::to_string(*links) +
+               " names (hard links); the others would keep the old bytes";
     }
-    if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06")) {
-        return std::string("it is a zip archive (a pk3?), not arena text");
-    }
-    if (start.find('\0') != std::string::npos) {
-        return std::string("it holds a NUL byte, which arena text does not");
+    if (const auto reason = whyNoArenaText(target)) {
+        return through + *reason;
     }
     return std::nullopt;
 }
@@ -163,8 +191,15 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
     }
     const bool toStandardOutput = options.file == "-";
     const auto target = arena::pathFromUtf8(options.file);
+    std::filesystem::path replaced;
+    try {
+        replaced = toStandardOutput ? target : pk3::replacedTarget(target);
+    } catch (const arena::WriteError& error) {
+        err << "rtcw-arena: " << error.what() << '\n';
+        return kExitFailure;
+    }
     if (const auto reason =
-            toStandardOutput || options.force ? std::nullopt : whyNotReplaced(target)) {
+            toStandardOutput || options.force ? std::nullopt : whyNotReplaced(target, replaced)) {
         err << "rtcw-arena write: not replacing " << arena::displayText(options.file) << ": "
             << *reason << "; nothing written. --force replaces it all the same.\n";
         return kExitFailure;
@@ -184,8 +219,12 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         }
         context.out << arena::arenaFileBytes(text);
     } else {
+        // A new file beside the old, renamed over it when whole: the old one is never cut short,
+        // and a name that is a link keeps leading to the file.
         try {
-            arena::writeArenaFile(request.targetPath, text);
+            pk3::ReplacedFile file(request.targetPath);
+            file.write(arena::arenaFileBytes(text));
+            file.commit();
         } catch (const arena::WriteError& error) {
             err << "rtcw-arena: " << error.what() << '\n';
             return kExitFailure;
@@ -252,7 +291,8 @@ void addWriteCommand(CLI::App& app, CommandContext& context) {
         ->required();
     command->add_flag("--force", options->force,
                       "Replace FILE even when it is no arena file (its name does not end in "
-                      "\".arena\", or it holds a zip or a NUL byte)");
+                      "\".arena\", or it holds a zip or a NUL byte) or has other names (hard "
+                      "links)");
     addReportOptions(*command, options->report, false);
     command->callback([options, &context] {
         context.run = [options, &context] { return runWrite(*options, context); };

@@ -13,52 +13,206 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace pk3 {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string systemReason(int error) {
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
 #ifdef _WIN32
-int createNew(const std::filesystem::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+std::string windowsReason(DWORD error) {
+    return std::error_code(static_cast<int>(error), std::system_category()).message();
+}
+
+/// A handle to the file at `path` that reads nothing of it, following links; closed when it goes.
+class InfoHandle {
+  public:
+    explicit InfoHandle(const fs::path& path)
+        : handle_(CreateFileW(path.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+    InfoHandle(const InfoHandle&) = delete;
+    InfoHandle& operator=(const InfoHandle&) = delete;
+    ~InfoHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+    HANDLE get() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
+
+int createNew(const fs::path& path) {
+    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
 }
 long writeSome(int file, const char* bytes, std::size_t size) {
     return _write(file, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
-/// MoveFileEx replaces an existing target, which the C runtime's rename does not.
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to,
-                std::string& reason) {
+bool flushToDisk(int file) {
+    return _commit(file) == 0;
+}
+/// ReplaceFileW keeps the replaced file's attributes and security; a target not there yet is
+/// simply renamed to, which MoveFileEx does over an existing file too (the C runtime's rename
+/// does not).
+bool renameOver(const fs::path& from, const fs::path& to, std::string& reason) {
+    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+        return true;
+    }
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
-    reason = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
+    reason = windowsReason(GetLastError());
     return false;
 }
+/// Why the user may not replace the existing file at `path`: Windows renames over a read-only
+/// file no more than it writes into one.
+std::optional<std::string> whyNotWritable(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return systemReason(EACCES);
+    }
+    return std::nullopt;
+}
+void takeOverMode(int, const fs::path&) {} // ReplaceFileW carries the attributes over
+void flushFolder(const fs::path&) {}       // MOVEFILE_WRITE_THROUGH and ReplaceFileW do it
 #else
-int createNew(const std::filesystem::path& path) {
+int createNew(const fs::path& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 long writeSome(int file, const char* bytes, std::size_t size) {
     return static_cast<long>(::write(file, bytes, size));
 }
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to,
-                std::string& reason) {
+bool flushToDisk(int file) {
+    return ::fsync(file) == 0;
+}
+bool renameOver(const fs::path& from, const fs::path& to, std::string& reason) {
     if (::rename(from.c_str(), to.c_str()) == 0) {
         return true;
     }
     reason = systemReason(errno);
     return false;
 }
+/// The rename would replace a file the user may not write as well: refused as writing into it
+/// would be.
+std::optional<std::string> whyNotWritable(const fs::path& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return systemReason(errno);
+    }
+    return std::nullopt;
+}
+/// The new file gets the old one's permissions (less set-user-ID and the like) and, where the
+/// user may give it, its owner: replacing a file changes its bytes only.
+void takeOverMode(int file, const fs::path& old) {
+    struct stat status {};
+    if (::stat(old.c_str(), &status) != 0) {
+        return;
+    }
+    if (::fchown(file, status.st_uid, status.st_gid) != 0) {
+        // Only root may give a file away; the user's own file stays the user's.
+    }
+    ::fchmod(file, status.st_mode & 0777);
+}
+/// Makes the rename itself last: the folder's entry is on the disk once this returns. A file
+/// system that cannot flush a folder is left as it is.
+void flushFolder(const fs::path& folder) {
+    const int descriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
 #endif
 
 } // namespace
 
-ReplacedFile::ReplacedFile(std::filesystem::path target) : target_(std::move(target)) {
+fs::path replacedTarget(const fs::path& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    const InfoHandle file(path);
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        return path; // a link that leads nowhere: replaced itself
+    }
+    std::wstring final(32768, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= final.size()) {
+        return path;
+    }
+    final.resize(length);
+    // The system's long-path form, \\?\C:\... or \\?\UNC\server\..., back into the usual one.
+    if (final.starts_with(L"\\\\?\\UNC\\")) {
+        return L"\\\\" + final.substr(8);
+    }
+    if (final.starts_with(L"\\\\?\\")) {
+        return final.substr(4);
+    }
+    return final;
+#else
+    // As the system resolves a name: at most 40 links on the way (its own limit).
+    fs::path at = path;
+    for (int link = 0; link < 40; ++link) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) {
+            return at;
+        }
+        const auto to = fs::read_symlink(at, error);
+        if (error) {
+            return at;
+        }
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    throw arena::WriteError(path, systemReason(ELOOP));
+#endif
+}
+
+std::optional<std::uint64_t> hardLinkCount(const fs::path& path) {
+#ifdef _WIN32
+    const InfoHandle file(path);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file.get() == INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandle(file.get(), &information)) {
+        return std::nullopt;
+    }
+    return information.nNumberOfLinks;
+#else
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(status.st_nlink);
+#endif
+}
+
+ReplacedFile::ReplacedFile(fs::path target)
+    : shown_(std::move(target)), target_(replacedTarget(shown_)) {
+    if (const auto kind = arena::fileKindAt(target_)) {
+        if (*kind == arena::FileKind::Folder) {
+            throw arena::WriteError(shown_, systemReason(EISDIR));
+        }
+        if (*kind != arena::FileKind::Regular) {
+            throw arena::WriteError(shown_, arena::kNotRegularFile);
+        }
+        if (const auto reason = whyNotWritable(target_)) {
+            throw arena::WriteError(shown_, *reason);
+        }
+    }
     std::random_device random;
     // A name of its own beside the target, so the rename stays on one file system; a name taken
     // already is tried again with other digits.
@@ -69,20 +223,21 @@ ReplacedFile::ReplacedFile(std::filesystem::path target) : target_(std::move(tar
         errno = 0;
         file_ = arena::FileDescriptor(createNew(temporary_));
         if (file_.get() >= 0) {
+            takeOverMode(file_.get(), target_);
             return;
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    throw arena::WriteError(target_, systemReason(errno));
+    throw arena::WriteError(shown_, systemReason(errno));
 }
 
 ReplacedFile::~ReplacedFile() {
     if (!committed_) {
         file_ = arena::FileDescriptor();
         std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
+        fs::remove(temporary_, ignored);
     }
 }
 
@@ -94,7 +249,7 @@ void ReplacedFile::write(std::string_view bytes) {
             continue;
         }
         if (got <= 0) {
-            throw arena::WriteError(target_, systemReason(errno));
+            throw arena::WriteError(shown_, systemReason(errno));
         }
         written += static_cast<std::size_t>(got);
     }
@@ -102,18 +257,23 @@ void ReplacedFile::write(std::string_view bytes) {
 
 void ReplacedFile::commit() {
     errno = 0;
+    // On the disk before the rename, or a crash of the system could leave the target empty.
+    if (!flushToDisk(file_.get())) {
+        throw arena::WriteError(shown_, systemReason(errno));
+    }
     // Closing is the last place a write can fail (a full disk on a network drive).
     if (!arena::closeDescriptor(file_.release())) {
-        throw arena::WriteError(target_, systemReason(errno));
+        throw arena::WriteError(shown_, systemReason(errno));
     }
     std::string reason;
     if (!renameOver(temporary_, target_, reason)) {
-        throw arena::WriteError(target_, reason);
+        throw arena::WriteError(shown_, reason);
     }
     committed_ = true;
+    flushFolder(target_.parent_path());
 }
 
-bool endsWithZipComment(const std::filesystem::path& path, std::string_view comment) {
+bool endsWithZipComment(const fs::path& path, std::string_view comment) {
     std::ifstream file(path, std::ios::binary);
     const std::size_t tail = 22 + comment.size(); // the end record and its comment
     if (!file.seekg(0, std::ios::end)) {

@@ -4,7 +4,9 @@
 // either what it was or the whole new file. A run that stops before leaves the target untouched
 // and removes the new file.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "arena/arena.hpp"
@@ -12,9 +14,20 @@
 
 namespace pk3 {
 
+/// The file that writing to `path` replaces: `path` itself, or, when it is a symbolic link, the
+/// file the link leads to through every link on the way, which need not exist yet. The link
+/// stays a link and leads to the new file. Throws arena::WriteError for a loop of links.
+std::filesystem::path replacedTarget(const std::filesystem::path& path);
+
+/// How many names (hard links) the file at `path` has; nothing when there is no file or the
+/// system cannot tell. Replacing one name leaves the others with the old bytes.
+std::optional<std::uint64_t> hardLinkCount(const std::filesystem::path& path);
+
 class ReplacedFile {
   public:
-    /// Creates the new file beside `target`. Throws arena::WriteError naming `target`.
+    /// Creates the new file beside replacedTarget(`target`), with the mode of the file it
+    /// replaces. An existing target that is no regular file, or that the user may not write, is
+    /// refused here, before anything is written. Throws arena::WriteError naming `target`.
     explicit ReplacedFile(std::filesystem::path target);
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;
@@ -23,11 +36,13 @@ class ReplacedFile {
 
     /// Appends `bytes`. Throws arena::WriteError.
     void write(std::string_view bytes);
-    /// Closes the new file and renames it over the target. Throws arena::WriteError.
+    /// Flushes the new file to the disk, closes it and renames it over the target, then flushes
+    /// the folder, so a crash of the system after it leaves the old file or the whole new one.
+    /// Throws arena::WriteError.
     void commit();
 
   private:
-    std::filesystem::path target_, temporary_;
+    std::filesystem::path shown_, target_, temporary_;
     arena::FileDescriptor file_;
     bool committed_ = false;
 };

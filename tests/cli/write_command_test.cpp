@@ -129,6 +129,9 @@ TEST_F(WriteCommand, RefusesToReplaceWhatIsNoArenaFile) {
         {"packed.arena", pk3, "it is a zip archive (a pk3?), not arena text"},
         {"binary.ARENA", std::string("{\0\0\0", 4),
          "it holds a NUL byte, which arena text does not"},
+        // Anywhere in the file, not only at its start.
+        {"late.arena", std::string(70000, 'x') + '\0',
+         "it holds a NUL byte, which arena text does not"},
     };
     for (const auto& c : cases) {
         std::ofstream(target(c.name), std::ios::binary) << c.bytes;
@@ -148,6 +151,63 @@ TEST_F(WriteCommand, RefusesToReplaceWhatIsNoArenaFile) {
     EXPECT_EQ(runCli({"write", target("old.ARENA")}).status, 0);
     EXPECT_NE(readBytes(target("old.ARENA")).find("Beach Landing"), std::string::npos);
 }
+
+TEST_F(WriteCommand, RefusesAFileWithOtherNamesAndReplacesOnlyThisOneWhenForced) {
+    const std::string old = "{\r\nmap \"old\"\r\n}\r\n";
+    std::ofstream(target("first.arena"), std::ios::binary) << old;
+    fs::create_hard_link(target("first.arena"), target("second.arena"));
+    const auto run = runCli({"write", target("second.arena")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "rtcw-arena write: not replacing " + target("second.arena") +
+                           ": it has 2 names (hard links); the others would keep the old bytes"
+                           "; nothing written. --force replaces it all the same.\n");
+    EXPECT_EQ(readBytes(target("first.arena")), old);
+
+    EXPECT_EQ(runCli({"write", "--force", target("second.arena")}).status, 0);
+    EXPECT_NE(readBytes(target("second.arena")).find("Beach Landing"), std::string::npos);
+    EXPECT_EQ(readBytes(target("first.arena")), old); // a new file, not the old one rewritten
+}
+
+#ifndef _WIN32
+TEST_F(WriteCommand, JudgesAndReplacesTheFileALinkLeadsTo) {
+    const std::string notes = "{\r\nmy notes\r\n}\r\n";
+    std::ofstream(target("notes.txt"), std::ios::binary) << notes;
+    fs::create_symlink("notes.txt", target("sym.arena"));
+    const auto refused = runCli({"write", target("sym.arena")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "rtcw-arena write: not replacing " + target("sym.arena") +
+                               ": it is a symbolic link to " + target("notes.txt") +
+                               ", and its name does not end in \".arena\", so it is no arena "
+                               "file; nothing written. --force replaces it all the same.\n");
+    EXPECT_EQ(readBytes(target("notes.txt")), notes);
+
+    // A link to an arena file, through another link: the file is replaced, keeping its mode,
+    // and both links still lead to it.
+    fs::create_directory(folder.path() / "real");
+    std::ofstream(target("real/beach.arena"), std::ios::binary) << "{\r\n}\r\n";
+    fs::permissions(target("real/beach.arena"), fs::perms(0640));
+    fs::create_symlink("real/beach.arena", target("hop.arena"));
+    fs::create_symlink("hop.arena", target("beach.arena"));
+    const auto written = runCli({"write", target("beach.arena")});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_TRUE(fs::is_symlink(target("beach.arena")));
+    EXPECT_TRUE(fs::is_symlink(target("hop.arena")));
+    EXPECT_NE(readBytes(target("real/beach.arena")).find("Beach Landing"), std::string::npos);
+    EXPECT_EQ(fs::status(target("real/beach.arena")).permissions(), fs::perms(0640));
+
+    // A link that leads to no file yet: the file is made where it leads.
+    fs::create_symlink("made.arena", target("new.arena"));
+    EXPECT_EQ(runCli({"write", target("new.arena")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(target("new.arena")));
+    EXPECT_NE(readBytes(target("made.arena")).find("Beach Landing"), std::string::npos);
+
+    fs::create_symlink("loop.arena", target("loop.arena"));
+    const auto loop = runCli({"write", target("loop.arena")});
+    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(loop.err, "rtcw-arena: cannot write " + target("loop.arena") +
+                            ": Too many levels of symbolic links\n");
+}
+#endif
 
 TEST_F(WriteCommand, EmptyNameIsRefusedInTheWindowsWords) {
     const std::vector<std::vector<std::string>> cases{
