@@ -36,4 +36,10 @@ std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     return static_cast<std::int16_t>(text.front().unicode());
 }
 
+bool isAccessKeyPress(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier) &&
+           !event.text().isEmpty() && event.text().front().isPrint();
+}
+
 } // namespace ui

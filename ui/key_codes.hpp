@@ -14,4 +14,8 @@ namespace ui {
 /// modifiers), which the filter lets through.
 std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event);
 
+/// Whether the key is Alt with a character: the press of an access key. Ctrl with Alt is AltGr
+/// on Windows, which types characters (@ on a German keyboard), and is none.
+bool isAccessKeyPress(const QKeyEvent& event);
+
 } // namespace ui

@@ -162,7 +162,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
-    const auto code = typedCharacterCode(*static_cast<QKeyEvent*>(event));
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    // No caption has an access key, so Alt with a letter does nothing, as in a Windows form
+    // without them; an edit field would type the letter instead (X11 hands it over as text).
+    if (isAccessKeyPress(key)) {
+        return true;
+    }
+    const auto code = typedCharacterCode(key);
     if (!code) {
         return false;
     }

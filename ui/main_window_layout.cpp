@@ -108,8 +108,8 @@ void Form1::createControls() {
     Label1->setWordWrap(true);
     Label1->setTextFormat(Qt::PlainText);
 
-    for (auto* numeric : {Text2, Text3, Text4}) {
-        numeric->installEventFilter(this);
+    for (auto* edit : {Text1, Text2, Text3, Text4}) {
+        edit->installEventFilter(this);
     }
     orderTabStops();
 }

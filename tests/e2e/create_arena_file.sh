@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A map maker's run, in a real X server, started with Qt's own options (which it must not take):
 # type the values, choose the file in the real Save As dialog by a name without an extension,
-# press Create, and find the exact bytes on disk under that name. The next Save As opens on the
-# same file, and nothing is kept in the user's settings.
+# press Create, and find the exact bytes on disk under that name (Alt with letters typed into the
+# name changes nothing). The next Save As opens on the same file, and nothing is kept in the
+# user's settings.
 # Usage: create_arena_file.sh PROGRAM
 program=$1
 source "$(dirname "$0")/x_session.sh"
@@ -16,6 +17,7 @@ main=$(window_named '^RTCW Brenlow - Corvane$')
 click_at "$main" 90 33            # the name
 xdotool key ctrl+a
 xdotool type --delay 20 'Fort Omaha'
+xdotool key alt+s alt+x alt+c     # no access keys: the name stays as typed
 click_at "$main" 56 81            # round time limit
 xdotool key End BackSpace BackSpace
 xdotool type --delay 20 '5x-'     # only the digit gets in

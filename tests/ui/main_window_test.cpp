@@ -243,6 +243,25 @@ TEST_F(MainWindow, NameFieldTakesAnyCharacter) {
     EXPECT_EQ(field("Text1")->text(), "Fort -1 \"A\"");
 }
 
+// No caption has an access key: Alt with a letter or a digit types nothing in any field, while
+// AltGr (Ctrl+Alt on Windows) still types its character.
+TEST_F(MainWindow, AltWithALetterTypesNothingInTheFields) {
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4"}) {
+        QLineEdit* edit = field(name);
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->end(false);
+        for (const Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_C, Qt::Key_4}) {
+            QTest::keyClick(edit, key, Qt::AltModifier);
+        }
+        QTest::keyClick(edit, 's', Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(edit->text(), before) << name;
+    }
+    field("Text1")->end(false);
+    QTest::keyClick(field("Text1"), '@', Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(field("Text1")->text(), "Beach Landing@");
+}
+
 TEST_F(MainWindow, SaveAsAsksForAnArenaFileWithoutAnOverwriteQuestion) {
     chooseFile("beach.arena");
     ASSERT_EQ(chooser.requests.size(), 1u);
