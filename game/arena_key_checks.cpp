@@ -271,6 +271,32 @@ std::string misspeltKeyHint(const KeyRead& misspelt, std::string_view known) {
            " is no key the menu reads: did you mean " + shown(known) + "?";
 }
 
+/// Where char is signed, an unquoted map or longname ends at its first byte of 0x80 or more,
+/// which COM_ParseExt takes for a blank: with nothing after it on the line no other finding shows
+/// it, and the menu lists another map or shows the name cut there. (Where more follows, AR218
+/// says so.)
+void checkHighByteTail(const ArenaRead& arena, const KeyRead& kept, Findings& out) {
+    const auto index = static_cast<std::size_t>(&kept - arena.keys.data());
+    const bool moreOnTheLine =
+        index + 1 < arena.keys.size() && arena.keys[index + 1].onLineOfPreviousValue;
+    if (kept.valueHighByteTail.empty() || moreOnTheLine) {
+        return;
+    }
+    const auto whole = kept.value + kept.valueHighByteTail;
+    const auto cause = kept.key + " " + shown(whole) +
+                       " is not in double quotes, and this build's parser reads a byte of 0x80 "
+                       "or more outside them as a blank: ";
+    if (arena::equalsIgnoringCase(kept.key, "map")) {
+        add(out, rule("AR121"), kept.line, kept.valueColumn,
+            cause + "the menu lists the map " + shown(kept.value) + " instead" +
+                "; a map's name of such letters cannot start here even in quotes (the map "
+                "command cuts it alike): name the map in ASCII letters");
+    } else {
+        add(out, rule("AR120"), kept.line, kept.valueColumn,
+            cause + "the menu shows " + shown(kept.value) + "; put the value in double quotes");
+    }
+}
+
 void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSource& source,
                    Findings& out) {
     const std::string name(known.name);
@@ -310,6 +336,9 @@ void checkKnownKey(const ArenaRead& arena, const KnownKey& known, const ArenaSou
             name + " has no value on its line; the game stores " + shown(kNullValue) +
                 (known.numeric ? " and reads 0" : ""));
         return;
+    }
+    if (!known.numeric && known.name != "type") {
+        checkHighByteTail(arena, *kept, out);
     }
     if (known.checkValue) {
         known.checkValue(arena, *kept, source, out);

@@ -185,6 +185,7 @@ class FileReader {
                 read.valueColumn = value->column + (value->quoted ? 1 : 0);
                 read.valueEndLine = value->endLine;
                 read.valueQuoted = value->quoted;
+                read.valueHighByteTail = std::move(value->highByteTail);
             } else {
                 read.value = kNullValue;
                 read.valueMissing = true;

@@ -53,6 +53,10 @@ struct ArenaToken {
     bool endedAtNul = false;  // quoted, and a NUL byte ended it; reading goes on after the NUL
     bool gluedToText = false; // quoted, and its closing quote is directly followed by more text
     bool cut = false;         // longer than the build keeps; for a retail word: thrown away
+    /// An unquoted word a byte of 0x80 or more ended (a blank where char is signed): the bytes
+    /// from that byte up to the next blank or line end, which a build whose char is unsigned
+    /// keeps as letters of the word. Empty for any other token.
+    std::string highByteTail;
 };
 
 /// Splits arena text the way the game's COM_ParseExt does: any byte up to and including the blank
@@ -129,6 +133,9 @@ struct KeyRead {
     bool valueMissing = false; // no value on the key's line
     bool keyQuoted = false;
     bool valueQuoted = false;
+    /// The unquoted value's bytes from a byte of 0x80 or more that ended it, up to the next
+    /// blank (ArenaToken::highByteTail): the letters an unsigned-char build reads on with.
+    std::string valueHighByteTail;
     /// The key starts on the line where the value of the key before it ended.
     bool onLineOfPreviousValue = false;
     KeyFate fate = KeyFate::stored;

@@ -164,6 +164,11 @@ ArenaToken ArenaTokenizer::readWord() {
         keep(token, text_[pos_], kMaxTokenLength);
         ++pos_;
     }
+    if (pos_ < text_.size() && isHighByte(text_[pos_])) {
+        const auto tail = text_.substr(pos_);
+        token.highByteTail =
+            tail.substr(0, std::find_if(tail.begin(), tail.end(), isSeparator) - tail.begin());
+    }
     if (build_ == GameBuild::retail && token.text.size() + (token.cut ? 1 : 0) >= kMaxTokenChars) {
         // The retail build throws a word that fills its buffer away and returns an empty token.
         token.text.clear();
