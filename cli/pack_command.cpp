@@ -25,6 +25,7 @@
 #include "cli/folder_walk.hpp"
 #include "cli/report_options.hpp"
 #include "cli/reporter.hpp"
+#include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
 #include "pk3/opened_file.hpp"
@@ -56,19 +57,13 @@ class CannotPack : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-bool isShaderScriptKey(std::string_view key) {
-    constexpr std::string_view folder = "scripts/";
-    return key.starts_with(folder) && key.ends_with(".shader") &&
-           key.find('/', folder.size()) == std::string_view::npos;
-}
-
 /// The root as the game's file system sees it: the loose files below it and the entries of its
-/// pk3 files, each pk3 searched in the game's order (FS_AddGameDirectory).
-class RootFolder final : public game::MapFolder {
+/// pk3 files, each pk3 searched in the game's order (FS_AddGameDirectory), the game's own pk3s
+/// stock and every other one another map's.
+class RootFolder {
   public:
-    /// `leftOut`: the archive being made, when it sits in the root: it is no stock content, nor
-    /// is any other pk3 that holds `map`'s .bsp.
-    RootFolder(fs::path root, std::string_view map, const std::optional<fs::path>& leftOut,
+    /// `leftOut`: the archive being made, when it sits in the root.
+    RootFolder(fs::path root, const std::string& map, const std::optional<fs::path>& leftOut,
                std::vector<std::string>& notes)
         : root_(std::move(root)) {
         std::error_code error;
@@ -78,6 +73,7 @@ class RootFolder final : public game::MapFolder {
             throw pk3::ReadError(arena::displayPath(root_), pk3::ReadFault::system,
                                  error.message());
         }
+        game::GameFolderFiles::Loose loose;
         std::vector<fs::path> pk3s;
         for (const auto end = fs::recursive_directory_iterator(); walk != end;
              walk.increment(error)) {
@@ -103,68 +99,48 @@ class RootFolder final : public game::MapFolder {
             }
             // Two loose names that differ in letter case only: the first in byte order, so a
             // run takes the same one every time.
-            auto [at, added] = loose_.try_emplace(game::paths::pathKey(name), name);
+            auto [at, added] = loose.files.try_emplace(game::paths::pathKey(name), name);
             if (!added && name < at->second) {
                 at->second = name;
             }
         }
-        std::sort(pk3s.begin(), pk3s.end());
-        readPk3s(pk3s, game::paths::bspPathKey(map), notes);
-    }
-
-    std::optional<FoundFile> inPk3(std::string_view key) const override {
-        const auto found = stock_.find(std::string(key));
-        if (found == stock_.end()) {
-            return std::nullopt;
-        }
-        return FoundFile{found->second.name, archives_[found->second.archive].fileName};
-    }
-
-    std::optional<FoundFile> loose(std::string_view key) const override {
-        const auto found = loose_.find(std::string(key));
-        if (found == loose_.end()) {
-            return std::nullopt;
-        }
-        return FoundFile{found->second, {}};
-    }
-
-    std::vector<std::string> shaderScripts() const override {
-        std::set<std::string> keys;
-        for (const auto& [key, name] : loose_) {
-            if (isShaderScriptKey(key)) {
-                keys.insert(key);
-            }
-        }
-        for (const auto& [key, entry] : stock_) {
-            if (isShaderScriptKey(key)) {
-                keys.insert(key);
-            }
-        }
-        return {keys.begin(), keys.end()};
-    }
-
-    game::EntryBytes read(const FoundFile& file, std::size_t limit) override {
-        if (file.loose()) {
+        loose.read = [this](const std::string& name, std::size_t limit) -> game::EntryBytes {
             try {
-                return {pk3::readWholeFile(pathOf(file.name), limit), {}};
+                return {pk3::readWholeFile(pathOf(name), limit), {}};
             } catch (const pk3::ReadError& error) {
                 return {{}, error.what()};
             }
+        };
+        std::sort(pk3s.begin(), pk3s.end());
+        pk3Paths_ = pk3s;
+        std::vector<std::string> names;
+        for (const auto& path : pk3s) {
+            names.push_back(arena::displayPath(path.filename()));
         }
-        const auto found = stock_.find(game::paths::pathKey(file.name));
-        if (found == stock_.end()) {
-            return {{}, "no such entry"};
+        std::vector<game::GameFolderFiles::Pk3> searched;
+        for (const auto index : game::paths::pakSearchOrder(names).searched) {
+            const auto path = pk3s[index];
+            searched.push_back({names[index],
+                                [path](std::string& problem) {
+                                    // As the retail build opens it, the strictest of the
+                                    // builds (no Zip64).
+                                    return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path),
+                                                                         arena::displayPath(path)),
+                                                        game::GameBuild::retail, problem);
+                                },
+                                game::isStockPk3Name(names[index])});
         }
-        const auto& entry = found->second;
-        if (openArchive_ != entry.archive || !reader_) {
-            std::string problem;
-            reader_ = open(archives_[entry.archive].path, problem);
-            openArchive_ = entry.archive;
-            if (!reader_) {
-                return {{}, problem};
-            }
+        files_.emplace(std::move(searched), std::move(loose), game::MapUse::pack);
+        view_ = files_->mapView(map, std::nullopt);
+        noteProblems(notes);
+    }
+
+    game::MapFolder& view() { return *view_; }
+    /// Says what listing the pk3s found wrong, once each.
+    void noteProblems(std::vector<std::string>& notes) {
+        for (const auto& [pk3, problem] : files_->takeProblems()) {
+            notes.push_back(arena::displayPath(root_ / arena::pathFromUtf8(pk3)) + ": " + problem);
         }
-        return reader_->read(entry.position, limit);
     }
 
     fs::path pathOf(std::string_view name) const { return root_ / arena::pathFromUtf8(name); }
@@ -172,77 +148,10 @@ class RootFolder final : public game::MapFolder {
     const std::vector<fs::path>& pk3Paths() const { return pk3Paths_; }
 
   private:
-    struct Archive {
-        fs::path path;
-        std::string fileName;
-    };
-    struct StockEntry {
-        std::string name;
-        std::size_t archive = 0;
-        std::uint64_t position = 0;
-    };
-
-    static std::unique_ptr<game::ArchiveReader> open(const fs::path& path, std::string& problem) {
-        // As the retail build opens it, the strictest of the builds (no Zip64).
-        return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path)),
-                            game::GameBuild::retail, problem);
-    }
-
-    void readPk3s(const std::vector<fs::path>& paths, const std::string& bspKey,
-                  std::vector<std::string>& notes) {
-        pk3Paths_ = paths;
-        std::vector<std::string> names;
-        for (const auto& path : paths) {
-            names.push_back(arena::displayPath(path.filename()));
-        }
-        // The copy of a path in the archive searched first is the one the game reads.
-        for (const auto index : game::paths::pakSearchOrder(names).searched) {
-            std::string problem;
-            auto reader = open(paths[index], problem);
-            if (!reader) {
-                notes.push_back(arena::displayPath(paths[index]) +
-                                ": the game cannot open it either (" + problem +
-                                "); nothing is taken from it");
-                continue;
-            }
-            const auto archive = archives_.size();
-            std::vector<std::pair<std::string, StockEntry>> entries;
-            bool holdsTheMap = false;
-            const auto stopped = reader->forEachEntry([&](const game::ArchiveEntry& entry) {
-                if (entry.name.empty() || entry.name.ends_with('/')) {
-                    return;
-                }
-                auto key = game::paths::pathKey(entry.name);
-                holdsTheMap = holdsTheMap || key == bspKey;
-                entries.emplace_back(std::move(key),
-                                     StockEntry{std::string(entry.name), archive, entry.position});
-            });
-            // An earlier build of the map itself, put into the game folder to try it, holds the
-            // map's own files: taken for stock content, they would all stay out.
-            if (holdsTheMap) {
-                notes.push_back(arena::displayPath(paths[index]) + " holds " + bspKey +
-                                ", an earlier build of this map: nothing of it is taken for "
-                                "stock content");
-                continue;
-            }
-            archives_.push_back({paths[index], names[index]});
-            for (auto& [key, entry] : entries) {
-                stock_.try_emplace(std::move(key), std::move(entry));
-            }
-            if (!stopped.empty()) {
-                notes.push_back(arena::displayPath(paths[index]) + ": " + stopped +
-                                "; the entries after that point are taken as not there");
-            }
-        }
-    }
-
     fs::path root_;
-    std::map<std::string, std::string> loose_; // path key -> path below the root
-    std::map<std::string, StockEntry> stock_;  // path key -> the copy the game reads
-    std::vector<Archive> archives_;
+    std::optional<game::GameFolderFiles> files_;
+    std::unique_ptr<game::MapFolder> view_;
     std::vector<fs::path> pk3Paths_;
-    std::unique_ptr<game::ArchiveReader> reader_; // the archive read last, kept open
-    std::size_t openArchive_ = 0;
 };
 
 /// The archive as the plan would make it, for a check that writes nothing: every name that goes
@@ -319,7 +228,12 @@ class PackRun {
             for (const auto& note : notes) {
                 context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
             }
-            plan_ = game::planMapPack(map_, *root_);
+            plan_ = game::planMapPack(map_, root_->view());
+            notes.clear();
+            root_->noteProblems(notes);
+            for (const auto& note : notes) {
+                context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
+            }
             keepPlanFindings();
             written_ = !options_.dryRun && !hasErrors();
             if (written_) {

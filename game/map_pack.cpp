@@ -17,6 +17,11 @@
 namespace game {
 namespace {
 
+/// Where a file found nowhere was looked for, and what the game does without it.
+constexpr const char* kNowhere = "in the map's files or the game's own pk3s";
+constexpr const char* kMissingTexture = "the game draws the missing-texture pattern";
+constexpr const char* kShowsNothing = "the game shows nothing there";
+
 /// Files of these sizes are read whole; no map file of the game comes near them, and a larger
 /// one is refused rather than held in memory.
 constexpr std::size_t kMaxReadBytes = std::size_t{1} << 30;
@@ -72,17 +77,34 @@ std::vector<std::string> iortcwImageCandidates(std::string_view name) {
 
 class Planner {
   public:
-    Planner(std::string_view map, MapFolder& folder) : folder_(folder) { plan_.map = map; }
+    Planner(std::string_view map, MapFolder& folder, MapUse use) : folder_(folder), use_(use) {
+        plan_.map = map;
+    }
 
     PackPlan run() {
         const auto bspKey = paths::bspPathKey(plan_.map);
-        const auto bsp = folder_.loose(bspKey);
+        const auto bsp = folder_.own(bspKey);
         if (!bsp) {
             missing("maps/" + plan_.map + ".bsp", "the map", "AR403", "no such file below the root",
                     {"maps/" + plan_.map + ".bsp"});
             return finish();
         }
-        addOwn(*bsp, "the map");
+        addOwnFiles(*bsp);
+        if (const auto bytes = readWhole(*bsp)) {
+            followBsp(bsp->name, readBspUses(*bytes));
+        }
+        return finish();
+    }
+
+    PackPlan run(const FoundFile& bsp, const BspUses& uses) {
+        addOwnFiles(bsp);
+        followBsp(bsp.name, uses);
+        return finish();
+    }
+
+  private:
+    void addOwnFiles(const FoundFile& bsp) {
+        addOwn(bsp, "the map");
         bool levelshot = false;
         for (const auto& key : ownFileKeys(plan_.map)) {
             const bool isLevelshot = key.starts_with("levelshots/");
@@ -90,7 +112,7 @@ class Planner {
             if (isLevelshot && levelshot) {
                 continue;
             }
-            if (auto found = folder_.loose(key)) {
+            if (auto found = folder_.own(key)) {
                 addOwn(*found, "loaded by the map's name");
                 levelshot = levelshot || isLevelshot;
                 if (extensionOf(key) == ".script") {
@@ -98,15 +120,13 @@ class Planner {
                 }
             }
         }
-        followBsp(*bsp);
-        return finish();
     }
 
-  private:
     PackPlan finish() {
         const auto byName = [](const UsedFile& a, const UsedFile& b) { return a.name < b.name; };
         std::sort(plan_.packed.begin(), plan_.packed.end(), byName);
         std::sort(plan_.stock.begin(), plan_.stock.end(), byName);
+        std::sort(plan_.elsewhere.begin(), plan_.elsewhere.end(), byName);
         return std::move(plan_);
     }
 
@@ -116,21 +136,67 @@ class Planner {
         }
     }
 
-    /// Where the game finds `key`: the root's pk3 files first, then the loose files.
-    std::optional<FoundFile> find(std::string_view key) const {
-        if (auto found = folder_.inPk3(key)) {
-            return found;
-        }
-        return folder_.loose(key);
+    /// The home of the map's own files: the loose files pack puts in, the archive check reads.
+    FileHome ownHome() const {
+        return use_ == MapUse::pack ? FileHome::loose : FileHome::thisArchive;
     }
 
-    /// Takes `file` for `usedBy`: into the pk3 when it is loose, onto the stock list when not.
-    void take(const FoundFile& file, const std::string& usedBy) {
-        if (!takenKeys_.insert(paths::pathKey(file.name) + (file.loose() ? "" : "\n" + file.pk3))
+    /// The first of `candidates` (path keys of the names the game tries in turn) in the best
+    /// home: a player has the map's archive and the game's pk3s, whatever the maker's folder
+    /// holds besides.
+    std::optional<FoundFile> findBest(const std::vector<std::string>& candidates) const {
+        std::optional<FoundFile> best;
+        for (const auto& candidate : candidates) {
+            auto found = folder_.find(paths::pathKey(candidate));
+            if (found && (!best || found->home < best->home)) {
+                best = std::move(found);
+            }
+        }
+        return best;
+    }
+
+    /// Takes `file` for `usedBy`: the map's own files, the stock ones, and the ones found only
+    /// where players may not have them, with a finding that says what they see without it.
+    void take(const FoundFile& file, const std::string& usedBy, const std::string& effect,
+              const Source& at) {
+        const bool ownFile = file.home == ownHome();
+        if (!takenKeys_.insert(paths::pathKey(file.name) + (ownFile ? "" : "\n" + file.pk3))
                  .second) {
             return;
         }
-        (file.loose() ? plan_.packed : plan_.stock).push_back({file.name, file, usedBy});
+        if (ownFile || file.home == FileHome::thisArchive) {
+            plan_.packed.push_back({file.name, file, usedBy});
+            return;
+        }
+        if (file.home == FileHome::stock) {
+            plan_.stock.push_back({file.name, file, usedBy});
+            return;
+        }
+        plan_.elsewhere.push_back({file.name, file, usedBy});
+        const auto shown = file.name + " (" + usedBy + ")";
+        const std::string holder =
+            file.loose() ? "the loose file " + file.name + " of the game folder"
+            : file.earlierBuild
+                ? file.pk3 + ", an earlier build of this map"
+                : file.pk3 + ", another pk3 of the game folder and none of the game's own";
+        if (use_ == MapUse::pack) {
+            const auto fix = file.earlierBuild
+                                 ? "take it out of that pk3 into the root so that it goes in"
+                                 : "copy it into the root so that it goes in (if its author "
+                                   "allows), or use another";
+            plan_.findings.push_back(
+                {at.file,
+                 finding(rule("AR411"), at.line,
+                         shown + ": only in " + holder +
+                             ", which players need not have, and then " + effect + "; " + fix)});
+            return;
+        }
+        plan_.findings.push_back(
+            {at.file, finding(rule("AR410"), at.line,
+                              shown + ": found only in " + holder +
+                                  ", not in this archive or the game's own pk3s; for a player "
+                                  "without it " +
+                                  effect)});
     }
 
     void missing(const std::string& name, const std::string& usedBy, std::string_view code,
@@ -139,6 +205,14 @@ class Planner {
             return;
         }
         plan_.missing.push_back({name, {}, usedBy});
+        if (!folder_.stockKnown()) {
+            plan_.findings.push_back(
+                {at.file, finding(game::rule("AR412"), at.line,
+                                  name + " (" + usedBy +
+                                      "): not in this archive, and no game folder was found to "
+                                      "look for it in the game's own pk3s: not verified")});
+            return;
+        }
         const auto& rule = code == "AR406" ? game::rule("AR406") : game::rule("AR403");
         plan_.findings.push_back(
             {at.file, finding(rule, at.line, name + " (" + usedBy + "): " + why)});
@@ -160,32 +234,13 @@ class Planner {
         return std::move(read.bytes);
     }
 
-    void followBsp(const FoundFile& file) {
-        const auto bytes = readWhole(file);
-        if (!bytes) {
-            return;
+    void followBsp(const std::string& file, const BspUses& bsp) {
+        report(file, bsp.findings);
+        for (const auto& name : bsp.drawnShaders) {
+            shader(name, "shader of a surface of the map", {file});
         }
-        auto bsp = readBsp(*bytes);
-        report(file.name, std::move(bsp.findings));
-        if (!bsp.loads) {
-            return;
-        }
-        for (const auto index : bsp.contents->drawnShaders) {
-            const auto& name = bsp.contents->shaders[index];
-            if (!name.empty()) {
-                shader(name, "shader of a surface of the map", {file.name});
-            }
-        }
-        auto entities = readMapEntities(bsp.contents->entities);
-        for (auto& found : entities.findings) {
-            found.message =
-                "entity text, line " + std::to_string(found.line) + ": " + found.message;
-            found.line = 0;
-            found.column = 0;
-            plan_.findings.push_back({file.name, std::move(found)});
-        }
-        for (const auto& reference : entityReferences(entities.entities)) {
-            follow(reference, {file.name});
+        for (const auto& reference : bsp.references) {
+            follow(reference, {file});
         }
     }
 
@@ -264,10 +319,10 @@ class Planner {
 
     void plainFile(const std::string& name, const std::string& usedBy, const std::string& effect,
                    const Source& at) {
-        if (auto found = find(paths::pathKey(name))) {
-            take(*found, usedBy);
+        if (auto found = folder_.find(paths::pathKey(name))) {
+            take(*found, usedBy, effect, at);
         } else {
-            missing(name, usedBy, "AR403", "not found below the root or in its pk3s; " + effect,
+            missing(name, usedBy, "AR403", std::string("not found ") + kNowhere + "; " + effect,
                     at);
         }
     }
@@ -278,11 +333,10 @@ class Planner {
         if (key.empty() || !shadersSeen_.insert(key).second) {
             return;
         }
-        loadShaderIndex();
-        if (const auto defined = shaderIndex_.find(key); defined != shaderIndex_.end()) {
-            auto& script = scripts_[defined->second.first];
-            take(script.file, "defines shader " + name);
-            const auto definition = script.script->definition(defined->second.second);
+        if (const auto defined = findShader(key)) {
+            const auto& script = *defined->script;
+            take(script.file, "defines shader " + name, kMissingTexture, at);
+            const auto definition = script.script->definition(defined->name);
             const auto shown = "shader " + definition.name;
             if (!definition.problem.empty()) {
                 plan_.findings.push_back(
@@ -309,16 +363,13 @@ class Planner {
             file += ".tga";
         }
         const auto candidates = imageCandidates(file);
-        if (takeImage(candidates, file, name, usedBy, at)) {
+        if (takeImage(candidates, file, name, usedBy, kMissingTexture, at)) {
             return;
         }
         missing(name, usedBy, "AR403",
                 candidates.size() == 2
-                    ? "no shader, no .tga or .jpg under the root or in its pk3s; the game "
-                      "draws the missing-texture pattern"
-                    : "no shader, and no " + file +
-                          " under the root or in its pk3s; the "
-                          "game draws the missing-texture pattern",
+                    ? std::string("no shader, no .tga or .jpg ") + kNowhere + "; " + kMissingTexture
+                    : "no shader, and no " + file + " " + kNowhere + "; " + kMissingTexture,
                 at);
     }
 
@@ -326,25 +377,22 @@ class Planner {
     /// first of iortcw's for `file`, with a finding that the retail build draws the
     /// missing-texture pattern in its place. False when neither build finds one.
     bool takeImage(const std::vector<std::string>& candidates, const std::string& file,
-                   const std::string& shown, const std::string& usedBy, const Source& at) {
-        for (const auto& candidate : candidates) {
-            if (auto found = find(paths::pathKey(candidate))) {
-                take(*found, usedBy);
-                return true;
-            }
+                   const std::string& shown, const std::string& usedBy, const std::string& effect,
+                   const Source& at) {
+        if (auto found = findBest(candidates)) {
+            take(*found, usedBy, effect, at);
+            return true;
         }
-        for (const auto& candidate : iortcwImageCandidates(file)) {
-            if (auto found = find(paths::pathKey(candidate))) {
-                take(*found, usedBy);
-                auto diagnostic = finding(
-                    rule("AR403"), at.line,
-                    shown + " (" + usedBy + "): the retail build finds no " +
-                        (candidates.size() == 2 ? std::string(".tga or .jpg") : file) +
-                        " and draws the missing-texture pattern; iortcw loads " + found->name);
-                diagnostic.builds = BuildSet{GameBuild::retail};
-                plan_.findings.push_back({at.file, std::move(diagnostic)});
-                return true;
-            }
+        if (auto found = findBest(iortcwImageCandidates(file))) {
+            take(*found, usedBy, effect, at);
+            auto diagnostic =
+                finding(rule("AR403"), at.line,
+                        shown + " (" + usedBy + "): the retail build finds no " +
+                            (candidates.size() == 2 ? std::string(".tga or .jpg") : file) +
+                            " and draws the missing-texture pattern; iortcw loads " + found->name);
+            diagnostic.builds = BuildSet{GameBuild::retail};
+            plan_.findings.push_back({at.file, std::move(diagnostic)});
+            return true;
         }
         return false;
     }
@@ -352,24 +400,19 @@ class Planner {
     void image(const std::string& name, const std::string& usedBy, bool optional,
                const Source& at) {
         const auto candidates = imageCandidates(name);
-        if (takeImage(candidates, name, name, usedBy, at)) {
+        const std::string effect = optional ? "the game draws this stage without it where it "
+                                              "picks it (by colour depth or texture compression)"
+                                            : kMissingTexture;
+        if (takeImage(candidates, name, name, usedBy, effect, at)) {
             return;
         }
         const std::string why =
             candidates.empty()
                 ? "the retail build loads only .tga, .jpg, .pcx and .bmp images by name, and "
                   "this one has no such extension"
-            : candidates.size() == 2 ? "no .tga or .jpg under the root or in its pk3s"
-                                     : "not found under the root or in its pk3s";
-        if (optional) {
-            missing(name, usedBy, "AR406",
-                    why + "; the game draws this stage without it where it "
-                          "picks it (by colour depth or texture compression)",
-                    at);
-        } else {
-            missing(name, usedBy, "AR403", why + "; the game draws the missing-texture pattern",
-                    at);
-        }
+            : candidates.size() == 2 ? std::string("no .tga or .jpg ") + kNowhere
+                                     : std::string("not found ") + kNowhere;
+        missing(name, usedBy, optional ? "AR406" : "AR403", why + "; " + effect, at);
     }
 
     /// RE_RegisterModel: for a name ending in .md3 the .mdc of the same name is loaded first.
@@ -381,14 +424,11 @@ class Planner {
         if (extensionOf(name) == ".md3") {
             candidates.insert(candidates.begin(), name.substr(0, name.size() - 1) + "c");
         }
-        for (const auto& candidate : candidates) {
-            auto found = find(paths::pathKey(candidate));
-            if (!found) {
-                continue;
-            }
-            take(*found, usedBy);
-            const auto extension = extensionOf(candidate);
-            if (found->loose() && (extension == ".md3" || extension == ".mdc")) {
+        if (auto found = findBest(candidates)) {
+            take(*found, usedBy, kShowsNothing, at);
+            const auto extension = extensionOf(found->name);
+            // The shaders of a stock model are the game's own.
+            if (found->home != FileHome::stock && (extension == ".md3" || extension == ".mdc")) {
                 if (const auto bytes = readWhole(*found)) {
                     auto read = readModel(*bytes);
                     report(found->name, std::move(read.findings));
@@ -401,9 +441,8 @@ class Planner {
         }
         missing(name, usedBy, "AR403",
                 candidates.size() == 2
-                    ? "no .mdc or .md3 under the root or in its pk3s; the game shows nothing "
-                      "there"
-                    : "not found under the root or in its pk3s; the game shows nothing there",
+                    ? std::string("no .mdc or .md3 ") + kNowhere + "; " + kShowsNothing
+                    : std::string("not found ") + kNowhere + "; " + kShowsNothing,
                 at);
     }
 
@@ -412,10 +451,10 @@ class Planner {
     const ScriptedSound* scriptedSound(const std::string& name) {
         if (!soundScriptsLoaded_) {
             soundScriptsLoaded_ = true;
-            const auto list = find(std::string(kSoundScriptList));
+            const auto list = folder_.find(std::string(kSoundScriptList));
             const auto text = list ? folder_.read(*list, kMaxReadBytes) : EntryBytes{};
             for (const auto& script : soundScriptFiles(text.bytes)) {
-                const auto file = find(paths::pathKey(script));
+                const auto file = folder_.find(paths::pathKey(script));
                 if (!file) {
                     continue;
                 }
@@ -429,57 +468,96 @@ class Planner {
         return found == scriptedSounds_.end() ? nullptr : &found->second;
     }
 
-    /// Reads every shader script once, the first time a shader is looked up, and notes which
-    /// one the game takes each name from: ScanAndLoadShaderFiles joins them last file first, and
-    /// the first definition in that text wins.
-    void loadShaderIndex() {
-        if (shaderIndexLoaded_) {
-            return;
-        }
-        shaderIndexLoaded_ = true;
-        for (const auto& key : folder_.shaderScripts()) {
-            // The game reads a script of the name from its pk3 files before a loose one.
-            auto file = find(key);
-            if (!file) {
-                continue;
-            }
-            auto read = folder_.read(*file, kMaxReadBytes);
-            if (!read.problem.empty()) {
-                plan_.findings.push_back(
-                    {file->name, finding(rule("AR404"), 0, "cannot be read: " + read.problem)});
-                continue;
-            }
-            const auto index = scripts_.size();
-            scripts_.push_back({*file, std::make_unique<ShaderScript>(std::move(read.bytes))});
-            const auto& script = *scripts_.back().script;
-            if (file->loose()) {
-                report(file->name, script.findings());
-            }
-            std::set<std::string> own;
-            for (std::size_t name = 0; name < script.names().size(); ++name) {
-                const auto nameKey = arena::toLowerAscii(script.names()[name]);
-                if (own.insert(nameKey).second) {
-                    shaderIndex_[nameKey] = {index, name};
+    /// The definition the game takes `key` from: the first tier that defines it, and in it
+    /// the script the scan meets last. The findings of the map's own scripts are reported the
+    /// first time.
+    std::optional<ShaderLibrary::Found> findShader(const std::string& key) {
+        if (!tiers_) {
+            tiers_ = folder_.shaderTiers();
+            for (const auto& tier : *tiers_) {
+                for (const auto* library : tier) {
+                    for (const auto& script : library->scripts()) {
+                        if (script.file.home != ownHome()) {
+                            continue;
+                        }
+                        if (!script.script) {
+                            plan_.findings.push_back(
+                                {script.file.name,
+                                 finding(rule("AR404"), 0, "cannot be read: " + script.problem)});
+                        } else {
+                            report(script.file.name, script.script->findings());
+                        }
+                    }
                 }
             }
         }
+        for (const auto& tier : *tiers_) {
+            std::optional<ShaderLibrary::Found> best;
+            for (const auto* library : tier) {
+                auto found = library->find(key);
+                if (found && (!best || found->key > best->key)) {
+                    best = found;
+                }
+            }
+            if (best) {
+                return best;
+            }
+        }
+        return std::nullopt;
     }
 
-    struct LoadedScript {
-        FoundFile file;
-        std::unique_ptr<ShaderScript> script;
-    };
-
     MapFolder& folder_;
+    MapUse use_;
     PackPlan plan_;
     std::set<std::string> takenKeys_, missingNames_, shadersSeen_, modelsSeen_, soundScripts_;
-    bool shaderIndexLoaded_ = false, soundScriptsLoaded_ = false;
+    bool soundScriptsLoaded_ = false;
     std::map<std::string, ScriptedSound> scriptedSounds_;
-    std::vector<LoadedScript> scripts_;
-    std::map<std::string, std::pair<std::size_t, std::size_t>> shaderIndex_;
+    std::optional<std::vector<std::vector<const ShaderLibrary*>>> tiers_;
 };
 
 } // namespace
+
+void ShaderLibrary::add(std::string key, FoundFile file, EntryBytes bytes) {
+    const auto index = scripts_.size();
+    if (!bytes.problem.empty()) {
+        scripts_.push_back({std::move(file), nullptr, std::move(bytes.problem)});
+        keys_.push_back(std::move(key));
+        return;
+    }
+    scripts_.push_back(
+        {std::move(file), std::make_unique<ShaderScript>(std::move(bytes.bytes)), {}});
+    keys_.push_back(std::move(key));
+    const auto& script = *scripts_.back().script;
+    std::set<std::string> own;
+    for (std::size_t name = 0; name < script.names().size(); ++name) {
+        auto nameKey = arena::toLowerAscii(script.names()[name]);
+        if (own.insert(nameKey).second) {
+            index_[std::move(nameKey)] = {index, name};
+        }
+    }
+}
+
+std::optional<ShaderLibrary::Found> ShaderLibrary::find(std::string_view shaderKey) const {
+    const auto found = index_.find(std::string(shaderKey));
+    if (found == index_.end()) {
+        return std::nullopt;
+    }
+    return Found{&scripts_[found->second.first], keys_[found->second.first], found->second.second};
+}
+
+std::vector<std::vector<const ShaderLibrary*>> MapFolder::shaderTiers() {
+    if (!library_) {
+        library_.emplace();
+        for (const auto& key : shaderScripts()) {
+            // The game reads a script of the name from the copy searched first.
+            if (auto file = find(key)) {
+                auto bytes = read(*file, kMaxReadBytes);
+                library_->add(key, std::move(*file), std::move(bytes));
+            }
+        }
+    }
+    return {{&*library_}};
+}
 
 bool PackPlan::hasErrors() const {
     return std::any_of(findings.begin(), findings.end(), [](const PackFinding& one) {
@@ -503,8 +581,37 @@ std::vector<std::string> ownFileKeys(std::string_view map) {
     return keys;
 }
 
-PackPlan planMapPack(std::string_view map, MapFolder& folder) {
-    return Planner(map, folder).run();
+PackPlan planMapPack(std::string_view map, MapFolder& folder, MapUse use) {
+    return Planner(map, folder, use).run();
+}
+
+BspUses readBspUses(std::string_view bytes) {
+    BspUses uses;
+    auto bsp = readBsp(bytes);
+    uses.findings = std::move(bsp.findings);
+    uses.loads = bsp.loads;
+    if (!bsp.loads) {
+        return uses;
+    }
+    for (const auto index : bsp.contents->drawnShaders) {
+        if (const auto& name = bsp.contents->shaders[index]; !name.empty()) {
+            uses.drawnShaders.push_back(name);
+        }
+    }
+    auto entities = readMapEntities(bsp.contents->entities);
+    for (auto& found : entities.findings) {
+        found.message = "entity text, line " + std::to_string(found.line) + ": " + found.message;
+        found.line = 0;
+        found.column = 0;
+        uses.findings.push_back(std::move(found));
+    }
+    uses.references = entityReferences(entities.entities);
+    return uses;
+}
+
+PackPlan planMapFiles(std::string_view map, const FoundFile& bsp, const BspUses& uses,
+                      MapFolder& folder, MapUse use) {
+    return Planner(map, folder, use).run(bsp, uses);
 }
 
 } // namespace game

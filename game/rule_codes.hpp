@@ -92,6 +92,10 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR405", DiagnosticLevel::error,   "a model is cut short, damaged or of another kind"},
     {"AR406", DiagnosticLevel::warning, "an image some set-ups of the game use is found nowhere"},
     {"AR407", DiagnosticLevel::warning, "a sound-script name that none of the game's sound scripts defines"},
+    {"AR410", DiagnosticLevel::warning, "a file the map uses is found only outside its pk3 and the game's own pk3s"},
+    {"AR411", DiagnosticLevel::error,   "a file the map uses is found only in another pk3 of the game folder"},
+    {"AR412", DiagnosticLevel::warning, "a file the map uses is not in its pk3, and no game folder was found to look in"},
+    {"AR413", DiagnosticLevel::error,   "a pk3 stands where the game never loads it"},
     // clang-format on
 };
 
@@ -529,6 +533,30 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "Name the .wav file itself in the entity (and ship it), or a sound that the game's own sound scripts define.",
      "\"noise\" \"beachbirds\"",
      "\"noise\" \"sound/beach/birds.wav\""},
+    {"AR410",
+     "The game looks a file up in every pk3 of its folder (FS_FOpenFileRead), so on the map maker's machine or a server a file of another map's pk3, or a loose one, stands in for one the map's pk3 lacks; players download and hold only the map's pk3 and the game's own.",
+     "Fine on the machine that holds the other pk3; on a player's without it, the missing-texture pattern, a missing model or a silent speaker.",
+     "Put the file into the map's pk3 (if its author allows), or change the map to use one of the game's own.",
+     "textures/forest/bark.tga: only in mp_woods.pk3",
+     "textures/forest/bark.tga in mp_forest.pk3"},
+    {"AR411",
+     "The game looks a file up in every pk3 of its folder (FS_FOpenFileRead), but a player holds only the map's pk3 and the game's own: a file that is only in another map's pk3 (or in an earlier build of this one) is not there for the player.",
+     "The map looks right on the map maker's machine and shows the missing-texture pattern, missing models or silence on players'.",
+     "Copy the file loose below the game folder (taken out of the earlier build, or from the other map if its author allows) so that pack puts it in, or use another.",
+     "textures/forest/bark.tga: only in mp_forest_b1.pk3",
+     "main/textures/forest/bark.tga, packed into mp_forest.pk3"},
+    {"AR412",
+     "The game finds what a map's pk3 lacks in its own pk3s (pak0.pk3, mp_pak0.pk3 and the rest of the game folder); without the game folder there is nothing to hold the rest of the map's files against.",
+     "Nothing yet: whether the file is there is not known.",
+     "Check the pk3 inside the game's main folder, or name it with --game DIR.",
+     "rtcw-arena check ~/Downloads/mp_forest.pk3",
+     "rtcw-arena check --game ~/.wolf/main ~/Downloads/mp_forest.pk3"},
+    {"AR413",
+     "FS_AddGameDirectory loads the .pk3 files directly in a game folder (main/ or a mod's), none below it and none in the install folder above it.",
+     "The map is not in the menu, and a server refuses it as not found.",
+     "Move the pk3 into the game folder, next to mp_pak0.pk3.",
+     "Wolfenstein/main/maps/mp_forest.pk3",
+     "Wolfenstein/main/mp_forest.pk3"},
     // clang-format on
 };
 

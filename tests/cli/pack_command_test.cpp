@@ -149,8 +149,9 @@ TEST_F(PackCommand, AFileFoundNowhereIsAnErrorAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(out()));
     EXPECT_THAT(run.out,
                 HasSubstr("beach.bsp: error: textures/beach/sand (shader of a surface "
-                          "of the map): no shader, no .tga or .jpg under the root or in its "
-                          "pk3s; the game draws the missing-texture pattern [AR403]\n"));
+                          "of the map): no shader, no .tga or .jpg in the map's files or "
+                          "the game's own pk3s; the game draws the missing-texture pattern "
+                          "[AR403]\n"));
     EXPECT_THAT(run.out, HasSubstr("not written, as the map's files have errors"));
 }
 
@@ -217,14 +218,34 @@ TEST_F(PackCommand, TheResultIsCheckedInTheRootsSearchOrderToo) {
     EXPECT_THAT(again.out, HasSubstr("in   maps/beach.bsp"));
 }
 
-TEST_F(PackCommand, AnEarlierBuildOfTheMapInTheRootIsNoStockContent) {
-    testsupport::writeZip(main() / "beach_test.pk3",
-                          {{"maps/beach.bsp", bsp_}, {"textures/beach/sand.tga", "old"}});
+TEST_F(PackCommand, APk3OfTheRootThatIsNotTheGamesOwnIsNoStockContent) {
+    // A map maker's main/: an earlier build of the map and another map, both holding the map's
+    // textures under the same names. Loose, a file goes in; only there, it is an error that
+    // names the pk3.
+    testsupport::writeZip(main() / "beach_b1.pk3", {{"maps/beach_b1.bsp", bsp_},
+                                                    {"textures/beach/sand.tga", "old"},
+                                                    {"textures/beach/water.tga", "old"}});
+    testsupport::writeZip(main() / "mp_other.pk3",
+                          {{"maps/mp_other.bsp", "x"}, {"sound/beach/waves.wav", "theirs"}});
     const auto run = pack();
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.err, HasSubstr("beach_test.pk3 holds maps/beach.bsp, an earlier build of "
-                                   "this map: nothing of it is taken for stock content"));
-    EXPECT_THAT(entriesOf(out()), ::testing::Contains("textures/beach/sand.tga 8"));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(entriesOf(out()),
+                ::testing::IsSupersetOf({"textures/beach/sand.tga 8", "textures/beach/water.tga 0",
+                                         "sound/beach/waves.wav 0"}));
+
+    fs::remove(main() / "textures/beach/sand.tga");
+    fs::remove(main() / "sound/beach/waves.wav");
+    const auto only = pack();
+    EXPECT_EQ(only.status, 1);
+    EXPECT_THAT(only.out, HasSubstr("textures/beach/sand.tga (shader of a surface of the map): "
+                                    "only in beach_b1.pk3, an earlier build of this map, which "
+                                    "players need not have"));
+    EXPECT_THAT(only.out, HasSubstr("sound/beach/waves.wav (noise of target_speaker (entity at "
+                                    "line 8)): only in mp_other.pk3, another pk3 of the game "
+                                    "folder and none of the game's own"));
+    EXPECT_THAT(only.out, HasSubstr("copy it into the root so that it goes in"));
+    EXPECT_THAT(only.out, HasSubstr("[AR411]"));
+    EXPECT_THAT(only.out, HasSubstr("not written"));
 }
 
 TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {

@@ -28,14 +28,15 @@ class MemoryFolder final : public game::MapFolder {
         stock_.try_emplace(game::paths::pathKey(name), pk3, name, std::move(bytes));
     }
 
-    std::optional<game::FoundFile> inPk3(std::string_view key) const override {
+    std::optional<game::FoundFile> find(std::string_view key) const override {
         const auto found = stock_.find(std::string(key));
         if (found == stock_.end()) {
-            return std::nullopt;
+            return own(key);
         }
-        return game::FoundFile{std::get<1>(found->second), std::get<0>(found->second)};
+        return game::FoundFile{std::get<1>(found->second), std::get<0>(found->second),
+                               game::FileHome::stock};
     }
-    std::optional<game::FoundFile> loose(std::string_view key) const override {
+    std::optional<game::FoundFile> own(std::string_view key) const override {
         const auto found = loose_.find(std::string(key));
         if (found == loose_.end()) {
             return std::nullopt;
@@ -168,7 +169,8 @@ TEST(MapPack, PacksTheLooseFilesTheMapUsesAndNamesTheStockAndMissingOnes) {
                                          "maps/beach.bsp AR407"));
     EXPECT_EQ(plan.findings[0].diagnostic.message,
               "textures/forest/bark (shader of a surface of the map): no shader, no .tga or .jpg "
-              "under the root or in its pk3s; the game draws the missing-texture pattern");
+              "in the map's files or the game's own pk3s; the game draws the missing-texture "
+              "pattern");
     EXPECT_TRUE(plan.hasErrors());
 }
 
