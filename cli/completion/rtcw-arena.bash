@@ -34,8 +34,9 @@ _rtcw_arena() {
         ;;
     check) options="-h --help $report -q --quiet --statistics" ;;
     pack)
-        options="-h --help -o --output --dry-run --force $report -q --quiet --statistics"
-        takes_value="-o|--output"
+        options="-h --help -o --output --dry-run --force -j --jobs $report -q --quiet
+            --statistics"
+        takes_value="-o|--output|-j|--jobs"
         ;;
     explain | help) options="-h --help" ;;
     *) options="-h --help -V --version" ;;

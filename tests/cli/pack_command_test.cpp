@@ -114,10 +114,16 @@ TEST_F(PackCommand, PacksWhatTheMapUsesAndSaysWhatStaysOut) {
 }
 
 TEST_F(PackCommand, TheSameFilesGiveTheSameBytesAndSourceDateEpochSetsTheDate) {
-    ASSERT_EQ(pack().status, 0);
+    std::string sand;
+    for (int row = 0; sand.size() < 400000; ++row) { // deflated in blocks, on threads of their own
+        sand += std::to_string(row * row) + ' ';
+    }
+    put("textures/beach/sand.tga", sand);
+    ASSERT_EQ(pack({"--jobs", "1"}).status, 0);
     const auto first = testsupport::readBytes(out());
-    ASSERT_EQ(pack().status, 0); // replaces its own archive without --force
+    ASSERT_EQ(pack({"--jobs", "8"}).status, 0); // replaces its own archive without --force
     EXPECT_EQ(testsupport::readBytes(out()), first);
+    EXPECT_EQ(pack({"--jobs", "0"}).status, 2);
 
     cli::ProgramEnvironment dated;
     dated.sourceDateEpoch = "1700000000";

@@ -1,6 +1,7 @@
 // The pk3 writer: what it writes reads back through the project's own pk3 reader as the game
 // reads it, every entry stored or deflated, whichever is smaller, with one fixed date, and the
-// same entries give the same bytes. Other zip readers (unzip, Python's zipfile, 7-Zip) accept it.
+// same entries give the same bytes, on one thread or many. Other zip readers (unzip, Python's
+// zipfile, 7-Zip) accept it.
 
 #include <cstdlib>
 #include <random>
@@ -19,11 +20,12 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::string randomBytes(std::size_t size) {
+/// `size` random bytes, each of `bits` bits: 8 do not deflate, fewer deflate to about bits/8.
+std::string randomBytes(std::size_t size, unsigned bits = 8) {
     std::mt19937 random(7);
     std::string bytes(size, '\0');
     for (auto& byte : bytes) {
-        byte = static_cast<char>(random());
+        byte = static_cast<char>(random() & ((1u << bits) - 1));
     }
     return bytes;
 }
@@ -32,6 +34,8 @@ const std::vector<std::pair<std::string, std::string>>& entries() {
     static const std::vector<std::pair<std::string, std::string>> kEntries{
         {"levelshots/beach.jpg", randomBytes(3000)}, // deflate would not make it smaller
         {"maps/beach.bsp", std::string(20000, 'b') + "IBSP"},
+        {"maps/large.bsp", randomBytes(900000, 4)}, // deflated in blocks, on threads of their own
+        {"music/noise.wav", randomBytes(300000)},   // in blocks too, and stored at the end
         {"scripts/beach.arena", "{\r\nmap \"beach\"\r\nlongname \"Beach Landing\"\r\n"
                                 "type \"wolfmp wolfsw wolfcp\"\r\ntimelimit 10\r\n"
                                 "axisRespawnTime 30\r\nalliedRespawnTime 30\r\n}\r\n"},
@@ -41,9 +45,9 @@ const std::vector<std::pair<std::string, std::string>>& entries() {
     return kEntries;
 }
 
-std::string archiveOf(pk3::ZipTime time = {}) {
+std::string archiveOf(pk3::ZipTime time = {}, unsigned jobs = 1) {
     std::string bytes;
-    pk3::Pk3Writer writer([&bytes](std::string_view part) { bytes += part; }, time);
+    pk3::Pk3Writer writer([&bytes](std::string_view part) { bytes += part; }, time, jobs);
     for (const auto& [name, content] : entries()) {
         writer.add(name, content);
     }
@@ -64,9 +68,9 @@ TEST(Pk3Writer, ItsArchiveReadsBackAsTheGameReadsIt) {
         listed.push_back(entry);
     }),
               "");
-    EXPECT_THAT(seen,
-                ElementsAre("levelshots/beach.jpg 0", "maps/beach.bsp 8", "scripts/beach.arena 8",
-                            "scripts/tiny.arena 0", "sound/empty.wav 0"));
+    EXPECT_THAT(seen, ElementsAre("levelshots/beach.jpg 0", "maps/beach.bsp 8", "maps/large.bsp 8",
+                                  "music/noise.wav 0", "scripts/beach.arena 8",
+                                  "scripts/tiny.arena 0", "sound/empty.wav 0"));
     for (std::size_t index = 0; index < listed.size(); ++index) {
         const auto read = reader->read(listed[index].position, 1 << 20);
         EXPECT_EQ(read.problem, "") << seen[index];
@@ -74,8 +78,12 @@ TEST(Pk3Writer, ItsArchiveReadsBackAsTheGameReadsIt) {
     }
 }
 
-TEST(Pk3Writer, TheSameEntriesGiveTheSameBytesAndTheDateIsTheOneGiven) {
-    EXPECT_EQ(archiveOf(), archiveOf());
+TEST(Pk3Writer, TheSameEntriesGiveTheSameBytesOnAnyThreadsAndTheDateIsTheOneGiven) {
+    const auto one = archiveOf();
+    EXPECT_EQ(archiveOf(), one);
+    for (const unsigned jobs : {2u, 8u}) {
+        EXPECT_EQ(archiveOf({}, jobs), one) << jobs << " jobs";
+    }
     const auto dated = archiveOf(pk3::zipTimeOf(1700000000)); // 2023-11-14 22:13:20 UTC
     EXPECT_NE(dated, archiveOf());
     // The local header's time and date of the first entry.
