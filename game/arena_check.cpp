@@ -16,6 +16,16 @@ namespace {
 using Findings = std::vector<Diagnostic>;
 using key_checks::shown;
 
+/// The keys the menu takes from an arena (UI_LoadArenas), found in any letter case.
+constexpr std::string_view kMenuKeys[] = {"map",       "longname",        "type",
+                                          "timelimit", "axisRespawnTime", "alliedRespawnTime"};
+
+bool isMenuKey(std::string_view key) {
+    return std::any_of(std::begin(kMenuKeys), std::end(kMenuKeys), [&](std::string_view known) {
+        return arena::equalsIgnoringCase(known, key);
+    });
+}
+
 void checkStrayQuote(const ArenaToken& token, Findings& out) {
     if (token.endedAtNul) {
         out.push_back(finding(rule("AR112"), token.line,
@@ -128,13 +138,6 @@ void checkValuesClosedEarly(const ArenaFileRead& read, Findings& out) {
             lines.insert(found.line);
         }
     }
-    constexpr std::string_view menuKeys[] = {"map",       "longname",        "type",
-                                             "timelimit", "axisRespawnTime", "alliedRespawnTime"};
-    const auto isMenuKey = [&](std::string_view key) {
-        return std::any_of(std::begin(menuKeys), std::end(menuKeys), [&](std::string_view known) {
-            return arena::equalsIgnoringCase(known, key);
-        });
-    };
     for (const auto& arena : read.arenas) {
         for (std::size_t j = 1; j < arena.keys.size(); ++j) {
             const auto& key = arena.keys[j];
@@ -162,6 +165,38 @@ void checkValuesClosedEarly(const ArenaFileRead& read, Findings& out) {
                                       "own closing quote with it",
                                       column));
             }
+        }
+    }
+}
+
+/// A double quote inside the value of a key the menu never reads (`author "J "JD" D"`) costs
+/// the menu nothing when no word of its line is a key the menu reads: every key it uses is read
+/// as meant, and the finding is a warning of its own (AR122).
+void downgradeQuotesOutsideMenuKeys(const ArenaFileRead& read, Findings& out) {
+    for (auto& found : out) {
+        if (found.code != "AR106") {
+            continue;
+        }
+        bool menuWord = false;
+        bool any = false;
+        std::string key;
+        for (const auto& arena : read.arenas) {
+            for (const auto& k : arena.keys) {
+                if (k.line != found.line && k.valueEndLine != found.line) {
+                    continue;
+                }
+                any = true;
+                key = key.empty() ? k.key : key;
+                menuWord = menuWord || isMenuKey(k.key) || (!k.valueMissing && isMenuKey(k.value));
+            }
+        }
+        if (any && !menuWord) {
+            found = finding(rule("AR122"), found.line,
+                            "a double quote inside the value of " + shown(key) +
+                                ", a key the menu never reads, ends it early; the game reads the "
+                                "rest of the line as further keys, and every key the menu reads "
+                                "is kept",
+                            found.column);
         }
     }
 }
@@ -201,6 +236,7 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
         }
     }
     checkValuesClosedEarly(read, out);
+    downgradeQuotesOutsideMenuKeys(read, out);
     checkWhereReadingStopped(read, arenasBefore, out);
     // A map pack holds many arenas in one file, each with its own map: the file's own name only
     // says something about the map of a file that holds a single arena.
@@ -217,10 +253,6 @@ Findings findingsOf(const ArenaFileRead& read, int arenasBefore, const ArenaSour
     }
     return out;
 }
-
-/// The keys the menu takes from an arena (UI_LoadArenas), as a build's store gives them.
-constexpr std::string_view kMenuKeys[] = {"map",       "longname",        "type",
-                                          "timelimit", "axisRespawnTime", "alliedRespawnTime"};
 
 /// The keys whose difference makes a build list another map than the file means.
 constexpr std::string_view kIdentityKeys[] = {"map", "longname", "type"};

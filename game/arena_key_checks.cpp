@@ -395,10 +395,22 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
     }
 }
 
+/// A round setting dropped whole whose value atoi() reads as 0 (empty, "<NULL>", "0"): the menu
+/// reads 0 for a key it does not find (UI_LoadArenas), so losing it changes nothing.
+bool readsZeroEitherWay(const KeyRead& read) {
+    const bool roundSetting =
+        std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&](const KnownKey& k) {
+            return k.numeric && arena::equalsIgnoringCase(k.name, read.key);
+        });
+    return roundSetting && read.fate == KeyFate::droppedOverBudget &&
+           readAsInteger(read.value) == 0;
+}
+
 void checkBudget(const ArenaRead& arena, Findings& out) {
     std::string lost;
     const KeyRead* first = nullptr;
     bool menuKeyLost = false;
+    bool zeroLost = false;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedOverBudget || read.valueCut) {
             lost += (lost.empty() ? "" : ", ") + arena::displayText(read.key);
@@ -407,7 +419,8 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
                         " characters of its value)";
             }
             first = first ? first : &read;
-            menuKeyLost = menuKeyLost || isKnownKey(read.key);
+            zeroLost = zeroLost || readsZeroEitherWay(read);
+            menuKeyLost = menuKeyLost || (isKnownKey(read.key) && !readsZeroEitherWay(read));
         }
     }
     if (!first) {
@@ -421,7 +434,10 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
         add(out, rule("AR201"), first->line, first->column, room);
     } else {
         add(out, rule("AR222"), first->line, first->column,
-            room + ", which the menu never reads; every key it reads is kept");
+            room +
+                (zeroLost ? ", which the menu never reads or reads as 0 whether it is kept or not"
+                          : ", which the menu never reads") +
+                "; every key it reads is kept");
     }
 }
 
