@@ -69,11 +69,27 @@ std::string methodName(int method) {
     }
 }
 
-bool gameUnpacks(int method) {
-    return method == kStored || method == kDeflated;
+constexpr int kBzip2 = 12;
+
+/// Whether the unzip code of `unzip` reads an entry of `method`: stored and deflated ones, and in
+/// iortcw's minizip, built without bzip2, a bzip2 entry too, whose packed bytes it hands over as
+/// they are (unzOpenCurrentFile3 takes Z_BZIP2ED and reads it raw).
+bool gameUnpacks(int method, GameBuild unzip) {
+    return method == kStored || method == kDeflated ||
+           (method == kBzip2 && unzip != GameBuild::retail);
 }
 
-std::string notUnpacked(int method) {
+/// Whether the builds' unzip codes read an entry of `method` otherwise.
+bool unzipsReadOtherwise(int method) {
+    return gameUnpacks(method, GameBuild::retail) != gameUnpacks(method, GameBuild::iortcw);
+}
+
+std::string notUnpacked(int method, GameBuild unzip) {
+    if (method == kBzip2 && unzip == GameBuild::retail) {
+        return "the entry is packed with bzip2; the retail build's unzip code reads only stored "
+               "and deflated entries, so it cannot read the entry (iortcw reads its packed bytes "
+               "as they are, as text)";
+    }
     return "the entry is packed with " + methodName(method) +
            "; the game's unzip code reads only stored and deflated entries, so it cannot read "
            "the entry";
@@ -388,7 +404,7 @@ class GameFolderCheck {
                 if (!holders->definedMaps) {
                     holders->definedMaps = mapsDefinedBy(used, reader.get());
                 }
-            } else if (!holders->bytes && gameUnpacks(used.method) &&
+            } else if (!holders->bytes && gameUnpacks(used.method, order_.unzip) &&
                        used.statedSize < kMaxArenaFileBytes) {
                 holders->bytes =
                     reader->read(used.position, static_cast<std::size_t>(used.statedSize));
@@ -496,8 +512,12 @@ class GameFolderCheck {
             return;
         }
         const auto& used = *holders.used;
-        if (!gameUnpacks(used.method)) {
-            finding(used.archive, used.entry, 0, rule("AR309"), notUnpacked(used.method));
+        if (unzipsReadOtherwise(used.method) && anotherUnzip()) {
+            unzipsDiffer_ = true; // checked again, as each build's unzip code reads it
+        }
+        if (!gameUnpacks(used.method, order_.unzip)) {
+            finding(used.archive, used.entry, 0, rule("AR309"),
+                    notUnpacked(used.method, order_.unzip));
             reportHidden(holders, false);
             return;
         }
@@ -609,9 +629,11 @@ class GameFolderCheck {
                                    ", the retail build stops there"
                              : ""),
                     bsp.nextArchive ? BuildSet{GameBuild::retail} : BuildSet::all());
-        } else if (!gameUnpacks(bsp.first.method)) {
+        } else if (!gameUnpacks(bsp.first.method, GameBuild::retail)) {
+            // iortcw takes a bzip2 map's packed bytes for the map, which they are not.
             finding(bsp.first.archive, bsp.first.entry, 0, rule("AR309"),
-                    notUnpacked(bsp.first.method) + ": the map " + shown(map) + " cannot start");
+                    notUnpacked(bsp.first.method, GameBuild::iortcw) + ": the map " + shown(map) +
+                        " cannot start");
         }
     }
 
@@ -653,7 +675,7 @@ class GameFolderCheck {
     /// The maps an arena file defines as iortcw reads it; none when it cannot be read. Read
     /// through `open`, the copy's archive still open, when given.
     std::vector<std::string> mapsDefinedBy(const Copy& copy, ArchiveReader* open = nullptr) {
-        if (!gameUnpacks(copy.method) || copy.statedSize >= kMaxArenaFileBytes) {
+        if (!gameUnpacks(copy.method, order_.unzip) || copy.statedSize >= kMaxArenaFileBytes) {
             return {};
         }
         const auto bytes =

@@ -421,7 +421,7 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "scripts/a..b.arena",
      "scripts/ab.arena"},
     {"AR309",
-     "The game's unzip code reads stored (method 0) and deflated (method 8) entries only.",
+     "The game's unzip code reads stored (method 0) and deflated (method 8) entries only; iortcw's minizip, built without bzip2, reads a bzip2 (method 12) entry's packed bytes as they are, which the retail build cannot read at all.",
      "The entry is never read: a map without its arena, or a map that cannot start.",
      "Pack the archive with Deflate, the zip default (not LZMA, bzip2 or 7-Zip's other methods).",
      "scripts/mp_forest.arena packed with LZMA",

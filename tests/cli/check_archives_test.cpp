@@ -52,6 +52,22 @@ TEST_F(CheckArchives, ReadsEntryNamesAndMethodsAsTheGameDoes) {
                            "2 arena files checked: 1 error, 0 warnings\n");
 }
 
+TEST_F(CheckArchives, ABzip2EntryIsReadAsEachBuildsUnzipCodeReadsIt) {
+    // iortcw's minizip, built without bzip2, hands the entry's bytes over as they are: an arena
+    // labelled bzip2 but stored reads whole there, and the retail build cannot read it.
+    const auto pk3 = zip("pack.pk3", {{"maps/beach.bsp", "IBSP", 0},
+                                      {"levelshots/beach.jpg", "JFIF", 0},
+                                      {"scripts/beach.arena", arenaFor("beach"), 12}});
+    auto run = runCli({"check", "--builds=iortcw", pk3});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "1 arena file checked for iortcw: 0 errors, 0 warnings\n");
+    run = runCli({"check", "--builds=retail", pk3});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(":scripts/beach.arena: error: the entry is packed with bzip2; "
+                                   "the retail build's unzip code reads only stored and deflated "
+                                   "entries"));
+}
+
 TEST_F(CheckArchives, FolderOfPk3sIsSearchedAsTheGameSearchesIt) {
     const auto pak5 = zip("main/pak5.pk3", {{"maps/x.bsp", "IBSP"},
                                             {"levelshots/x.tga", "TGA"},

@@ -221,13 +221,16 @@ TEST(ArchiveCheck, EntriesTheGameCannotUnpack) {
                 ElementsAre("pack.pk3:maps/a.bsp:0: error: the entry is packed with LZMA; the "
                             "game's unzip code reads only stored and deflated entries, so it "
                             "cannot read the entry: the map \"a\" cannot start",
+                            // iortcw's minizip reads a bzip2 entry's bytes as they stand:
+                            // here the arena itself.
                             "pack.pk3:scripts/b.arena:0: error: the entry is packed with bzip2; "
-                            "the game's unzip code reads only stored and deflated entries, so it "
-                            "cannot read the entry",
+                            "the retail build's unzip code reads only stored and deflated "
+                            "entries, so it cannot read the entry (iortcw reads its packed bytes "
+                            "as they are, as text) (retail)",
                             "pack.pk3:scripts/c.arena:0: error: the entry cannot be unpacked (its "
                             "deflated data is damaged); the game reads no arena from it",
                             "pack.pk3:maps/b.bsp:0: warning: no arena file the menu loads names "
-                            "the map \"b\"; the menu does not list it"));
+                            "the map \"b\"; the menu does not list it (retail)"));
 }
 
 TEST(ArchiveCheck, EveryMapWithoutAnArenaIsNamed) {
