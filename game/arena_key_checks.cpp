@@ -177,8 +177,9 @@ void checkType(const ArenaRead&, const KeyRead& read, const ArenaSource&, Findin
         const auto start = std::find_if_not(pos, type.end(), isSeparator);
         const auto end = std::find_if(start, type.end(), isSeparator);
         const std::string_view word(start, end);
-        if (!word.empty() &&
-            std::find(std::begin(kGameTypes), std::end(kGameTypes), word) == std::end(kGameTypes)) {
+        // The menu finds each game type anywhere in the value (strstr): a word that holds one,
+        // "wolfmp,wolfsw" say, lists the map under each it holds.
+        if (!word.empty() && !holdsAGameType(word)) {
             add(out, rule("AR213"), read.line,
                 read.valueColumn + static_cast<int>(start - type.begin()),
                 "type word " + shown(word) + " is none of wolfmp, wolfsw, wolfcp" +
