@@ -280,8 +280,8 @@ TEST_F(CheckCommand, CountsTheArenaLimitAcrossAllPaths) {
     }
     const auto second = put("two/beach.arena", many);
     const auto run = runCli({"check", put("one/beach.arena", many), second});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find(second + ":25:1: warning: the game keeps 64 arenas"), std::string::npos)
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(second + ":25:1: error: the game keeps 64 arenas"), std::string::npos)
         << run.out;
 }
 

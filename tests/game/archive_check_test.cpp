@@ -432,7 +432,7 @@ TEST(ArchiveCheck, DamagedDirectoryKeepsTheEntriesBeforeIt) {
                              {"scripts/beach.arena", arenaFor("beach")}});
     folder.directoryProblems["beach.pk3"] = "its directory is damaged";
     EXPECT_THAT(folder.check(),
-                ElementsAre("beach.pk3:0: warning: the archive's directory cannot be read past "
+                ElementsAre("beach.pk3:0: error: the archive's directory cannot be read past "
                             "its first 3 entries (its directory is damaged); the game reads only "
                             "those"));
     EXPECT_EQ(folder.checked, 1);
@@ -579,7 +579,7 @@ TEST(ArchiveCheck, AMapBeyondTheMenusListIsOneFindingWithBothReasons) {
     }
     EXPECT_THAT(aboutM10,
                 ElementsAre("pack.pk3:scripts/" + std::string(94, 'k') +
-                            ".arena:0: warning: the menu's list of arena files is full before "
+                            ".arena:0: error: the menu's list of arena files is full before "
                             "this one: the names listed before it in the game's search order "
                             "fill its 1024 bytes (UI_LoadArenas), so the menu never loads it, "
                             "and the menu does not list the map it defines (\"m10\")"));

@@ -63,7 +63,7 @@ const CheckCase kCases[] = {
     {"FirstTokenIsNoBrace", "map beach\n" + kBrief, {{1, E, "must start with \"{\"", "AR107"}}},
     {"TextAfterAnArena", kBrief + "\nmap other\n", {{3, E, "next arena, not \"map\"", "AR108"}}},
     {"NoArenaAtAll", "// nothing here\n", {{0, E, "no arena", "AR109"}}},
-    {"MoreThan64Arenas", repeated(kBrief, 65), {{65, W, "64 arenas at most", "AR110"}}},
+    {"MoreThan64Arenas", repeated(kBrief, 65), {{65, E, "64 arenas at most", "AR110"}}},
     {"MapValueOnTheNextLine",
      "{\nmap\nbeach\ntype wolfmp\nlongname x\n}",
      {{2, E, "<NULL>", "AR207"}}},
@@ -569,7 +569,7 @@ TEST(ArenaChecker, CountsTheArenaLimitAcrossFiles) {
     const auto found = checker.check(repeated(kBrief, 5), {});
     ASSERT_EQ(found.size(), 1u) << describe(found);
     EXPECT_EQ(found[0].line, 5);
-    EXPECT_EQ(found[0].level, W);
+    EXPECT_EQ(found[0].level, E); // the menu lists none of the maps past the limit
     EXPECT_EQ(checker.arenasRead(), 64);
 }
 
