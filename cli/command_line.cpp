@@ -178,21 +178,67 @@ void addHelpCommand(CLI::App& app, CommandContext& context) {
     });
 }
 
+/// The commands besides help, in the order the program's help lists them.
+struct CommandMaker {
+    std::string_view name;
+    void (*add)(CLI::App&, CommandContext&);
+};
+constexpr CommandMaker kCommands[] = {{"write", addWriteCommand},
+                                      {"check", addCheckCommand},
+                                      {"explain", addExplainCommand},
+                                      {"pack", addPackCommand}};
+
+/// The command the arguments name: the first that is no option (the program's own options take
+/// no value), before a `--`; empty for none.
+std::string_view commandNamed(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        if (!argument.starts_with('-') || argument == "-") {
+            return argument;
+        }
+    }
+    return {};
+}
+
 int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
+    const auto version = std::string(kProgram) + " " + brenlow::kVersion;
+    // Asked for on its own, the version is answered before any parser is made.
+    if (argc == 2 &&
+        (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+        context.out << version << '\n';
+        return kExitSuccess;
+    }
     CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
                  "the game reads them.",
                  std::string(kProgram)};
-    app.set_version_flag("--version,-V", std::string(kProgram) + " " + brenlow::kVersion);
+    app.set_version_flag("--version,-V", version);
     app.require_subcommand(0, 1);
     // Arguments no command takes are looked at here, to answer them in the program's own words.
     app.allow_extras();
-    addWriteCommand(app, context);
-    addCheckCommand(app, context);
-    addExplainCommand(app, context);
-    addPackCommand(app, context);
-    addHelpCommand(app, context);
+    // Only the command in use gets its options made (making them is most of a short run), and
+    // every command when none is named, help is asked for, or the name is no command's, so
+    // the help lists them all and a mistake is answered with the closest name.
+    const auto named = commandNamed(argc, argv);
+    const auto* only =
+        std::find_if(std::begin(kCommands), std::end(kCommands),
+                     [named](const CommandMaker& maker) { return maker.name == named; });
+    for (const auto& maker : kCommands) {
+        if (only == std::end(kCommands) || &maker == only) {
+            maker.add(app, context);
+        }
+    }
+    if (only == std::end(kCommands)) {
+        addHelpCommand(app, context);
+    }
     for (auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
         command->allow_extras();
+    }
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        context.out << app.help();
+        return kExitSuccess;
     }
     try {
         auto arguments = argumentsToParse(argc, argv, optionsTakingAValue(app));
