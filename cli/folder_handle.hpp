@@ -16,9 +16,12 @@ using NativePath = std::filesystem::path::string_type;
 
 /// What one folder holds for the walk, in the order the system lists it.
 struct FolderListing {
-    std::vector<std::string> files;   // regular `.arena` and `.pk3` files
+    std::vector<std::string> files;   // regular `.arena` and `.pk3` files, or every regular file
     std::vector<std::string> folders; // subfolders, symbolic links not included
 };
+
+/// Which files a listing names: a folder's own symbolic links to regular files count as files.
+enum class ListedFiles { arenaSources, every };
 
 class FolderHandle {
   public:
@@ -28,10 +31,18 @@ class FolderHandle {
     /// buffer, made a path only when one is reported). Throws pk3::ReadError.
     FolderHandle openChild(std::string_view name, const NativePath& shown) const;
     /// Lists the folder; `shown` names it in errors. Throws pk3::ReadError.
-    FolderListing list(const NativePath& shown) const;
+    FolderListing list(const NativePath& shown,
+                       ListedFiles files = ListedFiles::arenaSources) const;
     /// Opens the regular file `name` of this folder for reading; `shown` names it in errors.
     /// Throws pk3::ReadError.
     pk3::OpenedFile openFile(std::string_view name, const std::string& shown) const;
+    /// Opens the regular file at `below` (its path below this folder, `/` between its parts) as
+    /// the game's file system opens a path, following symbolic links, but never out of this
+    /// folder: every part is opened relative to the one before without following a link, and a
+    /// link is resolved here, so a link that leads out of the folder, or one swapped in while the
+    /// run goes on, cannot make it read a file outside. `shown` names the file in errors. Throws
+    /// pk3::ReadError; ReadFault::outsideRoot for a link leading out, naming it.
+    pk3::OpenedFile openBelow(std::string_view below, const std::string& shown) const;
     /// The name as a path below this folder.
     static std::filesystem::path nameAsPath(std::string_view name);
 
@@ -49,8 +60,10 @@ class FolderHandle {
     explicit FolderHandle(std::filesystem::path path) : path_(std::move(path)) {}
     std::filesystem::path path_; // Windows opens by path: its own handles cannot open by name
 #else
-    explicit FolderHandle(pk3::OpenedFile folder) : folder_(std::move(folder)) {}
+    explicit FolderHandle(pk3::OpenedFile folder, std::string realPath = {})
+        : folder_(std::move(folder)), realPath_(std::move(realPath)) {}
     pk3::OpenedFile folder_;
+    std::string realPath_; // of a folder opened by its path: what an absolute link is held to
     // Taken when the handle is let go, to know the folder again: most folders never are.
     unsigned long long device_ = 0, inode_ = 0;
 #endif

@@ -1,5 +1,8 @@
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,7 +39,7 @@ enum class Kind { folder, arenaSource, other };
 
 /// What an entry is for the walk. The listing's own type saves a stat() for most entries;
 /// a link to a file counts as the file, a link to a folder is never followed.
-Kind kindOf(int folder, const dirent64& entry) {
+Kind kindOf(int folder, const dirent64& entry, ListedFiles files) {
     const std::string_view name = entry.d_name;
     if (name == "." || name == "..") {
         return Kind::other;
@@ -55,7 +58,7 @@ Kind kindOf(int folder, const dirent64& entry) {
     if (type == DT_DIR) {
         return Kind::folder;
     }
-    if (!isArenaSource(name)) {
+    if (files == ListedFiles::arenaSources && !isArenaSource(name)) {
         return Kind::other;
     }
     if (type == DT_LNK) {
@@ -74,7 +77,9 @@ FolderHandle FolderHandle::open(const std::filesystem::path& path) {
     if (folder.descriptor() < 0) {
         fail(path, errno);
     }
-    return FolderHandle(std::move(folder));
+    std::error_code ignored;
+    auto real = std::filesystem::canonical(path, ignored).native();
+    return FolderHandle(std::move(folder), std::move(real));
 }
 
 FolderHandle FolderHandle::openChild(std::string_view name, const NativePath& shown) const {
@@ -86,7 +91,7 @@ FolderHandle FolderHandle::openChild(std::string_view name, const NativePath& sh
     return FolderHandle(std::move(folder));
 }
 
-FolderListing FolderHandle::list(const NativePath& shown) const {
+FolderListing FolderHandle::list(const NativePath& shown, ListedFiles files) const {
     // Read straight from the folder's own descriptor (getdents64): a folder is listed once,
     // right after it is opened, and a DIR stream would cost a duplicate descriptor, its status
     // and a buffer of its own for every folder of the walk.
@@ -106,7 +111,7 @@ FolderListing FolderHandle::list(const NativePath& shown) const {
         for (ssize_t at = 0; at < got;) {
             const auto& entry = *reinterpret_cast<const dirent64*>(entries + at);
             at += entry.d_reclen;
-            switch (kindOf(folder_.descriptor(), entry)) {
+            switch (kindOf(folder_.descriptor(), entry, files)) {
             case Kind::folder:
                 listing.folders.emplace_back(entry.d_name);
                 break;
@@ -126,6 +131,89 @@ pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string&
     // Not blocking: a file swapped for a FIFO since the listing must not hang the walk.
     return pk3::regularFileFrom(
         ::openat(folder_.descriptor(), own.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), shown);
+}
+
+pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::string& shown) const {
+    // The parts still to open, the next one last; a link's target takes its place.
+    std::vector<std::string> parts;
+    const auto push = [&parts](std::string_view path) {
+        for (std::size_t end = path.size(); end != std::string_view::npos;) {
+            const auto slash = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
+            const auto start = slash == std::string_view::npos ? 0 : slash + 1;
+            parts.emplace_back(path.substr(start, end - start));
+            end = slash;
+        }
+    };
+    push(below);
+    std::vector<pk3::OpenedFile> folders; // the folders on the way, below this one
+    std::string link, target;             // the last link followed, for a message
+    const auto outside = [&] {
+        if (link.empty()) {
+            return pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
+                                  "its name leads out of the root");
+        }
+        const auto named = link == below
+                               ? std::string("it is a symbolic link")
+                               : arena::displayPath(link) + " on the way is a symbolic link";
+        return pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
+                              named + " to " + target + ", which leads out of the root");
+    };
+    std::string walked; // the path below this folder as opened so far
+    for (int links = 0; !parts.empty();) {
+        const auto part = std::move(parts.back());
+        parts.pop_back();
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (folders.empty()) {
+                throw outside();
+            }
+            folders.pop_back();
+            walked.resize(walked.rfind('/') == std::string::npos ? 0 : walked.rfind('/'));
+            continue;
+        }
+        const int at = folders.empty() ? folder_.descriptor() : folders.back().descriptor();
+        const bool last = parts.empty();
+        // Never through a link: one is read and resolved below, as the system would resolve it.
+        const int descriptor =
+            ::openat(at, part.c_str(),
+                     (last ? O_RDONLY | O_CLOEXEC | O_NONBLOCK : kFolderFlags) | O_NOFOLLOW);
+        const int error = errno;
+        const auto here = walked.empty() ? part : walked + "/" + part;
+        if (descriptor >= 0) {
+            if (last) {
+                return pk3::regularFileFrom(descriptor, shown);
+            }
+            folders.emplace_back(descriptor);
+            walked = here;
+            continue;
+        }
+        char to[PATH_MAX];
+        const auto length = ::readlinkat(at, part.c_str(), to, sizeof to);
+        if (length < 0) {
+            throw pk3::ReadError::fromErrno(shown, error);
+        }
+        if (++links > 40) { // the system's own limit of links on the way
+            throw pk3::ReadError::fromErrno(shown, ELOOP);
+        }
+        link = here;
+        target.assign(to, static_cast<std::size_t>(length));
+        std::string_view rest = target;
+        if (rest.starts_with('/')) {
+            // Absolute: inside only when it names the folder's real path, or a path below it.
+            const std::string_view real = realPath_;
+            if (real.empty() || !rest.starts_with(real) ||
+                (rest.size() > real.size() && rest[real.size()] != '/')) {
+                throw outside();
+            }
+            rest.remove_prefix(real.size());
+            folders.clear();
+            walked.clear();
+        }
+        push(rest);
+    }
+    throw pk3::ReadError(shown, pk3::ReadFault::folder);
 }
 
 std::filesystem::path FolderHandle::nameAsPath(std::string_view name) {

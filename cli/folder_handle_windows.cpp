@@ -1,5 +1,7 @@
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include "cli/arena_sources.hpp"
 #include "cli/folder_handle.hpp"
 #include "pk3/opened_file.hpp"
+#include "pk3/windows_file_handle.hpp"
 
 namespace cli {
 namespace {
@@ -18,6 +21,16 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const fs::path& shown, const std::error_code& error) {
     throw pk3::ReadError(arena::displayPath(shown), pk3::ReadFault::system, error.message());
+}
+
+/// Whether `path` is `folder` or lies below it, letter case aside as Windows compares names.
+bool liesBelow(const std::wstring& path, const std::wstring& folder) {
+    if (path.size() < folder.size() ||
+        CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                             static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    return path.size() == folder.size() || path[folder.size()] == L'\\' || folder.ends_with(L'\\');
 }
 
 std::string utf8Name(const fs::path& path) {
@@ -39,7 +52,7 @@ FolderHandle FolderHandle::openChild(std::string_view name, const NativePath&) c
     return FolderHandle(path_ / nameAsPath(name));
 }
 
-FolderListing FolderHandle::list(const NativePath& shown) const {
+FolderListing FolderHandle::list(const NativePath& shown, ListedFiles files) const {
     FolderListing listing;
     std::error_code error;
     fs::directory_iterator entries(path_, error);
@@ -48,7 +61,8 @@ FolderListing FolderHandle::list(const NativePath& shown) const {
         std::error_code ignored; // an entry that vanished meanwhile is simply not there
         if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
             listing.folders.push_back(utf8Name(entry.path()));
-        } else if (entry.is_regular_file(ignored) && isArenaSource(utf8Name(entry.path()))) {
+        } else if (entry.is_regular_file(ignored) &&
+                   (files == ListedFiles::every || isArenaSource(utf8Name(entry.path())))) {
             listing.files.push_back(utf8Name(entry.path()));
         }
     }
@@ -61,6 +75,23 @@ FolderListing FolderHandle::list(const NativePath& shown) const {
 pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const auto path = path_ / nameAsPath(name);
     return pk3::regularFileFrom(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT), shown);
+}
+
+pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::string& shown) const {
+    // Windows opens no file relative to a folder handle: the file is opened by its path, then
+    // what was opened is held against the folder, so a link swapped in meanwhile is caught too.
+    auto file = pk3::regularFileFrom(
+        _wopen((path_ / nameAsPath(below)).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT), shown);
+    const auto opened =
+        pk3::finalPathOf(reinterpret_cast<HANDLE>(_get_osfhandle(file.descriptor())));
+    const pk3::WindowsFileHandle folder(path_);
+    const auto root = pk3::finalPathOf(folder.get());
+    if (!opened || !root || !liesBelow(*opened, *root)) {
+        throw pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
+                             "it leads to " + (opened ? arena::displayPath(*opened) : "a file") +
+                                 ", out of the root, through a symbolic link");
+    }
+    return file;
 }
 
 fs::path FolderHandle::nameAsPath(std::string_view name) {

@@ -29,8 +29,9 @@ struct Frame {
 /// time grows with the number of folders, not with their depth squared.
 class Walk {
   public:
-    Walk(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem)
-        : root_(root), path_(root.native()), visit_(visit), problem_(problem) {
+    Walk(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem,
+         WalkScope scope)
+        : root_(root), path_(root.native()), visit_(visit), problem_(problem), scope_(scope) {
         // The root joined to a name as `/` joins them (a separator unless the root ends in one,
         // or is a drive alone); below it every path ends in a name, so a separator always goes.
         const fs::path::string_type probe(1, 'x');
@@ -53,6 +54,10 @@ class Walk {
             }
             const auto& name = top.subfolders[top.next++];
             extend(name);
+            if (path_.size() - rootPrefix_.size() >= scope_.longestBelow) {
+                path_.resize(top.pathLength);
+                continue;
+            }
             try {
                 enter(top.folder.openChild(name, path_), name);
             } catch (const pk3::ReadError& error) {
@@ -73,9 +78,11 @@ class Walk {
     }
 
     void enter(FolderHandle folder, std::string_view name) {
-        auto listing = folder.list(path_);
+        auto listing =
+            folder.list(path_, scope_.everyFile ? ListedFiles::every : ListedFiles::arenaSources);
         std::sort(listing.files.begin(), listing.files.end());
-        visit_(WalkedFolder(folder, path_, name, std::move(listing.files)));
+        visit_(WalkedFolder(folder, path_, frames_.empty() ? path_.size() : rootPrefix_.size(),
+                            name, std::move(listing.files)));
         if (listing.folders.empty()) {
             path_.resize(frames_.empty() ? 0 : frames_.back().pathLength);
             return;
@@ -119,15 +126,25 @@ class Walk {
     NativePath rootPrefix_;
     const FolderVisitor& visit_;
     const WalkProblem& problem_;
+    WalkScope scope_;
     std::vector<Frame> frames_;
 };
 
 } // namespace
 
 WalkedFolder::WalkedFolder(const FolderHandle& handle, const NativePath& path,
-                           std::string_view name, std::vector<std::string> files)
-    : handle_(handle), path_(path), name_(name), files_(std::move(files)),
+                           std::size_t rootPrefix, std::string_view name,
+                           std::vector<std::string> files)
+    : handle_(handle), path_(path), rootPrefix_(rootPrefix), name_(name), files_(std::move(files)),
       shownPrefix_(files_.empty() ? std::string() : arena::displayPath(fs::path(path_) / "")) {}
+
+std::string WalkedFolder::below() const {
+    if (rootPrefix_ >= path_.size()) {
+        return {};
+    }
+    const auto generic = fs::path(path_.substr(rootPrefix_)).generic_u8string();
+    return std::string(generic.begin(), generic.end()) + "/";
+}
 
 fs::path WalkedFolder::pathOf(std::string_view name) const {
     return fs::path(path_) / FolderHandle::nameAsPath(name);
@@ -137,8 +154,9 @@ pk3::OpenedFile WalkedFolder::open(std::string_view name) const {
     return handle_.openFile(name, shownPathOf(name));
 }
 
-void walkFolder(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem) {
-    Walk(root, visit, problem).run();
+void walkFolder(const fs::path& root, const FolderVisitor& visit, const WalkProblem& problem,
+                WalkScope scope) {
+    Walk(root, visit, problem, scope).run();
 }
 
 } // namespace cli

@@ -15,22 +15,26 @@
 namespace cli {
 
 class FolderHandle;
+enum class ListedFiles;
 
 /// One folder reached by the walk, with its own regular `.arena` and `.pk3` files. It lives as
 /// long as its visit: its path is the walk's own buffer, which the walk extends and cuts back.
 class WalkedFolder {
   public:
     WalkedFolder(const FolderHandle& handle, const std::filesystem::path::string_type& path,
-                 std::string_view name, std::vector<std::string> files);
+                 std::size_t rootPrefix, std::string_view name, std::vector<std::string> files);
 
     /// The folder as the walk reached it: the path it was given with the names below it.
     std::filesystem::path path() const { return path_; }
     /// The last part of path() in UTF-8 (as path().filename() gives it), known without making
     /// the path: a walk thousands of levels deep asks it of every folder.
     std::string_view name() const { return name_; }
+    /// The folder's path below the walk's root in UTF-8 with `/` between folders, ending in
+    /// `/`; empty for the root itself.
+    std::string below() const;
     /// The names of the folder's `.arena`, `.pk3` and `.zip` files (letter case of the
-    /// extension ignored), sorted byte by byte; UTF-8 on Windows. Symbolic links to such files
-    /// count.
+    /// extension ignored), or of all its regular files as the walk was asked, sorted byte by
+    /// byte; UTF-8 on Windows. Symbolic links to such files count.
     const std::vector<std::string>& files() const { return files_; }
     /// path() with one of files() below it.
     std::filesystem::path pathOf(std::string_view name) const;
@@ -46,6 +50,7 @@ class WalkedFolder {
   private:
     const FolderHandle& handle_;
     const std::filesystem::path::string_type& path_;
+    std::size_t rootPrefix_; // how much of path_ is the root with a separator after it
     std::string_view name_;
     std::vector<std::string> files_;
     std::string shownPrefix_; // the folder with a separator after it, made when it has files
@@ -57,11 +62,20 @@ using FolderVisitor = std::function<void(const WalkedFolder&)>;
 /// on without it.
 using WalkProblem = std::function<void(const pk3::ReadError&)>;
 
+/// How much of the tree a walk lists.
+struct WalkScope {
+    /// Every regular file of each folder, or only its `.arena`, `.pk3` and `.zip` files.
+    bool everyFile = false;
+    /// Folders whose path below the root (with `/` between folders) is this long or longer are
+    /// neither visited nor walked: a caller that can use no longer path is spared them.
+    std::size_t longestBelow = static_cast<std::size_t>(-1);
+};
+
 /// Visits `root` and every folder below it, depth first: a folder's files are handed over
 /// first, then its subfolders are walked in the byte order of their names, so a run reports in
 /// the same order every time. Symbolic links to folders are not followed, so a loop of links
 /// cannot make the walk endless.
 void walkFolder(const std::filesystem::path& root, const FolderVisitor& visit,
-                const WalkProblem& problem);
+                const WalkProblem& problem, WalkScope scope = {});
 
 } // namespace cli

@@ -27,6 +27,7 @@
 #include "cli/arena_sources.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
+#include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
 #include "cli/report_options.hpp"
 #include "cli/reporter.hpp"
@@ -75,56 +76,60 @@ class CannotPack : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// The longest path below the root that the game can open as a loose file: FS_BuildOSPath
+/// joins the base folder, the game folder and the path in MAX_OSPATH (256) bytes, so a file
+/// further down is never loaded and its folders need not be walked.
+constexpr std::size_t kMaxOsPath = 256;
+
 /// The root as the game's file system sees it: the loose files below it and the entries of its
 /// pk3 files, each pk3 searched in the game's order (FS_AddGameDirectory), the game's own pk3s
-/// stock and every other one another map's.
+/// stock and every other one another map's. Loose files are read relative to the root's own
+/// handle and never through a link that leads out of it.
 class RootFolder {
   public:
     /// `leftOut`: the archive being made, when it sits in the root.
     RootFolder(fs::path root, const std::string& map, const std::optional<fs::path>& leftOut,
                std::vector<std::string>& notes)
-        : root_(std::move(root)) {
-        std::error_code error;
-        auto walk = fs::recursive_directory_iterator(
-            root_, fs::directory_options::skip_permission_denied, error);
-        if (error) {
-            throw pk3::ReadError(arena::displayPath(root_), pk3::ReadFault::system,
-                                 error.message());
-        }
+        : root_(std::move(root)), handle_(FolderHandle::open(root_)) {
         game::GameFolderFiles::Loose loose;
         std::vector<fs::path> pk3s;
-        for (const auto end = fs::recursive_directory_iterator(); walk != end;
-             walk.increment(error)) {
-            if (error) {
-                throw pk3::ReadError(arena::displayPath(walk->path()), pk3::ReadFault::system,
-                                     error.message());
-            }
-            std::error_code kindError;
-            if (!walk->is_regular_file(kindError)) {
-                continue;
-            }
-            const auto& path = walk->path();
-            if (leftOut && fs::equivalent(path, *leftOut, kindError)) {
-                continue;
-            }
-            // In UTF-8 with `/` between folders on every system: a path's plain string is in
-            // Windows' ANSI code page, which would garble a name outside it.
-            const auto generic = path.lexically_relative(root_).generic_u8string();
-            const std::string name(generic.begin(), generic.end());
-            if (walk.depth() == 0 && isPk3(name)) {
-                pk3s.push_back(path);
-                continue;
-            }
-            // Two loose names that differ in letter case only: the first in byte order, so a
-            // run takes the same one every time.
-            auto [at, added] = loose.files.try_emplace(game::paths::pathKey(name), name);
-            if (!added && name < at->second) {
-                at->second = name;
-            }
-        }
+        // The same walk as check's: one path, the folders on the way down and nothing more.
+        walkFolder(
+            root_,
+            [&](const WalkedFolder& folder) {
+                const auto below = folder.below();
+                for (const auto& file : folder.files()) {
+                    if (below.empty() && isPk3(file)) {
+                        std::error_code error;
+                        const auto path = folder.pathOf(file);
+                        if (!leftOut || !fs::equivalent(path, *leftOut, error)) {
+                            pk3s.push_back(path);
+                        }
+                        continue;
+                    }
+                    auto name = below + file;
+                    if (name.size() >= kMaxOsPath) {
+                        continue;
+                    }
+                    // Two loose names that differ in letter case only: the first in byte order,
+                    // so a run takes the same one every time.
+                    auto [at, added] = loose.files.try_emplace(game::paths::pathKey(name), name);
+                    if (!added && name < at->second) {
+                        at->second = std::move(name);
+                    }
+                }
+            },
+            [&](const pk3::ReadError& error) {
+                if (error.where() == arena::displayPath(root_)) {
+                    throw error;
+                }
+                notes.push_back(std::string(error.what()) +
+                                "; the files below it are taken as not there");
+            },
+            {.everyFile = true, .longestBelow = kMaxOsPath});
         loose.read = [this](const std::string& name, std::size_t limit) -> game::EntryBytes {
             try {
-                return {pk3::readWholeFile(pathOf(name), limit), {}};
+                return {readLoose(name, limit), {}};
             } catch (const pk3::ReadError& error) {
                 return {{}, error.what()};
             }
@@ -162,11 +167,32 @@ class RootFolder {
     }
 
     fs::path pathOf(std::string_view name) const { return root_ / arena::pathFromUtf8(name); }
+    /// The loose file `name` (its path below the root), at most `limit` bytes of it. Throws
+    /// pk3::ReadError; ReadFault::outsideRoot for a link that leads out of the root.
+    std::string readLoose(std::string_view name, std::size_t limit) const {
+        return pk3::readWholeFile(openLoose(name), limit, arena::displayPath(pathOf(name)));
+    }
+    /// The loose file `name` opened for reading, as readLoose() opens it.
+    pk3::OpenedFile openLoose(std::string_view name) const {
+        return handle_.openBelow(name, arena::displayPath(pathOf(name)));
+    }
+    /// Why the loose file `name` is not to be taken: a link on its way leads out of the root.
+    std::optional<pk3::ReadError> leadsOut(std::string_view name) const {
+        try {
+            openLoose(name);
+        } catch (const pk3::ReadError& error) {
+            if (error.fault() == pk3::ReadFault::outsideRoot) {
+                return error;
+            }
+        }
+        return std::nullopt;
+    }
     /// The root's pk3 files, in the byte order of their names.
     const std::vector<fs::path>& pk3Paths() const { return pk3Paths_; }
 
   private:
     fs::path root_;
+    FolderHandle handle_;
     std::optional<game::GameFolderFiles> files_;
     std::unique_ptr<game::MapFolder> view_;
     std::vector<fs::path> pk3Paths_;
@@ -180,9 +206,13 @@ std::string listingArchive(const RootFolder& root, const game::PackPlan& plan) {
     pk3::Pk3Writer writer([&bytes](std::string_view part) { bytes += part; }, {});
     for (const auto& file : plan.packed) {
         const bool arena = game::paths::listedArenaName(file.name).has_value();
-        writer.add(file.name,
-                   arena ? pk3::readFileStart(root.pathOf(file.name), game::kMaxArenaFileBytes)
-                         : std::string());
+        std::string bytes;
+        if (arena) {
+            std::string room;
+            bytes = pk3::readAtMost(root.openLoose(file.name), game::kMaxArenaFileBytes,
+                                    arena::displayPath(root.pathOf(file.name)), room);
+        }
+        writer.add(file.name, bytes);
     }
     writer.finish();
     return bytes;
@@ -364,6 +394,17 @@ class PackRun {
         for (const auto& found : plan_.findings) {
             keep(shownBelowRoot(found.file), {}, found.diagnostic);
         }
+        // A file reached through a link that leads out of the root would publish whatever the
+        // link names (a folder from someone else can carry such links): it is refused here, at
+        // planning time, and again when the file is read for the archive.
+        for (const auto& file : plan_.packed) {
+            if (const auto out = root_->leadsOut(file.name)) {
+                keep(shownBelowRoot(file.name), {},
+                     game::finding(game::rule("AR430"), 0,
+                                   file.name + " (" + file.usedBy + "): " + out->reason() +
+                                       "; pack takes nothing from outside the root"));
+            }
+        }
     }
 
     bool hasErrors() const { return errors_ > 0; }
@@ -374,8 +415,7 @@ class PackRun {
         pk3::Pk3Writer writer([&file](std::string_view bytes) { file.write(bytes); }, time_, jobs);
         try {
             for (const auto& packed : plan_.packed) {
-                writer.add(packed.name,
-                           pk3::readWholeFile(root_->pathOf(packed.name), kMaxEntryBytes));
+                writer.add(packed.name, root_->readLoose(packed.name, kMaxEntryBytes));
             }
             writer.finish();
         } catch (const std::length_error&) {

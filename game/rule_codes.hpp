@@ -97,6 +97,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR411", DiagnosticLevel::error,   "a file the map uses is found only in another pk3 of the game folder"},
     {"AR412", DiagnosticLevel::warning, "a file the map uses is not in its pk3, and no game folder was found to look in"},
     {"AR413", DiagnosticLevel::error,   "a pk3 stands where the game never loads it"},
+    {"AR430", DiagnosticLevel::error,   "a file the map uses is a symbolic link that leads out of the root"},
     // clang-format on
 };
 
@@ -564,6 +565,12 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "Move the pk3 into the game folder, next to mp_pak0.pk3.",
      "Wolfenstein/main/maps/mp_forest.pk3",
      "Wolfenstein/main/mp_forest.pk3"},
+    {"AR430",
+     "FS_FOpenFileRead opens a loose file by its path below the game folder, following symbolic links wherever they lead; pack takes a file only when its real path lies inside the root, as the pk3 it makes carries the bytes, not the link.",
+     "Nothing in the game: the link works on the map maker's machine. The published pk3 would hold whatever the link names, such as a file of the system.",
+     "Replace the link by a copy of the file it should name, below the root, or point it at a file inside the root.",
+     "main/sound/beach/theme.wav -> /home/me/sounds/theme.wav",
+     "main/sound/beach/theme.wav: the file itself"},
     // clang-format on
 };
 

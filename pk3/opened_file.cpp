@@ -116,8 +116,10 @@ std::string readFileStart(const std::filesystem::path& path, std::size_t limit) 
 }
 
 std::string readWholeFile(const std::filesystem::path& path, std::size_t limit) {
-    const auto where = arena::displayPath(path);
-    const auto file = openRegularFile(path);
+    return readWholeFile(openRegularFile(path), limit, arena::displayPath(path));
+}
+
+std::string readWholeFile(const OpenedFile& file, std::size_t limit, const std::string& where) {
     const auto size = file.regularSize().value_or(limit);
     if (size > limit) {
         throw ReadError(where, ReadFault::system,

@@ -57,5 +57,7 @@ std::string readFileStart(const std::filesystem::path& path, std::size_t limit);
 /// The whole regular file at `path`, read in one room of its own size. A file of more than
 /// `limit` bytes is refused with ReadError, before a byte of it is read.
 std::string readWholeFile(const std::filesystem::path& path, std::size_t limit);
+/// The same of a file opened already; `where` names it in errors.
+std::string readWholeFile(const OpenedFile& file, std::size_t limit, const std::string& where);
 
 } // namespace pk3

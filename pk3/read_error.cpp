@@ -19,6 +19,8 @@ std::string reasonOf(ReadFault fault, std::string systemReason) {
         return arena::kNotRegularFile;
     case ReadFault::folderMoved:
         return "the folder was moved while it was walked";
+    case ReadFault::outsideRoot:
+        return systemReason;
     }
     return systemReason;
 }

@@ -13,6 +13,8 @@ enum class ReadFault {
     folder,         ///< a folder where a file is read
     notRegularFile, ///< a FIFO, a socket or a device
     folderMoved,    ///< a folder replaced by another while it was walked
+    outsideRoot,    ///< a symbolic link on the way leads out of the folder it is read below;
+                    ///< the reason names the link
 };
 
 /// A path that cannot be read. what() reads "cannot read PATH: REASON".

@@ -11,6 +11,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include "pk3/windows_file_handle.hpp"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,26 +32,6 @@ std::string systemReason(int error) {
 std::string windowsReason(DWORD error) {
     return std::error_code(static_cast<int>(error), std::system_category()).message();
 }
-
-/// A handle to the file at `path` that reads nothing of it, following links; closed when it goes.
-class InfoHandle {
-  public:
-    explicit InfoHandle(const fs::path& path)
-        : handle_(CreateFileW(path.c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-    InfoHandle(const InfoHandle&) = delete;
-    InfoHandle& operator=(const InfoHandle&) = delete;
-    ~InfoHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-    }
-    HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
 
 int createNew(const fs::path& path) {
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
@@ -144,18 +126,15 @@ fs::path replacedTarget(const fs::path& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return path;
     }
-    const InfoHandle file(path);
+    const WindowsFileHandle file(path);
     if (file.get() == INVALID_HANDLE_VALUE) {
         return path; // a link that leads nowhere: replaced itself
     }
-    std::wstring final(32768, L'\0');
-    const DWORD length =
-        GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= final.size()) {
+    auto resolved = finalPathOf(file.get());
+    if (!resolved) {
         return path;
     }
-    final.resize(length);
+    const auto& final = *resolved;
     // The system's long-path form, \\?\C:\... or \\?\UNC\server\..., back into the usual one.
     if (final.starts_with(L"\\\\?\\UNC\\")) {
         return L"\\\\" + final.substr(8);
@@ -184,7 +163,7 @@ fs::path replacedTarget(const fs::path& path) {
 
 std::optional<std::uint64_t> hardLinkCount(const fs::path& path) {
 #ifdef _WIN32
-    const InfoHandle file(path);
+    const WindowsFileHandle file(path);
     BY_HANDLE_FILE_INFORMATION information{};
     if (file.get() == INVALID_HANDLE_VALUE ||
         !GetFileInformationByHandle(file.get(), &information)) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -215,6 +216,50 @@ void removeBelow(int folder) {
             ::close(below);
         }
         ::unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+    }
+}
+
+TEST_F(FolderWalk, OpensBelowAFolderFollowingLinksOnlyInsideIt) {
+    const auto root = folder.path() / "root";
+    put("outside.txt", "outside");
+    put("root/textures/real.tga", "real");
+    fs::create_directories(root / "sound");
+    fs::create_symlink("../textures/real.tga", root / "sound/inside.wav");
+    fs::create_symlink(fs::canonical(root) / "textures", root / "absolute");
+    fs::create_symlink("../../outside.txt", root / "sound/out.wav");
+    fs::create_symlink(folder.path(), root / "up");
+    fs::create_symlink("loop.wav", root / "sound/loop.wav");
+    struct Case {
+        const char* below;
+        const char* bytes;  // what is read, or empty for an error
+        const char* reason; // the error's reason
+    };
+    const Case cases[] = {
+        {"textures/real.tga", "real", ""},
+        {"sound/inside.wav", "real", ""},
+        {"absolute/real.tga", "real", ""},
+        {"sound/../textures/real.tga", "real", ""},
+        {"sound/out.wav", "",
+         "it is a symbolic link to ../../outside.txt, which leads out of the root"},
+        {"up/outside.txt", "", "up on the way is a symbolic link to ", /* the temporary folder */},
+        {"../outside.txt", "", "its name leads out of the root"},
+        {"sound/loop.wav", "", "Too many levels of symbolic links"},
+        {"sound/none.wav", "", "No such file or directory"},
+    };
+    const auto handle = cli::FolderHandle::open(root);
+    for (const auto& c : cases) {
+        try {
+            std::string room;
+            const auto file = handle.openBelow(c.below, c.below);
+            EXPECT_EQ(std::string(pk3::readAtMost(file, 100, c.below, room)), c.bytes) << c.below;
+        } catch (const pk3::ReadError& error) {
+            EXPECT_EQ(std::string(c.bytes), "") << c.below << ": " << error.what();
+            EXPECT_EQ(error.reason().substr(0, std::strlen(c.reason)), c.reason) << c.below;
+            EXPECT_EQ(error.fault() == pk3::ReadFault::outsideRoot,
+                      std::string(c.reason).find("out of the root") != std::string::npos ||
+                          std::string(c.reason).starts_with("up on"))
+                << c.below;
+        }
     }
 }
 

@@ -15,6 +15,11 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/zip_builder.hpp"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,6 +187,64 @@ TEST_F(PackCommand, AnArchiveItDidNotMakeIsReplacedOnlyWithForce) {
     EXPECT_EQ(pack({"--force"}).status, 0);
     EXPECT_EQ(entriesOf(out()).size(), 9u);
 }
+
+#ifndef _WIN32
+TEST_F(PackCommand, ALinkLeadingOutOfTheRootIsAnErrorNamingItAndOneInsideIsFollowed) {
+    putFile(folder_.path() / "secret.txt", "SECRET BYTES");
+    const auto relink = [this](const std::string& name, const fs::path& to) {
+        fs::remove(main() / name);
+        fs::create_symlink(to, main() / name);
+    };
+    relink("sound/beach/waves.wav", folder_.path() / "secret.txt");
+    relink("textures/beach/water.tga", "../../../secret.txt");
+    relink("models/crate.jpg", "../textures/beach/unused.tga");
+    const auto refused = pack();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_THAT(refused.out, HasSubstr("waves.wav: error: sound/beach/waves.wav (noise of "
+                                       "target_speaker (entity at line 8)): it is a symbolic "
+                                       "link to " +
+                                       (folder_.path() / "secret.txt").string() +
+                                       ", which leads out of the root; pack takes nothing from "
+                                       "outside the root [AR430]\n"));
+    EXPECT_THAT(refused.out, HasSubstr("textures/beach/water.tga (image of shader "
+                                       "textures/beach/water): it is a symbolic link to "
+                                       "../../../secret.txt, which leads out of the root"));
+    EXPECT_THAT(refused.out, Not(HasSubstr("crate.jpg: error")));
+
+    // Inside the root, relative or by the root's real path: followed, as the game follows them.
+    relink("sound/beach/waves.wav", "../../textures/beach/unused.tga");
+    relink("textures/beach/water.tga", fs::canonical(main()) / "levelshots/beach.jpg");
+    const auto run = pack();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const auto archive = testsupport::readBytes(out());
+    EXPECT_THAT(archive, HasSubstr("not used by the map"));
+    EXPECT_THAT(archive, Not(HasSubstr("SECRET")));
+    EXPECT_EQ(entriesOf(out()).size(), 9u);
+}
+
+TEST_F(PackCommand, ARootThousandsOfLevelsDeepIsWalkedOnlyAsDeepAsTheGameOpensFiles) {
+    constexpr int kLevels = 20000;
+    int folder = ::open(main().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < kLevels; ++level) {
+        ASSERT_EQ(::mkdirat(folder, "d", 0755), 0);
+        const int below = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = below;
+    }
+    const auto run = pack({"--dry-run"});
+    // Taken apart from the bottom by descriptor: no path the system takes names the bottom.
+    for (int level = 0; level < kLevels; ++level) {
+        const int above = ::openat(folder, "..", O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = above;
+        ::unlinkat(folder, "d", AT_REMOVEDIR);
+    }
+    ::close(folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+}
+#endif
 
 TEST_F(PackCommand, AMapOfAnotherGameIsRefusedWithTheVersionFinding) {
     testsupport::BspLayout layout;
