@@ -276,14 +276,16 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
                              const game::Diagnostic& diagnostic, bool colored,
                              game::BuildSet checked) {
     // Paths and entry names come from outside: shown escaped, they cannot forge a line.
+    // Appended piece by piece: GCC 12 takes "literal" + std::string for an overlapping copy at
+    // -O3 (-Wrestrict, a false alarm), which fails a release build with warnings as errors.
     std::string place = arena::displayText(file);
     if (!entry.empty()) {
-        place += ":" + arena::displayText(entry);
+        place.append(":").append(arena::displayText(entry));
     }
     if (diagnostic.line > 0) {
-        place += ":" + std::to_string(diagnostic.line);
+        place.append(":").append(std::to_string(diagnostic.line));
         if (diagnostic.column > 0) {
-            place += ":" + std::to_string(diagnostic.column);
+            place.append(":").append(std::to_string(diagnostic.column));
         }
     }
     const bool error = diagnostic.level == game::DiagnosticLevel::error;
@@ -297,8 +299,9 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     }
     // The checks show what they quote already; an archive's own name in a message has its turn
     // here.
-    text += " " + arena::displayText(diagnostic.message) +
-            game::buildSuffix(diagnostic.builds, checked);
+    text.append(" ")
+        .append(arena::displayText(diagnostic.message))
+        .append(game::buildSuffix(diagnostic.builds, checked));
     if (!diagnostic.code.empty()) {
         text += " [" + diagnostic.code + "]";
     }

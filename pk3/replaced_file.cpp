@@ -197,7 +197,11 @@ ReplacedFile::ReplacedFile(fs::path target)
     // already is tried again with other digits.
     for (int attempt = 0; attempt < 16; ++attempt) {
         auto name = target_.filename();
-        name += "." + std::to_string(random() % 1000000000u) + ".part";
+        // Appended piece by piece: GCC 12 takes "." + std::string for an overlapping copy at -O3
+        // (-Wrestrict, a false alarm), which fails a release build with warnings as errors.
+        name += ".";
+        name += std::to_string(random() % 1000000000u);
+        name += ".part";
         temporary_ = target_.parent_path() / name;
         errno = 0;
         file_ = arena::FileDescriptor(createNew(temporary_));
