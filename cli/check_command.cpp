@@ -1,6 +1,7 @@
 #include "cli/check_command.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,9 @@
 #include "cli/exit_status.hpp"
 #include "cli/folder_walk.hpp"
 #include "game/archive_check.hpp"
+#include "game/game_folder_files.hpp"
+#include "game/game_paths.hpp"
+#include "game/map_pack.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/pk3_reader.hpp"
 
@@ -84,6 +88,8 @@ game::Diagnostic folderNamedPk3(const std::string& folderName) {
 /// The values of one `check`.
 struct CheckOptions {
     std::vector<std::string> paths;
+    std::string game;               // --game: the game folder of a pk3 checked outside one
+    std::vector<std::string> stock; // --stock: more pk3s that count as the game's own
     ReportOptions report;
 };
 
@@ -94,6 +100,18 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
         useColor(options.report.color, environment.outIsTerminal, environment.colorRefused()));
     CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()},
                  options.report.builds);
+    std::vector<fs::path> folders;
+    if (!options.game.empty()) {
+        folders.push_back(arena::pathFromUtf8(options.game));
+    }
+    for (const auto& folder : environment.gameFolders) {
+        folders.push_back(arena::pathFromUtf8(folder));
+    }
+    std::vector<std::string> stock;
+    for (const auto& given : options.stock) {
+        stock.push_back(arena::displayPath(arena::pathFromUtf8(given).filename()));
+    }
+    run.setGameFolders(std::move(folders), std::move(stock));
     for (const auto& path : options.paths) {
         run.checkPath(arena::pathFromUtf8(path));
     }
@@ -344,6 +362,134 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
     game::checkGameFolder(archives, checker_, sink, totals_.builds);
+    if (followMaps_) {
+        checkMapFiles(arena::pathFromUtf8(folder), pk3s);
+    }
+}
+
+void CheckRun::setGameFolders(std::vector<fs::path> folders, std::vector<std::string> stock) {
+    gameFolders_ = std::move(folders);
+    stock_ = std::move(stock);
+}
+
+namespace {
+
+/// The game's own pk3s directly in `folder`, by name; none when it is no folder.
+std::vector<fs::path> stockPk3sIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code failed;
+    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (game::isStockPk3Name(arena::displayPath(it->path().filename())) &&
+            it->is_regular_file(failed)) {
+            found.push_back(it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::function<std::unique_ptr<game::ArchiveReader>(std::string&)>
+openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
+    return [open = std::move(open)](std::string& problem) {
+        try {
+            // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
+            return pk3::openPk3(open(), game::GameBuild::retail, problem);
+        } catch (const pk3::ReadError& error) {
+            problem = error.reason();
+            return std::unique_ptr<game::ArchiveReader>();
+        }
+    };
+}
+
+} // namespace
+
+void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFolder>& pk3s) {
+    std::vector<std::string> names;
+    for (const auto& pk3 : pk3s) {
+        names.push_back(pk3.fileName);
+    }
+    const auto isStock = [this](const std::string& name) {
+        return game::isStockPk3Name(name) ||
+               std::any_of(stock_.begin(), stock_.end(), [&](const std::string& given) {
+                   return arena::equalsIgnoringCase(given, name);
+               });
+    };
+    std::vector<game::GameFolderFiles::Pk3> searched;
+    std::vector<std::size_t> inputOf; // into `pk3s`, for the pk3s checked
+    bool stockHere = false;
+    for (const auto index : game::paths::pakSearchOrder(names).searched) {
+        const bool stock = isStock(names[index]);
+        stockHere = stockHere || stock;
+        searched.push_back({names[index], openAsRetail(pk3s[index].open), stock});
+        inputOf.push_back(index);
+    }
+    const auto checked = searched.size();
+    if (std::none_of(searched.begin(), searched.end(),
+                     [](const auto& pk3) { return !pk3.stock; })) {
+        return; // no map of its own: the game's pk3s are the game's concern
+    }
+    // A pk3 checked alone, or among others outside a game folder: the game's own pk3s of its
+    // folder, or of the first game folder that holds them.
+    std::vector<fs::path> stockFolders{folder.empty() ? fs::path(".") : folder};
+    stockFolders.insert(stockFolders.end(), gameFolders_.begin(), gameFolders_.end());
+    for (std::size_t at = 0; !stockHere && at < stockFolders.size(); ++at) {
+        auto paths = stockPk3sIn(stockFolders[at]);
+        std::vector<std::string> stockNames;
+        for (const auto& path : paths) {
+            stockNames.push_back(arena::displayPath(path.filename()));
+        }
+        for (const auto index : game::paths::pakSearchOrder(stockNames).searched) {
+            const auto path = paths[index];
+            if (std::find(names.begin(), names.end(), stockNames[index]) != names.end()) {
+                continue; // one of the inputs, checked as such
+            }
+            searched.push_back({stockNames[index], openAsRetail([path] {
+                                    return pk3::archiveFile(pk3::openRegularFile(path),
+                                                            arena::displayPath(path));
+                                }),
+                                true});
+            stockHere = true;
+        }
+    }
+    game::GameFolderFiles files(std::move(searched), {}, game::MapUse::check, stockHere);
+    for (std::size_t archive = 0; archive < checked; ++archive) {
+        if (files.pk3s()[archive].stock) {
+            continue;
+        }
+        const auto& where = pk3s[inputOf[archive]].where;
+        for (const auto& map : std::vector<std::string>(files.mapsOf(archive))) {
+            const auto view = files.mapView(map, archive);
+            const auto plan = game::planMapPack(map, *view, game::MapUse::check);
+            if (!stockHere && !saidNoGameFolder_ && !plan.missing.empty()) {
+                saidNoGameFolder_ = true;
+                std::string looked;
+                for (const auto& place : stockFolders) {
+                    looked += (looked.empty() ? "" : ", ") + arena::displayPath(place);
+                }
+                report(where, {},
+                       {game::finding(game::rule("AR412"), 0,
+                                      "no game folder holds the game's own pk3s (pak0.pk3, "
+                                      "mp_pak0.pk3, ...) where check looked (" +
+                                          looked +
+                                          "): the files the map uses that this pk3 does not "
+                                          "hold are not verified; name the game's main folder "
+                                          "with --game DIR")});
+            }
+            for (const auto& found : plan.findings) {
+                // A .bsp the game cannot load is named by the game when a server starts it;
+                // what check adds is what a map that loads goes without.
+                const auto& code = found.diagnostic.code;
+                if (code == "AR401" || code == "AR402" ||
+                    (code == "AR310" &&
+                     game::paths::pathKey(found.file) == game::paths::bspPathKey(map))) {
+                    continue;
+                }
+                report(where, found.file, {found.diagnostic});
+            }
+        }
+    }
+    files.takeProblems(); // the check of the archives says what cannot be read
 }
 
 void CheckRun::finish() {
@@ -367,6 +513,17 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
                      "for one arena file on standard input")
         ->type_name("")
         ->required();
+    command
+        ->add_option("--game", options->game,
+                     "The game's main folder, whose pk3s (pak0.pk3, mp_pak0.pk3, ...) hold what "
+                     "a map uses besides its own pk3, for a pk3 checked outside it")
+        ->type_name("DIR");
+    command
+        ->add_option("--stock", options->stock,
+                     "A pk3 that counts as the game's own, as a mod's own pk3s do (by its file "
+                     "name; may be repeated)")
+        ->allow_extra_args(false)
+        ->type_name("PK3");
     addReportOptions(*command, options->report, true);
     command->callback([options, &context] {
         context.run = [options, &context] { return runCheck(*options, context); };

@@ -67,6 +67,16 @@ class CheckRun {
     void report(std::string_view file, std::string_view entry,
                 const std::vector<game::Diagnostic>& found, const RelatedPlace* related = nullptr);
 
+    /// Where the files a map uses are looked for besides its own pk3: `folders` are the game
+    /// folders to find the game's own pk3s in when a pk3's folder holds none, in turn (--game,
+    /// then the usual places); `stock` names further pk3s that count as the game's own (a
+    /// mod's, --stock).
+    void setGameFolders(std::vector<std::filesystem::path> folders, std::vector<std::string> stock);
+
+    /// Whether the files each map uses are followed (pack's check of its own archive has
+    /// followed them already, from the files it packed).
+    void followMaps(bool follow) { followMaps_ = follow; }
+
     /// Hands the totals to the reporter: the summary line, or the end of the JSON document.
     void finish();
     /// kExitUnreadable when a path could not be read, else kExitFailure on errors (on warnings
@@ -85,6 +95,9 @@ class CheckRun {
                    const std::vector<LooseFile>& loose = {});
 
   private:
+    /// Follows what every map of the pk3s uses, as pack does, and reports what the game finds
+    /// nowhere (or only where players may not have it). `folder` holds them.
+    void checkMapFiles(const std::filesystem::path& folder, const std::vector<Pk3InFolder>& pk3s);
     void unreadable(const pk3::ReadError& error);
     void unreadable(const std::string& where, const std::string& reason);
     /// The loose files the game searches in the game folder `folder` (one that holds pk3
@@ -98,6 +111,10 @@ class CheckRun {
     std::string buffer_; // an arena file's bytes, its room reused from file to file
     Totals totals_;
     std::set<std::filesystem::path> looseScripts_; // scripts/ folders checked with their folder
+    std::vector<std::filesystem::path> gameFolders_;
+    std::vector<std::string> stock_;
+    bool saidNoGameFolder_ = false;
+    bool followMaps_ = true;
 };
 
 /// Declares `check` and its options on `app`; when it is the command given, parsing sets

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/exit_status.hpp"
 
@@ -21,6 +22,10 @@ struct ProgramEnvironment {
     bool colorRefused() const { return noColorSet || dumbTerminal; }
     /// SOURCE_DATE_EPOCH when it is set and not empty: the date `pack` gives its entries.
     std::optional<std::string> sourceDateEpoch;
+    /// The game folders (main/) `check` looks in for the game's own pk3s when a pk3 is checked
+    /// outside one, in turn: RTCW_GAME_DIR when set, then where the game is usually installed
+    /// (on Linux ~/.wolf/main, iortcw's own; on Windows the Program Files and Steam folders).
+    std::vector<std::string> gameFolders;
     /// Puts standard output into binary mode where the system has a text mode (Windows), for
     /// a file's bytes written there; null where there is nothing to do.
     void (*makeOutBinary)() = nullptr;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_line.hpp"
 
@@ -33,6 +34,32 @@ std::optional<std::string> sourceDateEpoch() {
     return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
 }
 
+/// Where the game's own pk3s are looked for when a pk3 is checked outside a game folder.
+std::vector<std::string> gameFolders() {
+    std::vector<std::string> folders;
+    if (const char* given = std::getenv("RTCW_GAME_DIR"); given != nullptr && *given != '\0') {
+        folders.emplace_back(given);
+    }
+#ifdef _WIN32
+    // The retail installer's default and Steam's; the folders' own names as they ship.
+    for (const char* variable : {"ProgramFiles(x86)", "ProgramFiles"}) {
+        if (const char* programs = std::getenv(variable); programs != nullptr && *programs) {
+            folders.push_back(std::string(programs) + "\\Return to Castle Wolfenstein\\Main");
+            folders.push_back(std::string(programs) +
+                              "\\Steam\\steamapps\\common\\Return to Castle "
+                              "Wolfenstein\\Main");
+        }
+    }
+#else
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        folders.push_back(std::string(home) + "/.wolf/main");
+    }
+    // id's Linux installer's default.
+    folders.emplace_back("/usr/local/games/wolfenstein/main");
+#endif
+    return folders;
+}
+
 #ifdef _WIN32
 // makeOutBinary is a plain function; it reaches the streams of the one run through here.
 cli::StandardStreams* standardStreams = nullptr;
@@ -45,6 +72,7 @@ cli::ProgramEnvironment environment(const cli::StandardStreams& streams) {
     found.dumbTerminal = dumbTerminal();
     found.makeOutBinary = [] { standardStreams->makeOutBinary(); };
     found.sourceDateEpoch = sourceDateEpoch();
+    found.gameFolders = gameFolders();
     return found;
 }
 #else
@@ -55,6 +83,7 @@ cli::ProgramEnvironment environment() {
     found.noColorSet = noColorSet();
     found.dumbTerminal = dumbTerminal();
     found.sourceDateEpoch = sourceDateEpoch();
+    found.gameFolders = gameFolders();
     return found;
 }
 #endif

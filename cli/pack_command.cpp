@@ -445,10 +445,12 @@ class PackRun {
         KeptFindings alone, inOrder;
         {
             CheckRun run(alone);
+            run.followMaps(false);
             run.checkPk3s(arena::displayPath(output_.parent_path()), {archive()});
         }
         {
             CheckRun run(inOrder);
+            run.followMaps(false);
             std::vector<CheckRun::Pk3InFolder> pk3s;
             for (const auto& path : root_->pk3Paths()) {
                 std::error_code error;

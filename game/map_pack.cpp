@@ -227,8 +227,10 @@ class Planner {
     std::optional<std::string> readWhole(const FoundFile& file) {
         auto read = folder_.read(file, kMaxReadBytes);
         if (!read.problem.empty()) {
+            // An entry of an archive the game cannot unpack is missing to it all the same.
+            const auto& code = file.loose() ? rule("AR403") : rule("AR310");
             plan_.findings.push_back(
-                {file.name, finding(rule("AR403"), 0, "cannot be read: " + read.problem)});
+                {file.name, finding(code, 0, "cannot be read: " + read.problem)});
             return std::nullopt;
         }
         return std::move(read.bytes);

@@ -32,7 +32,7 @@ _rtcw_arena() {
             --axis-respawn --allied-respawn --map --force $report"
         takes_value="--name|--timelimit|--axis-respawn|--allied-respawn|--map"
         ;;
-    check) options="-h --help $report -q --quiet --statistics" ;;
+    check) options="-h --help $report -q --quiet --statistics --game --stock" ;;
     pack)
         options="-h --help -o --output --dry-run --force -j --jobs $report -q --quiet
             --statistics"
@@ -65,6 +65,14 @@ _rtcw_arena() {
         ;;
     -o | --output)
         [[ $command == pack ]] && _filedir pk3
+        return
+        ;;
+    --game)
+        _filedir -d
+        return
+        ;;
+    --stock)
+        _filedir pk3
         return
         ;;
     esac
