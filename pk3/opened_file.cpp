@@ -84,6 +84,12 @@ OpenedFile openStandardInput() {
 
 std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std::string& where,
                             std::string& room) {
+    // No more room than the file takes: zeroing and touching 64 KiB of memory to read an arena
+    // file of 200 bytes was a tenth of the page faults of a run of `write`. A size of 0 may be
+    // no size at all (a file in /proc), so it is read as far as the limit.
+    if (const auto size = file.regularSize(); size && *size > 0 && *size < limit) {
+        limit = static_cast<std::size_t>(*size);
+    }
     if (room.size() < limit) {
         room.resize(limit);
     }
