@@ -15,36 +15,17 @@
 
 #include "arena/display_text.hpp"
 #include "arena/file_descriptor.hpp"
+#include "arena/system_error.hpp"
 #include "arena/utf8_path.hpp"
 
 namespace arena {
 namespace {
 
-std::string systemReason(int error) {
-    return error != 0 ? std::strerror(error) : "unknown error";
-}
-
-/// Forgets the last failure, so the next one's code is its own.
-void clearSystemError() {
-    errno = 0;
-#ifdef _WIN32
-    _doserrno = 0;
-#endif
-}
-
-/// The failure the system just reported for `path`: the C library's words, and the system's own
-/// code, which on Windows is the Windows error the C runtime got (a window shows Windows' own
-/// message for it).
+/// The failure the system just reported for `path`: the system's own code, which on Windows is
+/// the Windows error the C runtime got, and its words for it.
 WriteError systemFailure(const std::filesystem::path& path) {
-    const int error = errno;
-#ifdef _WIN32
-    const unsigned long windowsError = _doserrno;
-    if (windowsError != 0) {
-        return WriteError(path, systemReason(error),
-                          std::error_code(static_cast<int>(windowsError), std::system_category()));
-    }
-#endif
-    return WriteError(path, systemReason(error), std::error_code(error, std::generic_category()));
+    const auto code = lastSystemError();
+    return WriteError(path, code.value() != 0 ? systemMessage(code) : "unknown error", code);
 }
 
 #ifdef _WIN32

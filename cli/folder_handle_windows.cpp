@@ -8,6 +8,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include "arena/system_error.hpp"
 #include "arena/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/folder_handle.hpp"
@@ -74,6 +75,7 @@ FolderListing FolderHandle::list(const NativePath& shown, ListedFiles files) con
 
 pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const auto path = path_ / nameAsPath(name);
+    arena::clearSystemError();
     return pk3::regularFileFrom(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT), shown);
 }
 

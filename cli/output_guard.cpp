@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arena/display_text.hpp"
+#include "arena/system_error.hpp"
 #include "cli/exit_status.hpp"
 
 namespace cli {
@@ -14,13 +15,13 @@ namespace {
 
 /// Flushes `stream`; true when everything written to it so far got through.
 bool flushed(std::ostream& stream) {
-    errno = 0;
+    arena::clearSystemError();
     stream.flush();
     return !stream.fail();
 }
 
 std::string lastSystemReason() {
-    return errno != 0 ? std::strerror(errno) : "write error";
+    return errno != 0 ? arena::systemMessage(arena::lastSystemError()) : "write error";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "arena/system_error.hpp"
 #include "arena/utf8_path.hpp"
 
 namespace pk3 {
@@ -38,25 +39,30 @@ int openForReading(const std::filesystem::path& path) {
 } // namespace
 
 OpenedFile openRegularFile(const std::filesystem::path& path) {
+    arena::clearSystemError();
     const int descriptor = openForReading(path);
     if (descriptor < 0) {
+        // Taken first: the look at the path below is a call of its own.
+        const auto failure = arena::lastSystemError();
         std::error_code ignored;
         // Windows does not open a folder as a file at all; say what it is, as elsewhere.
         if (std::filesystem::is_directory(path, ignored)) {
             throw ReadError(arena::displayPath(path), ReadFault::folder);
         }
+        throw ReadError::fromSystem(arena::displayPath(path), failure);
     }
     return regularFileFrom(descriptor, arena::displayPath(path));
 }
 
 OpenedFile regularFileFrom(int descriptor, const std::string& shown) {
     if (descriptor < 0) {
-        throw ReadError::fromErrno(shown, errno);
+        throw ReadError::fromSystem(shown, arena::lastSystemError());
     }
     OpenedFile file(descriptor);
+    arena::clearSystemError();
     const auto status = arena::statusOf(file.descriptor());
     if (!status) {
-        throw ReadError::fromErrno(shown, errno);
+        throw ReadError::fromSystem(shown, arena::lastSystemError());
     }
     if (status->kind == arena::FileKind::Folder) {
         throw ReadError(shown, ReadFault::folder);
@@ -95,12 +101,13 @@ std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std
     }
     std::size_t total = 0;
     while (total < limit) {
+        arena::clearSystemError();
         const long got = readSome(file.descriptor(), room.data() + total, limit - total);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            throw ReadError::fromErrno(where, errno);
+            throw ReadError::fromSystem(where, arena::lastSystemError());
         }
         if (got == 0) {
             break;

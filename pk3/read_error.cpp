@@ -5,6 +5,7 @@
 
 #include "arena/display_text.hpp"
 #include "arena/file_descriptor.hpp"
+#include "arena/system_error.hpp"
 
 namespace pk3 {
 namespace {
@@ -33,9 +34,13 @@ ReadError::ReadError(std::string where, ReadFault fault, std::string systemReaso
       where_(std::move(where)), fault_(fault), reason_(reasonOf(fault, std::move(systemReason))) {}
 
 ReadError ReadError::fromErrno(std::string where, int errorNumber) {
+    return fromSystem(std::move(where), std::error_code(errorNumber, std::generic_category()));
+}
+
+ReadError ReadError::fromSystem(std::string where, const std::error_code& code) {
     return ReadError(std::move(where),
-                     errorNumber == EISDIR ? ReadFault::folder : ReadFault::system,
-                     std::strerror(errorNumber));
+                     code == std::errc::is_a_directory ? ReadFault::folder : ReadFault::system,
+                     arena::systemMessage(code));
 }
 
 } // namespace pk3

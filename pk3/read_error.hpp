@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace pk3 {
 
@@ -25,6 +26,9 @@ class ReadError : public std::runtime_error {
     ReadError(std::string where, ReadFault fault, std::string systemReason = {});
     /// The system's error `errorNumber` (an errno value) at `where`.
     static ReadError fromErrno(std::string where, int errorNumber);
+    /// The system's error `code` at `where`, in the system's words (arena::systemMessage: on
+    /// Windows Windows' own for a Windows error).
+    static ReadError fromSystem(std::string where, const std::error_code& code);
 
     const std::string& where() const noexcept { return where_; }
     ReadFault fault() const noexcept { return fault_; }

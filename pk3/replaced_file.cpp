@@ -19,18 +19,26 @@
 #include <unistd.h>
 #endif
 
+#include "arena/system_error.hpp"
+
 namespace pk3 {
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string systemReason(int error) {
-    return error != 0 ? std::strerror(error) : "unknown error";
+    return std::strerror(error);
+}
+
+/// The system's words for the failure the last call reported (errno and, on Windows, the error
+/// behind it, cleared with arena::clearSystemError() before the call): on Windows Windows' own.
+std::string lastReason() {
+    return errno != 0 ? arena::systemMessage(arena::lastSystemError()) : "unknown error";
 }
 
 #ifdef _WIN32
 std::string windowsReason(DWORD error) {
-    return std::error_code(static_cast<int>(error), std::system_category()).message();
+    return arena::systemMessage(std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 int createNew(const fs::path& path) {
@@ -63,7 +71,7 @@ bool renameOver(const fs::path& from, const fs::path& to, std::string& reason) {
 std::optional<std::string> whyNotWritable(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return systemReason(EACCES);
+        return windowsReason(ERROR_ACCESS_DENIED);
     }
     return std::nullopt;
 }
@@ -83,14 +91,14 @@ bool renameOver(const fs::path& from, const fs::path& to, std::string& reason) {
     if (::rename(from.c_str(), to.c_str()) == 0) {
         return true;
     }
-    reason = systemReason(errno);
+    reason = lastReason();
     return false;
 }
 /// The rename would replace a file the user may not write as well: refused as writing into it
 /// would be.
 std::optional<std::string> whyNotWritable(const fs::path& path) {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-        return systemReason(errno);
+        return lastReason();
     }
     return std::nullopt;
 }
@@ -203,7 +211,7 @@ ReplacedFile::ReplacedFile(fs::path target)
         name += std::to_string(random() % 1000000000u);
         name += ".part";
         temporary_ = target_.parent_path() / name;
-        errno = 0;
+        arena::clearSystemError();
         file_ = arena::FileDescriptor(createNew(temporary_));
         if (file_.get() >= 0) {
             takeOverMode(file_.get(), target_);
@@ -213,7 +221,7 @@ ReplacedFile::ReplacedFile(fs::path target)
             break;
         }
     }
-    throw arena::WriteError(shown_, systemReason(errno));
+    throw arena::WriteError(shown_, lastReason());
 }
 
 ReplacedFile::~ReplacedFile() {
@@ -226,27 +234,27 @@ ReplacedFile::~ReplacedFile() {
 
 void ReplacedFile::write(std::string_view bytes) {
     for (std::size_t written = 0; written < bytes.size();) {
-        errno = 0;
+        arena::clearSystemError();
         const long got = writeSome(file_.get(), bytes.data() + written, bytes.size() - written);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            throw arena::WriteError(shown_, systemReason(errno));
+            throw arena::WriteError(shown_, lastReason());
         }
         written += static_cast<std::size_t>(got);
     }
 }
 
 void ReplacedFile::commit() {
-    errno = 0;
+    arena::clearSystemError();
     // On the disk before the rename, or a crash of the system could leave the target empty.
     if (!flushToDisk(file_.get())) {
-        throw arena::WriteError(shown_, systemReason(errno));
+        throw arena::WriteError(shown_, lastReason());
     }
     // Closing is the last place a write can fail (a full disk on a network drive).
     if (!arena::closeDescriptor(file_.release())) {
-        throw arena::WriteError(shown_, systemReason(errno));
+        throw arena::WriteError(shown_, lastReason());
     }
     std::string reason;
     if (!renameOver(temporary_, target_, reason)) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "arena/system_error.hpp"
 #include "arena/utf8_path.hpp"
 #include "cli/sarif_reporter.hpp"
 #include "tests/cli/cli_run.hpp"
@@ -289,7 +290,13 @@ TEST_F(CheckCommand, PathThatCannotBeReadGivesStatus2) {
     const auto missing = path("missing.arena");
     const auto run = runCli({"check", put("beach.arena", kBeach), missing});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "rtcw-arena: cannot read " + missing + ": No such file or directory\n");
+#ifdef _WIN32
+    // In Windows' own words for ERROR_FILE_NOT_FOUND, as the window gives them.
+    const auto reason = arena::systemMessage(std::error_code(2, std::system_category()));
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_EQ(run.err, "rtcw-arena: cannot read " + missing + ": " + reason + "\n");
     EXPECT_NE(run.out.find("1 arena file checked: 0 errors, 0 warnings, 1 unreadable"),
               std::string::npos)
         << run.out;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/arena.hpp"
+#include "arena/system_error.hpp"
 #include "arena/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/byte_compare.hpp"
@@ -273,7 +274,13 @@ TEST_F(WriteCommand, UnwritablePathGivesItsReasonAndStatus1) {
     const auto path = target("no such folder/beach.arena");
     const auto run = runCli({"write", path});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "rtcw-arena: cannot write " + path + ": No such file or directory\n");
+#ifdef _WIN32
+    // In Windows' own words for ERROR_PATH_NOT_FOUND, as the window gives them.
+    const auto reason = arena::systemMessage(std::error_code(3, std::system_category()));
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_EQ(run.err, "rtcw-arena: cannot write " + path + ": " + reason + "\n");
 }
 
 struct UsageCase {
