@@ -121,6 +121,12 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
 
 } // namespace
 
+game::Diagnostic noListedArena() {
+    return game::finding(game::rule("AR316"), 0,
+                         "holds no arena file the game lists (scripts/*.arena in a pk3, or a "
+                         ".arena file); the menu shows no map from it");
+}
+
 void CheckRun::report(std::string_view file, std::string_view entry,
                       const std::vector<Diagnostic>& found, const RelatedPlace* related) {
     for (const auto& diagnostic : found) {
@@ -185,10 +191,7 @@ void CheckRun::checkPath(const fs::path& path) {
     // reported above is that error already.
     if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore &&
         causesFound() == causesBefore) {
-        report(arena::displayPath(path), {},
-               {game::finding(game::rule("AR316"), 0,
-                              "holds no arena file the game lists (scripts/*.arena in a pk3, "
-                              "or a .arena file); the menu shows no map from it")});
+        report(arena::displayPath(path), {}, {noListedArena()});
     }
 }
 

@@ -117,6 +117,10 @@ class CheckRun {
     bool followMaps_ = true;
 };
 
+/// The finding of an input, or of the archive pack makes, that holds no arena file the menu
+/// lists.
+game::Diagnostic noListedArena();
+
 /// Declares `check` and its options on `app`; when it is the command given, parsing sets
 /// `context.run` to it.
 void addCheckCommand(CLI::App& app, CommandContext& context);

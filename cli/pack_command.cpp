@@ -29,6 +29,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
+#include "cli/protected_archive.hpp"
 #include "cli/report_options.hpp"
 #include "cli/reporter.hpp"
 #include "game/game_folder_files.hpp"
@@ -325,7 +326,11 @@ class PackRun {
                                                    ? pk3::ReadFault::folder
                                                    : pk3::ReadFault::notRegularFile);
         }
-        const auto folder = bsp.parent_path();
+        auto folder = bsp.parent_path();
+        if (!arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "maps")) {
+            // "beach.bsp" or "./beach.bsp" from inside maps/: the folder it names is there.
+            folder = fs::absolute(bsp).lexically_normal().parent_path();
+        }
         if (!arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "maps")) {
             throw CannotPack("'" + shown +
                              "' is not in a maps/ folder; the game loads a map "
@@ -347,6 +352,10 @@ class PackRun {
 
     /// An existing file is replaced only when pack made it, or --force says so.
     void guardOutput() const {
+        if (const auto reason = whyNeverReplaced(output_, map_)) {
+            throw CannotPack("not writing " + arena::displayText(outputShown_) + ": " + *reason +
+                             "; whatever the flags, name another -o");
+        }
         const auto kind = arena::fileKindAt(output_);
         if (!kind) {
             return;
@@ -404,6 +413,14 @@ class PackRun {
                                    file.name + " (" + file.usedBy + "): " + out->reason() +
                                        "; pack takes nothing from outside the root"));
             }
+        }
+        // What check says of the archive (AR316), said before it is written: a map the menu
+        // does not list is no release.
+        const bool listed = std::any_of(plan_.packed.begin(), plan_.packed.end(), [](auto& file) {
+            return game::paths::listedArenaName(file.name).has_value();
+        });
+        if (!listed) {
+            keep(outputShown_, {}, noListedArena());
         }
     }
 

@@ -15,6 +15,7 @@
 #include "arena/utf8_path.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
+#include "cli/protected_archive.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/replaced_file.hpp"
 
@@ -196,6 +197,11 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         replaced = toStandardOutput ? target : pk3::replacedTarget(target);
     } catch (const arena::WriteError& error) {
         err << "rtcw-arena: " << error.what() << '\n';
+        return kExitFailure;
+    }
+    if (const auto reason = toStandardOutput ? std::nullopt : whyNeverReplaced(replaced, {})) {
+        err << "rtcw-arena write: not replacing " << arena::displayText(options.file) << ": "
+            << *reason << "; nothing written, whatever the flags.\n";
         return kExitFailure;
     }
     if (const auto reason =

@@ -287,6 +287,46 @@ TEST_F(PackCommand, TheResultIsCheckedInTheRootsSearchOrderToo) {
     EXPECT_THAT(again.out, HasSubstr("in   maps/beach.bsp"));
 }
 
+TEST_F(PackCommand, AMapFromInsideItsMapsFolderAndOutputsNeverReplaced) {
+    // From inside main/maps/, by its bare name or ./name.
+    const auto here = fs::current_path();
+    fs::current_path(main() / "maps");
+    const auto bare = runCli({"pack", "--dry-run", "-o", out().string(), "beach.bsp"});
+    const auto dotted = runCli({"pack", "--dry-run", "-o", out().string(), "./beach.bsp"});
+    fs::current_path(here);
+    for (const auto& run : {bare, dotted}) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("in   textures/beach/sand.tga"));
+    }
+
+    // The game's own pk3, and a pk3 that holds another map, are never replaced.
+    const auto stock = runCli({"pack", "--force", "-o", (main() / "pak0.pk3").string(), bsp()});
+    EXPECT_EQ(stock.status, 2);
+    EXPECT_THAT(stock.err, HasSubstr("pak0.pk3 is one of the game's own pk3s"));
+    EXPECT_THAT(stock.err, HasSubstr("whatever the flags, name another -o"));
+    testsupport::writeZip(out(), {{"maps/mp_other.bsp", "theirs"}});
+    const auto other = pack({"--force"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_THAT(other.err, HasSubstr("it is a pk3 that holds another map (maps/mp_other.bsp)"));
+    EXPECT_THAT(entriesOf(out()), ElementsAre("maps/mp_other.bsp 8"));
+}
+
+TEST_F(PackCommand, AMapWithoutAnArenaFileIsTheErrorCheckGivesAndIsNotWritten) {
+    fs::remove(main() / "scripts/beach.arena");
+    const auto run = pack();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_THAT(run.out, HasSubstr("beach.pk3: error: holds no arena file the game lists"));
+    EXPECT_THAT(run.out, HasSubstr("[AR316]"));
+    // And check of the archive pack would make says the same.
+    const auto dry = pack({"--dry-run"});
+    testsupport::writeZip(out(), {{"maps/beach.bsp", bsp_}});
+    const auto checked = runCli({"check", out().string()});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.out, HasSubstr("beach.pk3: error: holds no arena file the game lists"));
+    EXPECT_THAT(dry.out, HasSubstr("[AR316]"));
+}
+
 TEST_F(PackCommand, APk3OfTheRootThatIsNotTheGamesOwnIsNoStockContent) {
     // A map maker's main/: an earlier build of the map and another map, both holding the map's
     // textures under the same names. Loose, a file goes in; only there, it is an error that

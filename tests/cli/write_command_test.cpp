@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -118,8 +119,26 @@ TEST_F(WriteCommand, NamesEachCharacterTheCodePageCannotHold) {
               1);
 }
 
+TEST_F(WriteCommand, NeverReplacesTheGamesOwnPk3sOrOneHoldingAMapWhateverTheFlags) {
+    const auto map = testsupport::zipBytes({{"maps/victim.bsp", std::string(5000, 'b')}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"victim.pk3", "it is a pk3 that holds another map (maps/victim.bsp)"},
+        {"packed.arena", "it is a pk3 that holds another map (maps/victim.bsp)"},
+        {"MP_PAK0.pk3", "MP_PAK0.pk3 is one of the game's own pk3s"},
+    };
+    for (const auto& [name, reason] : cases) {
+        std::ofstream(target(name), std::ios::binary) << map;
+        const auto run = runCli({"write", "--force", target(name)});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_THAT(run.err, ::testing::HasSubstr(reason + ", which"));
+        EXPECT_THAT(run.err, ::testing::EndsWith("nothing written, whatever the flags.\n"));
+        EXPECT_TRUE(sameBytes(readBytes(target(name)), map)) << name;
+    }
+}
+
 TEST_F(WriteCommand, RefusesToReplaceWhatIsNoArenaFile) {
-    const std::string pk3 = testsupport::zipBytes({{"maps/victim.bsp", std::string(5000, 'b')}});
+    const std::string pk3 =
+        testsupport::zipBytes({{"levelshots/victim.jpg", std::string(5000, 'b')}});
     const std::string notArena = "its name does not end in \".arena\", so it is no arena file";
     struct Case {
         std::string name, bytes, reason;
