@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -333,6 +334,60 @@ void checkUnsignedChar(const ArenaFileRead& signedRead, const ArenaFileRead& uns
     out.push_back(std::move(found));
 }
 
+/// A file saved as UTF-16 (Notepad's "Unicode"): every other byte is NUL, which ends the text
+/// for the game after its first character. Told by its byte-order mark, or by "{" and a NUL at
+/// its start.
+bool isUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+           bytes.starts_with(std::string_view("{\0", 2)) ||
+           bytes.starts_with(std::string_view("\0{", 2));
+}
+
+/// The first curly double quote (Windows-1252 0x93, 0x94 or UTF-8 U+201C, U+201D) outside
+/// straight double quotes: a word processor's or web page's quotes, which are no quotes to
+/// COM_ParseExt.
+std::optional<std::pair<int, int>> curlyQuote(std::string_view bytes) {
+    int line = 1;
+    std::size_t lineStart = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+            quoted = false; // a quote across lines is reported on its own
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\x93' || c == '\x94' ||
+                               (bytes.substr(i, 2) == "\xE2\x80" && i + 2 < bytes.size() &&
+                                (bytes[i + 2] == '\x9C' || bytes[i + 2] == '\x9D')))) {
+            return std::pair{line, static_cast<int>(i - lineStart) + 1};
+        }
+    }
+    return std::nullopt;
+}
+
+/// What follows from how the file was saved, said once in words the map maker knows.
+void checkHowSaved(std::string_view bytes, Findings& out) {
+    if (isUtf16(bytes)) {
+        // Every other finding follows from the NUL bytes: this one says why.
+        out = {finding(rule("AR123"), 0,
+                       "the file is saved as UTF-16 (\"Unicode\" in Notepad): every other byte "
+                       "is NUL, which ends the game's text after its first character, so the "
+                       "menu lists no map from it; save it as ANSI (Notepad: Save As, Encoding "
+                       "ANSI)")};
+        return;
+    }
+    if (const auto place = curlyQuote(bytes)) {
+        out.push_back(finding(rule("AR124"), place->first,
+                              "curly quotes (\u201c \u201d, as a word processor or a web page "
+                              "writes them) are no quotes to the game: it reads them as blanks "
+                              "or letters, so the value in them is read as unquoted words; write "
+                              "straight quotes (\") instead",
+                              place->second));
+    }
+}
+
 } // namespace
 
 Diagnostic finding(const RuleCode& rule, int line, std::string message, int column) {
@@ -392,6 +447,7 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
                               reads[unsignedChar], perBuild[unsignedChar]);
         }
         out = mergeBuilds(perBuild);
+        checkHowSaved(bytes, out);
     }
     checkFileName(source, out);
     for (auto& found : out) {

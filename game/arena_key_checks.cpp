@@ -110,7 +110,30 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
                 std::to_string(map_command::kLongestMapName) +
                 " at most; the menu lists it but cannot start it");
     }
-    if (source.hasMap) {
+    // The server builds "maps/<name>.bsp" itself (SV_Map_f): a map given with either part looks
+    // for maps/maps/x.bsp or maps/x.bsp.bsp.
+    const auto lowered = arena::toLowerAscii(map);
+    const bool withExtension = lowered.ends_with(".bsp") && lowered.size() > 4;
+    const bool withFolder = lowered.starts_with("maps/") || lowered.starts_with("maps\\");
+    std::string bare = map;
+    if (withExtension) {
+        bare.resize(bare.size() - 4);
+    }
+    if (withFolder) {
+        bare.erase(0, 5);
+    }
+    const bool holdsThePath = (withExtension || withFolder) && !bare.empty();
+    if (holdsThePath) {
+        add(out, rule("AR240"), read.line, read.valueColumn,
+            "map " + shown(map) + " holds " +
+                (withExtension && withFolder ? "the folder maps/ and the ending .bsp"
+                 : withExtension             ? "the ending .bsp"
+                                             : "the folder maps/") +
+                ", which the server adds itself: it looks for " + shown("maps/" + map + ".bsp") +
+                " and cannot start the map; write map " + shown(bare));
+    }
+    // The map's .bsp under that path is missing, said above with its fix.
+    if (source.hasMap && !holdsThePath) {
         if (!source.hasMap(map)) {
             add(out, rule("AR210"), read.line, read.valueColumn,
                 "map " + shown(map) + " has no " + shown("maps/" + map + ".bsp") +
@@ -121,7 +144,9 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
     if (!source.fileName.empty()) {
         // The game's file system ignores letter case, so only a real difference is reported.
         const auto ownName = ownMapName(source.fileName);
-        if (!arena::equalsIgnoringCase(ownName, map)) {
+        // Once the path is left out, the name may be right.
+        if (!arena::equalsIgnoringCase(ownName, map) &&
+            !(holdsThePath && arena::equalsIgnoringCase(ownName, bare))) {
             add(out, rule("AR211"), read.line, read.valueColumn,
                 "map " + shown(map) + " differs from the file's own name " + shown(ownName));
         }
@@ -248,8 +273,18 @@ constexpr KnownKey kKnownKeys[] = {
 
 bool isKnownKey(std::string_view key);
 
+/// Keys of other games' and tools' map files that name what a key of the menu's holds, with the
+/// key the menu reads instead.
+constexpr std::pair<std::string_view, std::string_view> kKeyAliases[] = {
+    {"mapname", "map"},        {"map_name", "map"},         {"bsp", "map"},
+    {"gametype", "type"},      {"gametypes", "type"},       {"game_type", "type"},
+    {"types", "type"},         {"name", "longname"},        {"title", "longname"},
+    {"long_name", "longname"}, {"displayname", "longname"},
+};
+
 /// A key the menu does not read that is most likely a misspelling of `known` (a typing slip,
-/// letter case aside: the game finds a key in any letter case), or null.
+/// letter case aside: the game finds a key in any letter case, or another tool's name for it),
+/// or null.
 const KeyRead* misspelling(const ArenaRead& arena, std::string_view known) {
     std::vector<std::string> names;
     for (const auto& k : kKnownKeys) {
@@ -259,7 +294,16 @@ const KeyRead* misspelling(const ArenaRead& arena, std::string_view known) {
         if (isKnownKey(read.key)) {
             continue;
         }
-        const auto closest = closestName(arena::toLowerAscii(read.key), names);
+        const auto lowered = arena::toLowerAscii(read.key);
+        const auto alias = std::find_if(std::begin(kKeyAliases), std::end(kKeyAliases),
+                                        [&](const auto& pair) { return pair.first == lowered; });
+        if (alias != std::end(kKeyAliases)) {
+            if (arena::equalsIgnoringCase(alias->second, known)) {
+                return &read;
+            }
+            continue;
+        }
+        const auto closest = closestName(lowered, names);
         if (closest && arena::equalsIgnoringCase(*closest, known)) {
             return &read;
         }
@@ -280,7 +324,10 @@ void checkHighByteTail(const ArenaRead& arena, const KeyRead& kept, Findings& ou
     const auto index = static_cast<std::size_t>(&kept - arena.keys.data());
     const bool moreOnTheLine =
         index + 1 < arena.keys.size() && arena.keys[index + 1].onLineOfPreviousValue;
-    if (kept.valueHighByteTail.empty() || moreOnTheLine) {
+    // A closing curly quote is a blank where it should be: the value reads as meant (AR124 names
+    // the quotes).
+    const auto& tail = kept.valueHighByteTail;
+    if (tail.empty() || moreOnTheLine || tail == "\x94" || tail == "\xE2\x80\x9D") {
         return;
     }
     const auto whole = kept.value + kept.valueHighByteTail;
