@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-#include <latch>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -117,6 +116,38 @@ void Pk3Writer::put(std::string_view bytes) {
     offset_ += bytes.size();
 }
 
+namespace {
+
+/// How many blocks of an entry are not deflated yet, and a wait until none is. Not std::latch:
+/// where there is no futex (MinGW-w64's libstdc++ 12, for Windows) it waits through libstdc++'s
+/// atomic-wait fallback, which can miss the last count-down, and the writer then waits for ever.
+class BlocksLeft {
+  public:
+    explicit BlocksLeft(std::size_t count) : count_(count) {}
+    void countDown() {
+        {
+            const std::lock_guard lock(mutex_);
+            --count_;
+        }
+        none_.notify_all();
+    }
+    bool none() {
+        const std::lock_guard lock(mutex_);
+        return count_ == 0;
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        none_.wait(lock, [this] { return count_ == 0; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable none_;
+    std::size_t count_;
+};
+
+} // namespace
+
 /// An entry added and not written yet: its bytes, and their blocks deflated as they come.
 struct Pk3Writer::Pending {
     struct Block {
@@ -142,12 +173,12 @@ struct Pk3Writer::Pending {
         } catch (...) {
             block.fault = std::current_exception();
         }
-        left.count_down();
+        left.countDown();
     }
 
     std::string name, bytes;
     std::vector<Block> blocks;
-    std::latch left; // the blocks not deflated yet
+    BlocksLeft left;
 };
 
 /// The threads that deflate, each with its own stream; none for one job, where the caller's
@@ -229,7 +260,7 @@ void Pk3Writer::add(std::string_view name, std::string bytes) {
         workers_->run([&entry, index](Deflater& deflater) { entry.deflateBlock(index, deflater); });
     }
     while (!pending_.empty() &&
-           (pendingBytes_ > kPendingLimit || pending_.front()->left.try_wait())) {
+           (pendingBytes_ > kPendingLimit || pending_.front()->left.none())) {
         writeFirst();
     }
 }
