@@ -1,6 +1,7 @@
 #include "ui/about_window.hpp"
 
 #include "brenlow/version.hpp"
+#include "ui/accessible_controls.hpp"
 #include "ui/screen_centre.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_font.hpp"
@@ -9,13 +10,10 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
-
-#include <utility>
 
 namespace ui {
 
@@ -33,8 +31,9 @@ const QString kDisclaimer =
                    "for any damages to the software or hardware caused by this program!!  ");
 
 /// A label as the layout draws them: plain text from the top left, wrapped at its width.
-QLabel* addLabel(QWidget* window, const char* name, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, window);
+template <typename Label = QLabel>
+Label* addLabel(QWidget* window, const char* name, const QString& text, const QRect& place) {
+    auto* label = new Label(text, window);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -56,6 +55,7 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell), makerUrl_(makerUrl) {
+    installAccessibleControls();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Brenlow - About"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/about.png")));
@@ -70,6 +70,7 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
     Picture1->setPixmap(logo);
     Picture1->setGeometry(QRect(twips::rect(120, 120, 0, 0).topLeft(), logo.size()));
     Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->setAccessibleName(QStringLiteral("Corvane logo"));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -77,13 +78,13 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
-    Label1 = addLabel(this, "Label1", makerUrl_, twips::rect(3480, 1320, 2175, 255));
+    Label1 = addLabel<LinkLabel>(this, "Label1", makerUrl_, twips::rect(3480, 1320, 2175, 255));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(windowFont(QStringLiteral("Arial"), 8.25));
     setTextColour(Label1, QColor(0, 0, 255));
     Label1->setCursor(
         QCursor(QPixmap(QStringLiteral(":/cursors/link.png")), kLinkCursorHotX, kLinkCursorHotY));
-    Label1->installEventFilter(this);
+    connect(Label1, &LinkLabel::clicked, this, &frmAbout::Label1_Click);
 
     lblTitle = addLabel(this, "lblTitle", QStringLiteral("RTCW Brenlow"),
                         twips::rect(2160, 240, 3885, 480));
@@ -98,7 +99,9 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
     lblDisclaimer = addLabel(this, "lblDisclaimer", kDisclaimer, twips::rect(120, 1320, 3255, 825));
     setTextColour(lblDisclaimer, Qt::black);
 
+    // The link comes last, so the keyboard can open it too.
     setTabOrder(cmdOK, Picture1);
+    setTabOrder(Picture1, Label1);
     Form_Load();
 }
 
@@ -142,35 +145,6 @@ void frmAbout::closeEvent(QCloseEvent* event) {
     // count this one.
     hide();
     emit closedByUser();
-}
-
-bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Label1) {
-        return QDialog::eventFilter(watched, event);
-    }
-    // A label has no click of its own: a left press over it and the release over it is one. The
-    // second press of a double click comes as a double click, which starts no click, so a
-    // double click opens the link once.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        linkPressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        break;
-    case QEvent::MouseButtonDblClick:
-        linkPressed_ = false;
-        break;
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && std::exchange(linkPressed_, false) &&
-            Label1->rect().contains(mouse->position().toPoint())) {
-            Label1_Click();
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace ui

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace ui {
 
+class LinkLabel;
+
 class frmAbout : public QDialog {
     Q_OBJECT
 
@@ -36,7 +38,6 @@ class frmAbout : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Form_Load();
@@ -45,10 +46,9 @@ class frmAbout : public QDialog {
 
     Shell& shell_;
     QString makerUrl_;
-    bool linkPressed_ = false;
     QLabel* Picture1;
     QPushButton* cmdOK;
-    QLabel* Label1;
+    LinkLabel* Label1;
     QLabel* lblTitle;
     QLabel* lblVersion;
     QLabel* lblDisclaimer;

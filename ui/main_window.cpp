@@ -10,9 +10,9 @@
 #include <QShowEvent>
 
 #include "arena/arena.hpp"
+#include "ui/accessible_controls.hpp"
 #include "ui/file_path.hpp"
 #include "ui/key_codes.hpp"
-#include "ui/label_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/screen_centre.hpp"
 #include "ui/system_message.hpp"
@@ -80,6 +80,8 @@ Form1::Form1(SaveFileChooser& chooser, MessageDialog& messages, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       messages_(messages), CommonDialog1(chooser, this) {
+    installAccessibleControls();
+    setObjectName("Form1");
     setWindowTitle("RTCW Brenlow - Corvane");
     setWindowIcon(QIcon(":/icons/main.png"));
     setFixedSize(twips::size(6705, 2280));
@@ -107,8 +109,8 @@ void Form1::Command1_Click() {
     CommonDialog1.FilterIndex = kSaveAsFilterIndex;
     if (CommonDialog1.ShowSave()) {
         Command3->setEnabled(true);
-        setTextWithTipWhenCut(*Label1, CommonDialog1.FileName() +
-                                           " will be created after you press the [Create] button!");
+        Label1->report(CommonDialog1.FileName() +
+                       " will be created after you press the [Create] button!");
         return;
     }
     backToSaveAs();
@@ -147,14 +149,14 @@ void Form1::Command3_Click() {
         return;
     }
     backToSaveAs();
-    setTextWithTipWhenCut(*Label1, CommonDialog1.FileName() + " has been succesfully created!");
+    Label1->report(CommonDialog1.FileName() + " has been succesfully created!");
 }
 
 void Form1::reportWriteFailure(const QString& reason) {
     // Back to choosing a file: the chosen one cannot be written, another may be.
     backToSaveAs();
     const QString failure = CommonDialog1.FileName() + " could not be created!";
-    setTextWithTipWhenCut(*Label1, failure);
+    Label1->report(failure);
     messages_.show(this, failure + "\n\n" + reason, QString::fromUtf8(kErrorTitle));
 }
 

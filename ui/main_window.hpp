@@ -17,6 +17,7 @@ class QPushButton;
 namespace ui {
 
 class MessageDialog;
+class StatusLabel;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -71,7 +72,7 @@ class Form1 : public QWidget {
     QPushButton* Command2;      // "Exit"
     QLineEdit* Text1;           // the map's display name
     QGroupBox* Frame1;          // "Name of map", behind Text1
-    QLabel* Label1;             // the message under the fields: what to do, what became of it
+    StatusLabel* Label1;        // the message under the fields: what to do, what became of it
 };
 
 } // namespace ui

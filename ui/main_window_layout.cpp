@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "arena/arena.hpp"
+#include "ui/accessible_controls.hpp"
 #include "ui/twips.hpp"
 
 namespace ui {
@@ -43,6 +44,8 @@ QLineEdit* field(QWidget* container, const char* name, const QString& text, int 
 QLineEdit* numericField(QGroupBox* frame, const char* name, std::string_view text, int width,
                         std::size_t maxLength) {
     auto* edit = field(frame, name, QString::fromUtf8(text), 120, 240, width, 285);
+    // A screen reader reads the field by its frame's caption, as a sighted user does.
+    edit->setAccessibleName(frame->title());
     edit->setMaxLength(static_cast<int>(maxLength));
     // Composed input would bypass the key filter. Typing gives digits only; a paste still puts in
     // whatever text it holds, which the window takes as it is.
@@ -95,11 +98,13 @@ void Form1::createControls() {
     // No limit of its own: an edit field's default holds 32,767 characters.
     Text1->setMaxLength(std::numeric_limits<int>::max());
     Text1->raise();
+    // It stands in front of its frame without being inside it, so Qt would give it no name.
+    Text1->setAccessibleName(Frame1->title());
     const QString nameTip = "Not the actual filename. Can contain spaces etc.";
     Text1->setToolTip(nameTip);
     Frame1->setToolTip(nameTip);
 
-    Label1 = place<QLabel>(this, "Label1", 120, 1560, 5295, 615);
+    Label1 = place<StatusLabel>(this, "Label1", 120, 1560, 5295, 615);
     Label1->setText(
         "Click on the [Save As]  button to choose where to save your custom arena file!");
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -139,15 +139,30 @@ TEST_F(AboutWindowTest, ShowingItAgainChangesNothing) {
     EXPECT_EQ(endRequests.count() + userCloses.count(), 0);
 }
 
-TEST_F(AboutWindowTest, TabsBetweenOkAndTheLogoOnly) {
+TEST_F(AboutWindowTest, TabsFromOkToTheLogoAndTheLink) {
     showAndActivate();
-    QWidget* expected[] = {label("Picture1"), okButton(), label("Picture1")};
+    QWidget* expected[] = {label("Picture1"), label("Label1"), okButton(), label("Picture1")};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), okButton());
+}
+
+// With the focus on the link, Enter and Space open it instead of pressing OK; a click opens it
+// without taking the focus there.
+TEST_F(AboutWindowTest, TheKeyboardOpensTheLinkWhenItHasTheFocus) {
+    showAndActivate();
+    QTest::mouseClick(label("Label1"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), okButton());
+    label("Label1")->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(label("Label1"), key);
+    }
+    EXPECT_EQ(shell.calls.size(), 4U);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(endRequests.count(), 0);
 }
 
 struct OkPress {
@@ -184,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryWay, AboutWindowOkTest,
     ::testing::Values(OkPress{"cmdOK", Qt::Key_unknown}, OkPress{"cmdOK", Qt::Key_Return},
                       OkPress{"cmdOK", Qt::Key_Enter}, OkPress{"Picture1", Qt::Key_Return},
-                      OkPress{"cmdOK", Qt::Key_Escape}, OkPress{"Picture1", Qt::Key_Escape}),
+                      OkPress{"cmdOK", Qt::Key_Escape}, OkPress{"Picture1", Qt::Key_Escape},
+                      OkPress{"Label1", Qt::Key_Escape}),
     testsupport::NameFromPrintedCase());
 
 TEST_F(AboutWindowTest, TheLinkOpensTheMakersAddressAndTheWindowStays) {
