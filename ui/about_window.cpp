@@ -26,6 +26,10 @@ constexpr int kLinkCursorHotY = 1;
 // A shell show command: the opened program comes up as a normal window.
 constexpr std::int32_t kShowNormal = 1;
 
+// The face of Windows' dialogs, against which the title's and the disclaimer's black and the
+// link's blue were chosen.
+const QColor kDialogFace(240, 240, 240);
+
 const QString kDisclaimer =
     QStringLiteral("Warning: Use this product at your own risk!! We will not be held responsible "
                    "for any damages to the software or hardware caused by this program!!  ");
@@ -62,6 +66,13 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
     setFixedSize(twips::size(5715, 2280));
     setModal(false);
     setFont(defaultWindowFont());
+    // The labels' fixed colours read only on the face they were chosen against, so the window
+    // keeps that face, and black text for the version, in a dark theme too. The button keeps
+    // the theme's colours.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, kDialogFace);
+    face.setColor(QPalette::WindowText, Qt::black);
+    setPalette(face);
 
     // The box takes the size of the logo, whatever size the artwork has.
     const QPixmap logo(QStringLiteral(":/images/logo.jpg"));

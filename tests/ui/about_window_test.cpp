@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -241,6 +243,61 @@ TEST_F(AboutWindowTest, TheCloseBoxClosesItAloneAndSaysSo) {
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(userCloses.count(), 1);
     EXPECT_EQ(endRequests.count(), 0);
+}
+
+/// The contrast of two colours as the Web Content Accessibility Guidelines measure it, from 1:1
+/// to 21:1.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The colour most pixels of `place` in `image` have: the background behind a label's text.
+QColor mostCommonColour(const QImage& image, const QRect& place) {
+    std::map<QRgb, int> counts;
+    const QRect inside = place.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](auto a, auto b) { return a.second < b.second; });
+    return QColor::fromRgb(most->first);
+}
+
+// A dark theme gives the window a dark face and light text. The labels whose colours are fixed
+// (the title and the disclaimer black, the link blue) must still stand on the face they were
+// chosen against, and the version beside them read as well.
+TEST(AboutWindowThemeTest, EveryLabelReadsInADarkTheme) {
+    const QPalette theme = QApplication::palette();
+    QPalette dark(QColor(53, 53, 53), QColor(35, 35, 35));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    {
+        testsupport::RecordingShell shell;
+        ui::frmAbout about(shell);
+        about.show();
+        const QImage drawn = about.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const char* name : {"lblTitle", "lblVersion", "lblDisclaimer", "Label1"}) {
+            auto* label = about.findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            const QColor text = label->palette().color(label->foregroundRole());
+            const QColor behind = mostCommonColour(drawn, label->geometry());
+            EXPECT_GE(contrast(text, behind), 4.5) << name << ": " << text.name().toStdString()
+                                                   << " on " << behind.name().toStdString();
+        }
+    }
+    QApplication::setPalette(theme);
 }
 
 TEST(ArtworkTest, EveryPictureIsCompiledInAtItsSize) {
