@@ -259,8 +259,7 @@ void Pk3Writer::add(std::string_view name, std::string bytes) {
     for (std::size_t index = 0; index < blocks; ++index) {
         workers_->run([&entry, index](Deflater& deflater) { entry.deflateBlock(index, deflater); });
     }
-    while (!pending_.empty() &&
-           (pendingBytes_ > kPendingLimit || pending_.front()->left.none())) {
+    while (!pending_.empty() && (pendingBytes_ > kPendingLimit || pending_.front()->left.none())) {
         writeFirst();
     }
 }
