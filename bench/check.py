@@ -7,9 +7,11 @@ check can do without):
     - N arena files against `head -q -c 8192` of them, the game's limit on an arena file's size,
       and against floor_arena;
     - N folders each in the one before (an arena file in the deepest) against floor_arena.
+    - `check --builds retail` of 100 oacmp1-like packs against `check` of all three builds: a
+      check asked about fewer builds is never to take longer.
 Every side runs in the set's own folder, so the paths they name are the same length. Past the
-game's 64 arenas the checker warns about every further arena, so it prints a line for most of
-them; that is part of its work here.
+game's 64 arenas the checker finds every further arena dropped, so it prints a line for most of
+them; that is part of its work here, and floor_arena prints a line for each file too.
 """
 
 import os
@@ -18,8 +20,11 @@ import corpus
 import rounds
 
 ARCHIVE_TARGET = 1.0
-ARCHIVE_FLOOR_TARGET = 1.5
-ARENA_FLOOR_TARGET = 1.3
+# Against the floor that reads the last 64 KiB of each archive, as iortcw does.
+ARCHIVE_FLOOR_TARGETS = {"single": 1.3, "oacmp1": 1.5}
+ARENA_FLOOR_TARGET = 1.2
+FEWER_BUILDS_TARGET = 1.0
+FEWER_BUILDS_SET = ("oacmp1", 100)
 NESTED_FLOOR_TARGET = 2.0
 PEAK_MB = 16
 SHAPE_NAMES = {"single": "single-map pk3", "oacmp1": "oacmp1-like pk3"}
@@ -38,11 +43,21 @@ def measure(launcher, build, folder, runs):
             floor = rounds.Side("floor_pk3", [os.path.join(floors, "floor_pk3")], cwd=where)
             rounds.run_in_turns(launcher, [check, unzip, floor], runs)
             rows.append(rounds.time_row(f"check of {count:,} {SHAPE_NAMES[shape]}", check, unzip,
-                                        ARCHIVE_TARGET, floor, ARCHIVE_FLOOR_TARGET))
+                                        ARCHIVE_TARGET, floor, ARCHIVE_FLOOR_TARGETS[shape]))
+    shape, count = FEWER_BUILDS_SET
+    where = corpus.archive_set(folder, shape, count)
+    retail = rounds.Side("check --builds retail", [program, "check", "--builds", "retail", "."],
+                         cwd=where, ok_status=(0, 1))
+    every = rounds.Side("check of all three builds", [program, "check", "."], cwd=where,
+                        ok_status=(0, 1))
+    rounds.run_in_turns(launcher, [retail, every], runs)
+    rows.append(rounds.time_row(f"check --builds retail of {count:,} {SHAPE_NAMES[shape]}",
+                                retail, every, FEWER_BUILDS_TARGET))
     arena_sides = {}
     for count in corpus.ARENA_SETS:
         where = corpus.arena_set(folder, count)
-        check = rounds.Side("check", [program, "check", "."], cwd=where)
+        # Status 1: past the game's 64 arenas every further one is an error.
+        check = rounds.Side("check", [program, "check", "."], cwd=where, ok_status=(0, 1))
         head = rounds.Side("head -q -c 8192", ["head", "-q", "-c", "8192",
                                                *corpus.arena_names(count)], cwd=where)
         floor = rounds.Side("floor_arena", [os.path.join(floors, "floor_arena")], cwd=where)
@@ -53,7 +68,7 @@ def measure(launcher, build, folder, runs):
         arena_sides[count] = check
     for count in corpus.NESTED_SETS:
         where = corpus.nested_set(folder, count)
-        check = rounds.Side("check", [program, "check", "."], cwd=where)
+        check = rounds.Side("check", [program, "check", "."], cwd=where, ok_status=(0, 1))
         floor = rounds.Side("floor_arena", [os.path.join(floors, "floor_arena")], cwd=where)
         rounds.run_in_turns(launcher, [check, floor], runs)
         rows.append(rounds.time_row(f"check of {count:,} nested folders", check, None, None,

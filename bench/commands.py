@@ -8,7 +8,8 @@ import tempfile
 
 import rounds
 
-TARGET = 1.3
+FLOOR_TARGET = 1.3  # against floor_write, in C
+CXX_TARGET = 1.1  # against the C++ program with the same runtime
 ARENA = '{\r\nmap\t\t\t"beach"\r\n}\r\n\r\n'
 
 
@@ -26,7 +27,7 @@ def measure(launcher, build, runs):
                                               "sh", ARENA], cwd=scratch)
         rounds.run_in_turns(launcher, [write, version, cxx, floor, shell], runs)
     return [
-        rounds.time_row("write", write, cxx, None, floor, TARGET),
+        rounds.time_row("write", write, cxx, CXX_TARGET, floor, FLOOR_TARGET),
         rounds.time_row("--version", version, cxx, None, floor),
         rounds.time_row("write", write, shell),
         rounds.memory_row("write, peak memory", write, cxx),

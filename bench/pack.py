@@ -10,7 +10,10 @@ below the root, so both sides pack the same 301 files.
 
 pack follows the map, packs, checks the archive it wrote, alone and among the root's pk3 files,
 and renames it into place; zip is given the list and packs it, into an archive removed before
-each of its runs (zip adds to one that is there). Both write to the same folder.
+each of its runs (zip adds to one that is there). Both write to the same folder. pack deflates on
+every core it is given: every side runs on the same 4 CPUs (BENCH_PACK_CPUS, by default the last
+four), and pack is held against zip -9 -X (one thread) and against itself on one thread
+(--jobs 1, zlib at level 9 as zip's), with its archive no more than 0.5% larger than zip's.
 """
 
 import os
@@ -20,7 +23,9 @@ import zipfile
 
 import rounds
 
-TARGET = 1.2
+TARGET = 0.5
+SIZE_TARGET = 1.005  # the archive against zip's
+CORES = 4
 STAMP = "pack-corpus-2"
 
 
@@ -94,15 +99,38 @@ def make_map(folder):
     return root, names
 
 
+def pack_cpus():
+    """The CPUs pack's sides run on: BENCH_PACK_CPUS, or the machine's last four."""
+    given = os.environ.get("BENCH_PACK_CPUS")
+    if given:
+        return given
+    last = os.cpu_count() - 1
+    return ",".join(str(cpu) for cpu in range(max(0, last - CORES + 1), last + 1))
+
+
 def measure(launcher, build, folder, runs):
     program = os.path.join(build, "cli", "rtcw-arena")
     root, names = make_map(folder)
-    pack = rounds.Side("pack", [program, "pack", "-q", "-o", "../pack.pk3", "maps/bench.bsp"],
-                       cwd=root)
-    zip_side = rounds.Side("zip -9 -X", ["sh", "-c", 'rm -f ../zip.pk3 && exec zip -q -9 -X '
-                                         '../zip.pk3 "$@"', "sh", *names], cwd=root)
-    rounds.run_in_turns(launcher, [pack, zip_side], runs)
+    pinned = ["taskset", "-c", pack_cpus()]
+    pack = rounds.Side("pack", [*pinned, program, "pack", "-q", "-o", "../pack.pk3",
+                                "maps/bench.bsp"], cwd=root)
+    one = rounds.Side("pack --jobs 1", [*pinned, program, "pack", "-q", "--jobs", "1", "-o",
+                                        "../one.pk3", "maps/bench.bsp"], cwd=root)
+    zip_side = rounds.Side("zip -9 -X", [*pinned, "sh", "-c", 'rm -f ../zip.pk3 && exec zip -q '
+                                         '-9 -X ../zip.pk3 "$@"', "sh", *names], cwd=root)
+    rounds.run_in_turns(launcher, [pack, one, zip_side], runs)
     size = os.path.getsize(os.path.join(root, "..", "pack.pk3"))
     zipped = os.path.getsize(os.path.join(root, "..", "zip.pk3"))
-    return [rounds.time_row(f"pack of a 10 MB map and 300 files ({size / 1e6:.1f} MB; zip "
-                            f"{zipped / 1e6:.1f} MB)", pack, zip_side, TARGET)]
+    with open(os.path.join(root, "..", "pack.pk3"), "rb") as many, \
+            open(os.path.join(root, "..", "one.pk3"), "rb") as single:
+        same = many.read() == single.read()
+    figure = (f"pack of a 10 MB map and 300 files on {CORES} CPUs ({size / 1e6:.2f} MB, "
+              f"{size / zipped:.4f}x zip's {zipped / 1e6:.2f} MB")
+    against_zip = rounds.time_row(figure + ")", pack, zip_side, TARGET)
+    against_zip.target += f", size ≤ {SIZE_TARGET:.3f}x zip's"
+    against_zip.met = against_zip.met and size <= SIZE_TARGET * zipped
+    on_one = rounds.time_row(figure + (", the same bytes as on one thread)" if same else
+                                       ", **not the bytes of one thread**)"), pack, one)
+    if not same:
+        on_one.met = False
+    return [against_zip, on_one]

@@ -1,15 +1,20 @@
 /* floor_arena: the least any check of a folder tree of arena files does, and nothing more: the
  * floor `rtcw-arena check .` is held against. Each folder is opened (openat, relative to the
- * one above) and listed (getdents); each `.arena` file in it is opened (openat), read up to the
- * game's limit of 8,192 bytes (read) and closed; then its subfolders are walked the same way.
- * Nothing is checked, printed or kept. Run it in the folder: floor_arena (no arguments). */
+ * one above) and listed (getdents); each `.arena` file in it is opened (openat), its kind and
+ * size taken (fstat: a file swapped for a FIFO since the listing is not to be read), read up to
+ * the game's limit of 8,192 bytes (read) and closed, and one report line naming it is printed
+ * (buffered, as a check prints a finding for most files of a large folder); then its subfolders
+ * are walked the same way. Nothing is checked or kept. Run it in the folder: floor_arena (no
+ * arguments). */
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -25,6 +30,20 @@ struct linux_dirent64 {
 
 static char listing[kListing];
 static char text[kMaxArena];
+/* The folder's path from the top, for the report lines. */
+static char* path;
+static size_t pathUsed, pathRoom;
+
+static void extendPath(const char* name) {
+    const size_t n = strlen(name);
+    if (pathUsed + n + 2 > pathRoom) {
+        pathRoom = (pathUsed + n + 2) * 2;
+        path = realloc(path, pathRoom);
+    }
+    path[pathUsed++] = '/';
+    memcpy(path + pathUsed, name, n + 1);
+    pathUsed += n;
+}
 /* The names of subfolders still to walk, one after the other, kept across the levels. */
 static char* pending;
 static size_t pendingUsed, pendingRoom;
@@ -47,10 +66,15 @@ static void walk(int folder) {
             if (entry->d_type == DT_REG && isArena(entry->d_name)) {
                 const int file = openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC);
                 if (file >= 0) {
-                    if (read(file, text, sizeof text) < 0) {
+                    struct stat status;
+                    if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                        read(file, text, sizeof text) < 0) {
                         text[0] = 0;
                     }
                     close(file);
+                    printf("%s/%s:1:1: error: the game keeps 64 arenas at most across its files "
+                           "(64 before this one); it reads no more from this file [AR110]\n",
+                           path, entry->d_name);
                 }
             } else if (entry->d_type == DT_DIR && strcmp(entry->d_name, ".") != 0 &&
                        strcmp(entry->d_name, "..") != 0) {
@@ -64,10 +88,14 @@ static void walk(int folder) {
             }
         }
     }
+    const size_t pathMine = pathUsed;
     for (size_t at = mine; at < pendingUsed; at += strlen(pending + at) + 1) {
         const int below = openat(folder, pending + at, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (below >= 0) {
+            extendPath(pending + at);
             walk(below);
+            pathUsed = pathMine;
+            path[pathUsed] = 0;
         }
     }
     pendingUsed = mine;
@@ -85,6 +113,9 @@ int main(void) {
     if (top < 0) {
         return 1;
     }
+    path = malloc(pathRoom = 4096);
+    strcpy(path, ".");
+    pathUsed = 1;
     walk(top);
-    return 0;
+    return fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,11 +1,16 @@
 /* floor_pk3: the least any check of a folder of pk3 archives does, and nothing more: the floor
  * `rtcw-arena check .` is held against. It lists the folder (getdents), orders the archives as
  * the game searches them (by name, letter case aside, the last first), and for each archive
- * opens it (openat), takes its size (fstat), reads its tail (pread) and its directory when the
- * tail does not hold it (pread), and for every scripts/ *.arena entry reads the entry (pread)
- * and inflates it (raw deflate, zlib), as unzip -p of them does and as the check does to tell
- * the maps of those the menu's list leaves out, then closes it. Nothing is checked, printed or
- * kept. Run it in the folder: floor_pk3 (no arguments). */
+ * opens it (openat), takes its size (fstat), reads its last 64 KiB (pread) and its directory
+ * when those do not hold it (pread), and for every scripts/ *.arena entry reads the entry
+ * (pread) and inflates it (raw deflate, zlib), as unzip -p of them does and as the check does to
+ * tell the maps of those the menu's list leaves out, then closes it. Nothing is checked, printed
+ * or kept. Run it in the folder: floor_pk3 (no arguments).
+ *
+ * The last 64 KiB, not just the end record's few bytes: iortcw's unzip code looks for a Zip64
+ * end record's locator back through the last 0xffff bytes of every archive
+ * (unz64local_SearchCentralDir64, in chunks of 1,028 bytes, stopping only at a locator), so the
+ * game itself reads that much of each archive, and so does a check that reads as it reads. */
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +23,7 @@
 
 #include <zlib.h>
 
-enum { kTail = 4096, kMaxArena = 8192 };
+enum { kTail = 65536, kMaxArena = 8192 };
 
 static unsigned get16(const unsigned char* p) {
     return p[0] | (unsigned)p[1] << 8;
