@@ -388,6 +388,35 @@ void checkHowSaved(std::string_view bytes, Findings& out) {
     }
 }
 
+/// Whether every build reads `bytes` as any other does, as far as the text alone tells: no byte
+/// of 0x80 or more (a blank where char is signed, a letter where it is not), and too short for a
+/// token or an arena's store to come near the 1,024 bytes where retail and iortcw part (a token
+/// kept whole or cut, a pair stored or dropped, retail's fatal error). Nearly every arena file
+/// is such a file.
+bool textReadsAlike(std::string_view bytes) {
+    constexpr std::size_t kWellShortOfTheLimits = kMaxTokenLength / 2;
+    return bytes.size() < kWellShortOfTheLimits &&
+           std::none_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+/// Whether the builds' stores give the same answer for every key of `read`: no arena holds two
+/// keys that differ in letter case only, which retail finds in the file's order and iortcw in
+/// the reverse order.
+bool storesAnswerAlike(const ArenaFileRead& read) {
+    for (const auto& arena : read.arenas) {
+        for (std::size_t i = 0; i < arena.keys.size(); ++i) {
+            for (std::size_t j = i + 1; j < arena.keys.size(); ++j) {
+                const auto &a = arena.keys[i].key, &b = arena.keys[j].key;
+                if (a != b && arena::equalsIgnoringCase(a, b)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Diagnostic finding(const RuleCode& rule, int line, std::string message, int column) {
@@ -422,6 +451,39 @@ mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBu
     return merged;
 }
 
+bool ArenaChecker::checkAlike(std::string_view bytes, const ArenaSource& source, BuildSet builds,
+                              std::vector<Diagnostic>& out) {
+    // One reading stands for every build asked for when each would read the same: the same
+    // text, the same room left for arenas, the same answers from the stores. What every build
+    // finds then holds for all of them, as merging their findings would have said.
+    int before = -1;
+    for (const auto build : kGameBuilds) {
+        const int read = arenasRead_[static_cast<std::size_t>(build)];
+        if (builds.contains(build) && before != -1 && read != before) {
+            return false;
+        }
+        before = builds.contains(build) ? read : before;
+    }
+    if (before == -1 || !textReadsAlike(bytes)) {
+        return false;
+    }
+    const auto read = readArenaFile(bytes, kMaxArenas - before, GameBuild::iortcw);
+    if (!storesAnswerAlike(read)) {
+        return false;
+    }
+    out = findingsOf(read, before, source);
+    for (auto& found : out) {
+        found.builds = builds;
+    }
+    for (const auto build : kGameBuilds) {
+        if (builds.contains(build)) {
+            arenasRead_[static_cast<std::size_t>(build)] += static_cast<int>(read.arenas.size());
+        }
+    }
+    checkHowSaved(bytes, out);
+    return true;
+}
+
 std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaSource& source,
                                             BuildSet builds) {
     std::vector<Diagnostic> out;
@@ -429,12 +491,17 @@ std::vector<Diagnostic> ArenaChecker::check(std::string_view bytes, const ArenaS
         out.push_back(finding(rule("AR101"), 0,
                               "the file is " + std::to_string(kMaxArenaFileBytes) +
                                   " bytes or more (MAX_ARENAS_TEXT); the game refuses it whole"));
-    } else {
+    } else if (!checkAlike(bytes, source, builds, out)) {
         std::array<ArenaFileRead, kGameBuilds.size()> reads;
         std::array<Findings, kGameBuilds.size()> perBuild;
         for (std::size_t b = 0; b < kGameBuilds.size(); ++b) {
-            // Every build is read, as the unsigned-char build is held against iortcw on x86; only
-            // the builds asked for are checked and count the arenas they keep.
+            // The builds asked for are read, and iortcw on x86 for the unsigned-char build to be
+            // held against; only the builds asked for are checked and count the arenas they keep.
+            const bool againstUnsigned = kGameBuilds[b] == GameBuild::iortcw &&
+                                         builds.contains(GameBuild::iortcwUnsignedChar);
+            if (!builds.contains(kGameBuilds[b]) && !againstUnsigned) {
+                continue;
+            }
             reads[b] = readArenaFile(bytes, kMaxArenas - arenasRead_[b], kGameBuilds[b]);
             if (builds.contains(kGameBuilds[b])) {
                 perBuild[b] = findingsOf(reads[b], arenasRead_[b], source);

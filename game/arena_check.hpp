@@ -71,6 +71,11 @@ class ArenaChecker {
     }
 
   private:
+    /// Checks `bytes` with one reading for all of `builds` where they all read it alike, into
+    /// `out`; false, having done nothing, where they might not.
+    bool checkAlike(std::string_view bytes, const ArenaSource& source, BuildSet builds,
+                    std::vector<Diagnostic>& out);
+
     std::array<int, kGameBuilds.size()> arenasRead_{};
 };
 
