@@ -14,6 +14,7 @@
 #include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
+#include "game/misplaced_files.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/pk3_reader.hpp"
 
@@ -65,6 +66,21 @@ class LooseFilesReader final : public game::ArchiveReader {
   private:
     const std::vector<CheckRun::LooseFile>& files_;
 };
+
+/// The kind of archive other than zip a pk3 file is, by its first bytes; nothing when it is none
+/// or cannot be read.
+std::optional<std::string_view> otherArchiveKind(const CheckRun::Pk3InFolder& pk3) {
+    try {
+        const auto bytes = pk3.open();
+        std::array<char, 512> head{};
+        const auto got = bytes->readAt(0, head.data(), head.size());
+        return got <= 0 ? std::nullopt
+                        : game::misplaced::otherArchiveKind(
+                              std::string_view(head.data(), static_cast<std::size_t>(got)));
+    } catch (const pk3::ReadError&) {
+        return std::nullopt;
+    }
+}
 
 bool startsAsZip(std::string_view bytes) {
     return bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06");
@@ -164,10 +180,12 @@ void CheckRun::checkStandardInput() {
 void CheckRun::checkPath(const fs::path& path) {
     const int filesBefore = totals_.files, unreadableBefore = totals_.unreadable;
     // The errors that say why an input lists no arena file, each with its fix: an arena file
-    // where the menu does not look (AR318), an archive zipped with its folder (AR307).
+    // where the menu does not look (AR318), an archive zipped with its folder (AR307), an
+    // archive of another kind (AR330).
     const auto causesFound = [this] {
         int count = 0;
-        for (const auto code : {game::rule("AR318").code, game::rule("AR307").code}) {
+        for (const auto code :
+             {game::rule("AR318").code, game::rule("AR307").code, game::rule("AR330").code}) {
             const auto found = totals_.byCode.find(std::string(code));
             count += found == totals_.byCode.end() ? 0 : found->second;
         }
@@ -361,6 +379,20 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         report(fileOf(finding), entryOf(finding), {finding.diagnostic}, &related);
     };
     sink.unreadable = [&](const game::ArchiveFinding& finding, const std::string& problem) {
+        // An archive of another kind renamed to .pk3 is a mistake with a fix, not a file that
+        // could not be read.
+        if (finding.archive && *finding.archive < pk3s.size() && finding.entry.empty()) {
+            if (const auto kind = otherArchiveKind(pk3s[*finding.archive])) {
+                report(fileOf(finding), {},
+                       {game::finding(game::rule("AR330"), 0,
+                                      "a " + std::string(*kind) +
+                                          " archive, not a zip: the game reads only zip "
+                                          "archives and loads nothing from it; pack its files "
+                                          "again as a zip (scripts/ and maps/ at the top) and "
+                                          "name it .pk3")});
+                return;
+            }
+        }
         unreadable(where(finding), problem);
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };

@@ -310,6 +310,7 @@ class GameFolderCheck {
         std::size_t records = 0;
         std::vector<std::pair<std::string, std::string>> misplacedArenas; // entry, fix
         std::size_t macMetadata = 0;
+        std::vector<std::string> nestedPk3s;
         std::vector<Holders*> usedHere; // the paths whose copy the game reads is in this archive
         const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
             ++records;
@@ -335,6 +336,9 @@ class GameFolderCheck {
                 top.add(name);
                 // Files only: a zip also holds a record for each folder of __MACOSX/.
                 macMetadata += misplaced::isMacMetadata(name) && !name.ends_with('/') ? 1 : 0;
+            }
+            if (!loose && arena::endsWithIgnoringCase(name, ".pk3") && !name.ends_with('/')) {
+                nestedPk3s.emplace_back(entry.name);
             }
             if (auto listed = paths::listedArenaName(name)) {
                 listName(archive, entry, std::move(*listed));
@@ -388,6 +392,12 @@ class GameFolderCheck {
                 finding(archive, std::move(entry), 0, rule("AR318"),
                         "an arena file the menu does not list: " + fix);
             }
+        }
+        for (auto& nested : nestedPk3s) {
+            finding(archive, std::move(nested), 0, rule("AR331"),
+                    "a pk3 inside a pk3: the game opens only the pk3 files of its game folder, "
+                    "never one inside another, so it reads nothing of this one; put it in the "
+                    "game folder (main/) beside the others instead");
         }
         if (macMetadata > 0) {
             finding(archive, {}, 0, rule("AR319"),

@@ -110,4 +110,26 @@ std::optional<std::string> strayLevelshotMap(std::string_view name) {
     return arena::toLowerAscii(file.substr(0, file.size() - extension->size()));
 }
 
+std::optional<std::string_view> otherArchiveKind(std::string_view head) {
+    constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
+        {"Rar!\x1A\x07", "RAR"},
+        {"7z\xBC\xAF\x27\x1C", "7-Zip"},
+        {"\x1F\x8B", "gzip"},
+        {"BZh", "bzip2"},
+        {"\xFD"
+         "7zXZ",
+         "xz"},
+    };
+    for (const auto& [signature, kind] : kSignatures) {
+        if (head.starts_with(signature)) {
+            return kind;
+        }
+    }
+    // A POSIX tar names its format after the 257 bytes of the first file's name and fields.
+    if (head.size() >= 262 && head.substr(257, 5) == "ustar") {
+        return "tar";
+    }
+    return std::nullopt;
+}
+
 } // namespace game::misplaced

@@ -42,4 +42,9 @@ std::optional<std::string> strayBspMap(std::string_view name);
 /// archive: its file name less its extension, lowered. Nothing for any other entry.
 std::optional<std::string> strayLevelshotMap(std::string_view name);
 
+/// The kind of archive `head` (a file's first 512 bytes, or all of a shorter one) starts as when
+/// it is none the game reads: "RAR", "7-Zip", "gzip", "bzip2", "xz" or "tar", told by their
+/// signatures. Nothing for a zip or anything else.
+std::optional<std::string_view> otherArchiveKind(std::string_view head);
+
 } // namespace game::misplaced

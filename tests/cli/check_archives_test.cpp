@@ -68,6 +68,45 @@ TEST_F(CheckArchives, ABzip2EntryIsReadAsEachBuildsUnzipCodeReadsIt) {
                                    "entries"));
 }
 
+TEST_F(CheckArchives, AnArchiveOfAnotherKindRenamedToPk3IsNamedByItsKind) {
+    std::string tar(1024, '\0');
+    tar.replace(0, 19, "scripts/beach.arena");
+    tar.replace(257, 6, std::string("ustar\0", 6));
+    const std::pair<std::string, std::string> kinds[] = {
+        {"RAR", std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(100, 'r')},
+        {"7-Zip", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + std::string(100, 's')},
+        {"gzip", std::string("\x1F\x8B\x08\x00", 4) + std::string(100, 'g')},
+        {"tar", tar},
+    };
+    for (const auto& [kind, bytes] : kinds) {
+        const auto path = folder.path() / ("mp_" + kind + ".pk3");
+        std::ofstream(path, std::ios::binary) << bytes;
+        const auto run = runCli({"check", path.string()});
+        EXPECT_EQ(run.status, 1) << kind << run.out << run.err;
+        EXPECT_EQ(run.out, path.string() + ": error: a " + kind +
+                               " archive, not a zip: the game reads only zip archives and loads "
+                               "nothing from it; pack its files again as a zip (scripts/ and "
+                               "maps/ at the top) and name it .pk3 [AR330]\n"
+                               "0 arena files checked: 1 error, 0 warnings\n")
+            << kind;
+        EXPECT_EQ(run.err, "") << kind;
+    }
+}
+
+TEST_F(CheckArchives, APk3InsideAPk3IsNamed) {
+    const auto inner =
+        zip("inner/mp_forest.pk3",
+            {{"maps/mp_forest.bsp", "IBSP"}, {"scripts/mp_forest.arena", arenaFor("mp_forest")}});
+    std::ifstream in(inner, std::ios::binary);
+    const std::string innerBytes((std::istreambuf_iterator<char>(in)), {});
+    const auto pk3 = zip("mp_pack.pk3", {{"mp_forest.pk3", innerBytes, 0}});
+    const auto run = runCli({"check", pk3});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(pk3 + ":mp_forest.pk3: warning: a pk3 inside a pk3: the game "
+                                         "opens only the pk3 files of its game folder"));
+    EXPECT_THAT(run.out, HasSubstr("[AR316]")); // and so it lists no map
+}
+
 TEST_F(CheckArchives, FolderOfPk3sIsSearchedAsTheGameSearchesIt) {
     const auto pak5 = zip("main/pak5.pk3", {{"maps/x.bsp", "IBSP"},
                                             {"levelshots/x.tga", "TGA"},
