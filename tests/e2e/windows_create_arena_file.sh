@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A map maker's run of the Windows program under Wine, with a window manager, started with Qt's
 # own options (which it must not take): the window comes up active, fixed and centred, the name
-# typed at once with é pasted in, the types ticked, the numbers typed, the file chosen in Windows'
-# own Save As dialog by a name without an extension (an existing file, taken as it is without an
-# overwrite question), Create, and the exact bytes on disk, é as 0xE9 through the system's code
-# page. The next Save As opens on that file; a folder that is not there gives Windows' own words
+# typed at once with é pasted in (Alt with letters changes nothing), the types ticked, the numbers
+# typed, the file chosen in Windows' own Save As dialog by a name without an extension (an
+# existing file, taken as it is without an overwrite question), Create, and the exact bytes on
+# disk, é as 0xE9 through the system's code page. The next Save As opens on that file; a folder that is not there gives Windows' own words
 # for it. No settings are left in the registry. Pictures of both windows go to SHOTS when given.
 # Usage: windows_create_arena_file.sh LAUNCHER PROGRAM.exe PROBE.exe [SHOTS]
 launcher=$1
@@ -26,6 +26,7 @@ picture_of "$main" main-window.png
 xdotool key ctrl+a
 xdotool type --delay 20 'Assault on the Fortress of '
 paste_text 'Bréhat'
+xdotool key alt+s alt+x alt+c     # no access keys: the name stays as typed
 click_in_client "$main" 56 81     # round time limit
 xdotool key End BackSpace BackSpace
 xdotool type --delay 20 '25'
