@@ -21,9 +21,16 @@ inline bool isZip(std::string_view name) {
     return arena::endsWithIgnoringCase(name, ".zip");
 }
 
-/// True for a name ending in ".arena", ".pk3" or ".zip", in any letter case.
+/// True for an arena file Notepad saved with its ".txt" added: ".arena.txt", in any letter case.
+/// The menu lists none, and the check names each with its right name.
+inline bool isArenaSavedAsText(std::string_view name) {
+    return arena::endsWithIgnoringCase(name, ".arena.txt");
+}
+
+/// True for a name ending in ".arena", ".arena.txt", ".pk3" or ".zip", in any letter case.
 inline bool isArenaSource(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) || isPk3(name) || isZip(name);
+    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) || isArenaSavedAsText(name) ||
+           isPk3(name) || isZip(name);
 }
 
 } // namespace cli

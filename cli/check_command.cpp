@@ -251,6 +251,10 @@ void CheckRun::checkFolder(const fs::path& folder) {
                     if (startsAsZip(bytes)) {
                         report(where, {}, {zipNotNamedPk3(name)});
                         checkPk3s(arena::displayPath(found.path()), {{name, where, open}});
+                    } else if (isArenaSavedAsText(name)) {
+                        // Named with its fix (AR114), but no arena file the menu lists: a folder
+                        // of nothing else lists no map (AR316).
+                        report(where, {}, game::ArenaChecker().check(bytes, {name, {}}));
                     } else {
                         checkArenaBytes(where, name, bytes);
                     }
@@ -317,8 +321,10 @@ std::vector<CheckRun::LooseFile> CheckRun::looseFilesOf(const fs::path& folder) 
         files.insert(files.end(), found.begin(), found.end());
         return true;
     };
-    if (add("scripts",
-            [](std::string_view name) { return arena::endsWithIgnoringCase(name, ".arena"); })) {
+    // An arena file saved as text is listed too, for the check to name it with its right name.
+    if (add("scripts", [](std::string_view name) {
+            return arena::endsWithIgnoringCase(name, ".arena") || isArenaSavedAsText(name);
+        })) {
         looseScripts_.insert(folder / "scripts");
     }
     add("maps", [](std::string_view name) { return arena::endsWithIgnoringCase(name, ".bsp"); });

@@ -342,7 +342,7 @@ class GameFolderCheck {
             }
             if (auto listed = paths::listedArenaName(name)) {
                 listName(archive, entry, std::move(*listed));
-            } else if (auto fix = misplaced::arenaFileFix(name); fix && !loose) {
+            } else if (auto fix = misplaced::arenaFileFix(name)) {
                 misplacedArenas.emplace_back(entry.name, std::move(*fix));
             }
             const auto copy = [&] {

@@ -74,7 +74,10 @@ std::string mapCutMessage(const std::string& map, const map_command::MapArgument
 /// is written in, which is how the map's name compares with it.
 std::string ownMapName(std::string_view fileName) {
     const auto slash = fileName.find_last_of("/\\");
-    const auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    if (arena::endsWithIgnoringCase(title, ".arena.txt")) {
+        title.remove_suffix(4); // Notepad's ".txt", which AR114 names: the map is of the rest
+    }
     return arena::toAnsiCodePage(arena::mapNameFromFileTitle(title));
 }
 

@@ -145,6 +145,30 @@ TEST_F(CheckArchives, InputWithNoArenaFileTheGameListsIsAnError) {
     EXPECT_THAT(run.out, Not(HasSubstr("mp_c.bsp: warning")));
 }
 
+TEST_F(CheckArchives, ALooseArenaFileSavedAsTextIsNamedInAFolderCheck) {
+    // In an install's main/, among its pk3 files, and in a folder of nothing else.
+    zip("main/pak1.pk3", {{"maps/x.bsp", "IBSP"}});
+    const auto main = folder.path() / "main";
+    fs::create_directories(main / "scripts");
+    fs::create_directories(main / "maps");
+    std::ofstream(main / "maps" / "mp_forest.bsp") << "IBSP";
+    const auto text = main / "scripts" / "mp_forest.arena.txt";
+    std::ofstream(text, std::ios::binary) << arenaFor("mp_forest");
+    auto run = runCli({"check", main.string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(text.string() + ": error: an arena file the menu does not list: "
+                                                   "the name ends in \".txt\""));
+    EXPECT_THAT(run.out, HasSubstr("rename it to scripts/mp_forest.arena [AR318]"));
+    // Its map is named with it, not once more as a map no arena names.
+    EXPECT_THAT(run.out, Not(HasSubstr("mp_forest.bsp: warning")));
+    run = runCli({"check", (main / "scripts").string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(text.string() + ": warning: the file's name does not end in "
+                                                   "\".arena\""));
+    EXPECT_THAT(run.out, Not(HasSubstr("differs from the file's own name")));
+    EXPECT_THAT(run.out, HasSubstr("[AR316]"));
+}
+
 TEST_F(CheckArchives, FindsTheDirectoryBehindAPrefixALongCommentOrManyEntries) {
     const std::string arena = arenaFor("beach");
     std::vector<testsupport::ZipEntry> many{{"maps/beach.bsp", "IBSP"},
