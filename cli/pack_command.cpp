@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -362,7 +363,8 @@ class PackRun {
         }
         if (*kind != arena::FileKind::Regular) {
             throw CannotPack("cannot write " + arena::displayText(outputShown_) + ": " +
-                             arena::kNotRegularFile);
+                             (*kind == arena::FileKind::Folder ? std::strerror(EISDIR)
+                                                               : arena::kNotRegularFile));
         }
         if (!options_.force && !pk3::endsWithZipComment(output_, pk3::kPackComment)) {
             throw CannotPack(arena::displayText(outputShown_) +

@@ -1,8 +1,12 @@
 #include "pk3/replaced_file.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -126,6 +130,123 @@ void flushFolder(const fs::path& folder) {
 }
 #endif
 
+/// The new files being written, removed when the run is ended from outside (SIGINT, SIGTERM,
+/// SIGHUP; on Windows Ctrl+C, Ctrl+Break and closing the console), so that nothing is left
+/// beside the target. Fixed slots of fixed size: a signal handler may not allocate or lock.
+class PendingFiles {
+  public:
+    static PendingFiles& instance() {
+        static PendingFiles files;
+        return files;
+    }
+
+    /// Takes note of `path`, being written through `descriptor`; the slot it took, or -1 when
+    /// none was free or the path is too long for one (the file then is only removed on the way
+    /// out of an ordinary run).
+    int add(const fs::path& path, int descriptor) {
+        const auto& native = path.native();
+        if (native.size() >= kLongest) {
+            return -1;
+        }
+        for (int slot = 0; slot < kSlots; ++slot) {
+            bool expected = false;
+            if (slots_[slot].taken.compare_exchange_strong(expected, true)) {
+                std::copy(native.begin(), native.end(), slots_[slot].path);
+                slots_[slot].path[native.size()] = 0;
+                slots_[slot].descriptor = descriptor;
+                slots_[slot].ready.store(true);
+                return slot;
+            }
+        }
+        return -1;
+    }
+
+    /// The file of `slot` is closed from now on: a handler only removes it by its name.
+    void markClosed(int slot) {
+        if (slot >= 0) {
+            slots_[slot].descriptor = -1;
+        }
+    }
+
+    void remove(int slot) {
+        if (slot >= 0) {
+            slots_[slot].ready.store(false);
+            slots_[slot].taken.store(false);
+        }
+    }
+
+  private:
+    static constexpr int kSlots = 8;
+    static constexpr std::size_t kLongest = 4096;
+    struct Slot {
+        std::atomic<bool> taken{false}, ready{false};
+        fs::path::value_type path[kLongest];
+        int descriptor = -1;
+    };
+
+    PendingFiles() { install(); }
+
+    /// Removes every file noted: only calls a signal handler may make.
+    static void removeAll() {
+        for (auto& slot : instance().slots_) {
+            if (slot.ready.load()) {
+#ifdef _WIN32
+                // Windows removes no file that is open without sharing its deletion.
+                if (slot.descriptor >= 0) {
+                    _close(slot.descriptor);
+                }
+                DeleteFileW(slot.path);
+#else
+                ::unlink(slot.path);
+#endif
+            }
+        }
+    }
+
+#ifdef _WIN32
+    static BOOL WINAPI onConsoleEvent(DWORD event) {
+        if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT ||
+            event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+            removeAll();
+        }
+        return FALSE; // and the process ends as it would have
+    }
+    static void install() {
+        SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    }
+#else
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static inline struct sigaction before_[std::size(kSignals)];
+
+    static void onSignal(int signal) {
+        removeAll();
+        // Then the signal does what it did before: restored and raised again, it is delivered
+        // as the handler returns.
+        for (std::size_t index = 0; index < std::size(kSignals); ++index) {
+            if (kSignals[index] == signal) {
+                ::sigaction(signal, &before_[index], nullptr);
+            }
+        }
+        ::raise(signal);
+    }
+    static void install() {
+        for (std::size_t index = 0; index < std::size(kSignals); ++index) {
+            ::sigaction(kSignals[index], nullptr, &before_[index]);
+            // A signal the caller ignores (nohup's SIGHUP) stays ignored.
+            if (before_[index].sa_handler == SIG_IGN) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = onSignal;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(kSignals[index], &action, nullptr);
+        }
+    }
+#endif
+
+    Slot slots_[kSlots];
+};
+
 } // namespace
 
 fs::path replacedTarget(const fs::path& path) {
@@ -214,6 +335,7 @@ ReplacedFile::ReplacedFile(fs::path target)
         arena::clearSystemError();
         file_ = arena::FileDescriptor(createNew(temporary_));
         if (file_.get() >= 0) {
+            pending_ = PendingFiles::instance().add(temporary_, file_.get());
             takeOverMode(file_.get(), target_);
             return;
         }
@@ -226,6 +348,7 @@ ReplacedFile::ReplacedFile(fs::path target)
 
 ReplacedFile::~ReplacedFile() {
     if (!committed_) {
+        PendingFiles::instance().remove(pending_);
         file_ = arena::FileDescriptor();
         std::error_code ignored;
         fs::remove(temporary_, ignored);
@@ -252,7 +375,9 @@ void ReplacedFile::commit() {
     if (!flushToDisk(file_.get())) {
         throw arena::WriteError(shown_, lastReason());
     }
-    // Closing is the last place a write can fail (a full disk on a network drive).
+    // Closing is the last place a write can fail (a full disk on a network drive). Until the
+    // rename a signal still removes the file, by its name alone.
+    PendingFiles::instance().markClosed(pending_);
     if (!arena::closeDescriptor(file_.release())) {
         throw arena::WriteError(shown_, lastReason());
     }
@@ -261,6 +386,7 @@ void ReplacedFile::commit() {
         throw arena::WriteError(shown_, reason);
     }
     committed_ = true;
+    PendingFiles::instance().remove(pending_);
     flushFolder(target_.parent_path());
 }
 

@@ -2,7 +2,8 @@
 // A file written safely: its bytes go into a new file beside the target, which is renamed over
 // the target only when every byte is written and the file is closed, so the target is at any time
 // either what it was or the whole new file. A run that stops before leaves the target untouched
-// and removes the new file.
+// and removes the new file, and so does one ended by SIGINT, SIGTERM or SIGHUP (on Windows, by
+// Ctrl+C or closing its console).
 
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +45,7 @@ class ReplacedFile {
   private:
     std::filesystem::path shown_, target_, temporary_;
     arena::FileDescriptor file_;
+    int pending_ = -1; // its slot among the files a signal removes
     bool committed_ = false;
 };
 

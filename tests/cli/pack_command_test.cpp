@@ -186,6 +186,12 @@ TEST_F(PackCommand, AnArchiveItDidNotMakeIsReplacedOnlyWithForce) {
     EXPECT_EQ(testsupport::readBytes(out()), "someone's notes");
     EXPECT_EQ(pack({"--force"}).status, 0);
     EXPECT_EQ(entriesOf(out()).size(), 9u);
+    // A folder is said to be one, not taken for a device.
+    fs::remove(out());
+    fs::create_directory(out());
+    const auto folder = pack({"--force"});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "rtcw-arena pack: cannot write " + out().string() + ": Is a directory\n");
 }
 
 #ifndef _WIN32
