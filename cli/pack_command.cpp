@@ -50,6 +50,11 @@ using game::FoundFile;
 
 /// The largest file that goes into a pk3: a zip without Zip64 holds no more.
 constexpr std::size_t kMaxEntryBytes = 0xffffffffu;
+/// The most entries a zip without Zip64 counts (16 bits).
+constexpr std::size_t kMaxZipEntries = 0xffff;
+/// The count of entries from which the retail build's unzip code reads the count as negative
+/// (unzlocal_getShort's sign) and FS_LoadZipFile's tables go wrong.
+constexpr std::size_t kRetailEntries = 0x8000;
 
 struct PackOptions {
     std::string map;
@@ -178,16 +183,22 @@ class RootFolder {
     pk3::OpenedFile openLoose(std::string_view name) const {
         return handle_.openBelow(name, arena::displayPath(pathOf(name)));
     }
-    /// Why the loose file `name` is not to be taken: a link on its way leads out of the root.
-    std::optional<pk3::ReadError> leadsOut(std::string_view name) const {
+    /// What opening the loose file `name` tells before it is read: its size, or the link on
+    /// its way that leads out of the root. Nothing of either when it cannot be opened at all
+    /// (reading it for the archive says why).
+    struct LooseFile {
+        std::optional<std::uint64_t> size;
+        std::optional<pk3::ReadError> outside;
+    };
+    LooseFile inspect(std::string_view name) const {
         try {
-            openLoose(name);
+            return {openLoose(name).regularSize(), std::nullopt};
         } catch (const pk3::ReadError& error) {
             if (error.fault() == pk3::ReadFault::outsideRoot) {
-                return error;
+                return {std::nullopt, error};
             }
         }
-        return std::nullopt;
+        return {};
     }
     /// The root's pk3 files, in the byte order of their names.
     const std::vector<fs::path>& pk3Paths() const { return pk3Paths_; }
@@ -285,11 +296,16 @@ class PackRun {
                 context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
             }
             keepPlanFindings();
-            written_ = !options_.dryRun && !hasErrors();
+            written_ = !options_.dryRun && !hasErrors() && !unmakeable_;
             if (written_) {
                 write();
             }
-            checkResult();
+            // An archive past a limit cannot be made, or cannot be read by the build the limit
+            // is of, nor held in memory to be checked: its finding says why, once, even when
+            // that build is left out.
+            if (!limitPassed_) {
+                checkResult();
+            }
         } catch (const CannotPack& problem) {
             context_.err << "rtcw-arena pack: " << problem.what() << '\n';
             return kExitBadUsage;
@@ -409,13 +425,24 @@ class PackRun {
         // link names (a folder from someone else can carry such links): it is refused here, at
         // planning time, and again when the file is read for the archive.
         for (const auto& file : plan_.packed) {
-            if (const auto out = root_->leadsOut(file.name)) {
+            const auto loose = root_->inspect(file.name);
+            if (loose.outside) {
                 keep(shownBelowRoot(file.name), {},
                      game::finding(game::rule("AR430"), 0,
-                                   file.name + " (" + file.usedBy + "): " + out->reason() +
+                                   file.name + " (" + file.usedBy +
+                                       "): " + loose.outside->reason() +
                                        "; pack takes nothing from outside the root"));
             }
+            if (loose.size && *loose.size > kMaxEntryBytes) {
+                keepLimit(game::finding(game::rule("AR431"), 0,
+                                        file.name + " (" + file.usedBy + ") holds " +
+                                            std::to_string(*loose.size) +
+                                            " bytes; a pk3 without Zip64 holds no file of 4 GiB "
+                                            "or more"),
+                          true);
+            }
         }
+        keepEntryLimits();
         // What check says of the archive (AR316), said before it is written: a map the menu
         // does not list is no release.
         const bool listed = std::any_of(plan_.packed.begin(), plan_.packed.end(), [](auto& file) {
@@ -423,6 +450,35 @@ class PackRun {
         });
         if (!listed) {
             keep(outputShown_, {}, noListedArena());
+        }
+    }
+
+    /// A limit of the archive's format or of a build's loading of it that the plan passes.
+    /// `unmakeable`: no archive without Zip64 can hold the plan, whatever the builds.
+    void keepLimit(game::Diagnostic diagnostic, bool unmakeable) {
+        unmakeable_ = unmakeable_ || unmakeable;
+        limitPassed_ = true;
+        keep(shownBelowRoot("maps/" + map_ + ".bsp"), {}, diagnostic);
+    }
+
+    /// The count of entries, known from the plan, held against what the zip format without
+    /// Zip64 holds and what each build loads, before anything is written.
+    void keepEntryLimits() {
+        const auto entries = plan_.packed.size();
+        const auto count = std::to_string(entries) + " files would go in";
+        if (entries > kMaxZipEntries) {
+            keepLimit(game::finding(game::rule("AR431"), 0,
+                                    count + "; a pk3 without Zip64 holds at most 65535 entries "
+                                            "(and the retail build loads fewer than 32768)"),
+                      true);
+        } else if (entries >= kRetailEntries) {
+            // The count is read as a signed 16-bit number by the retail build's unzip code.
+            auto retail = game::finding(game::rule("AR431"), 0,
+                                        count + "; the retail build reads an entry count of 32768 "
+                                                "or more as negative and crashes loading the "
+                                                "pk3 (FS_LoadZipFile)");
+            retail.builds = game::BuildSet{game::GameBuild::retail};
+            keepLimit(retail, false);
         }
     }
 
@@ -632,6 +688,8 @@ class PackRun {
     std::set<std::string> seen_;
     std::vector<std::string> problems_;
     int errors_ = 0, warnings_ = 0;
+    bool limitPassed_ = false; // a limit of the format or of a build kept as a finding
+    bool unmakeable_ = false;  // one of the format itself: no archive can be made
 };
 
 } // namespace

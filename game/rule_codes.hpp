@@ -103,6 +103,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR412", DiagnosticLevel::warning, "a file the map uses is not in its pk3, and no game folder was found to look in"},
     {"AR413", DiagnosticLevel::error,   "a pk3 stands where the game never loads it"},
     {"AR430", DiagnosticLevel::error,   "a file the map uses is a symbolic link that leads out of the root"},
+    {"AR431", DiagnosticLevel::error,   "the map's files pass a limit of the pk3 format or of a build's loading of it"},
     // clang-format on
 };
 
@@ -606,6 +607,12 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "Replace the link by a copy of the file it should name, below the root, or point it at a file inside the root.",
      "main/sound/beach/theme.wav -> /home/me/sounds/theme.wav",
      "main/sound/beach/theme.wav: the file itself"},
+    {"AR431",
+     "A zip archive without Zip64 counts its entries in 16 bits and sizes in 32 (65,535 entries, files under 4 GiB); the retail build's unzip code reads the count as a signed number (unzlocal_getShort), so FS_LoadZipFile sizes its tables from a negative count for 32,768 entries or more and crashes.",
+     "pack writes nothing; a pk3 made otherwise with that many entries crashes the retail build as it starts, on every client that holds it.",
+     "Use fewer files: leave the ones the game's own pk3s hold to them, or split the map's files across pk3s of fewer than 32,768 entries.",
+     "40,000 files would go in",
+     "30,000 files in mp_beach.pk3, the rest left to the game's own pk3s"},
     // clang-format on
 };
 

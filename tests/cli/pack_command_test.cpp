@@ -2,6 +2,8 @@
 // out, the bytes being the same from run to run, the safe replacing of an archive, and the check
 // of the result alone and in the folder's search order.
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
@@ -37,7 +39,7 @@ constexpr const char* kArena = "{\r\nmap\t\t\t\"beach\"\r\nlongname\t\t\"Beach L
 class PackCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        testsupport::BspLayout layout;
+        auto& layout = layout_;
         layout.shaders = {{"textures/beach/sand"},
                           {"textures/beach/water"},
                           {"textures/common/caulk", 0x80},
@@ -79,10 +81,11 @@ class PackCommand : public ::testing::Test {
     }
 
     /// The entries of the archive at `path`, each as "name method".
-    static std::vector<std::string> entriesOf(const fs::path& path) {
+    static std::vector<std::string> entriesOf(const fs::path& path,
+                                              game::GameBuild build = game::GameBuild::retail) {
         std::string problem;
         auto reader = pk3::openPk3(pk3::archiveInMemory(bytes_ = testsupport::readBytes(path)),
-                                   game::GameBuild::retail, problem);
+                                   build, problem);
         std::vector<std::string> names;
         if (reader) {
             reader->forEachEntry([&](const game::ArchiveEntry& entry) {
@@ -95,6 +98,7 @@ class PackCommand : public ::testing::Test {
 
     testsupport::TempFolder folder_;
     std::string bsp_;
+    testsupport::BspLayout layout_;
     static inline std::string bytes_; // the archive read last, which its reader views
 };
 
@@ -251,6 +255,57 @@ TEST_F(PackCommand, ARootThousandsOfLevelsDeepIsWalkedOnlyAsDeepAsTheGameOpensFi
     EXPECT_EQ(run.err, "");
 }
 #endif
+
+TEST_F(PackCommand, EntryCountsPastALimitAreRefusedBeforeAnythingIsWritten) {
+    ASSERT_EQ(pack().status, 0);
+    const auto earlier = testsupport::readBytes(out()); // pack's own, which it may replace
+    const auto many = main() / "sound" / "many";
+    fs::create_directories(many);
+    constexpr int kSounds = 65600; // with the map's 9 files, past the 65,535 of a zip
+    for (int sound = 0; sound < kSounds; ++sound) {
+        std::ofstream(many / (std::to_string(sound) + ".wav")) << "w";
+    }
+    const auto useSounds = [&](int count) {
+        auto layout = layout_;
+        for (int sound = 0; sound < count; ++sound) {
+            layout.entities += "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/many/" +
+                               std::to_string(sound) + ".wav\"\n}\n";
+        }
+        put("maps/beach.bsp", testsupport::bspBytes(layout));
+    };
+    const auto bsp = (main() / "maps/beach.bsp").string();
+    // The list of 40,000 names is left out of a failure's message.
+    const auto has = [](const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    };
+
+    useSounds(40000);
+    const auto retail = pack({"--quiet"});
+    EXPECT_EQ(retail.status, 1);
+    EXPECT_TRUE(has(retail.out, bsp + ": error: 40009 files would go in; the retail build reads "
+                                      "an entry count of 32768 or more as negative and crashes "
+                                      "loading the pk3 (FS_LoadZipFile) (retail) [AR431]\n"))
+        << retail.out.substr(0, 2000);
+    EXPECT_EQ(testsupport::readBytes(out()), earlier);
+    // For a build that loads it: written, and checked.
+    const auto iortcw = pack({"--builds=iortcw", "--quiet"});
+    EXPECT_EQ(iortcw.status, 0) << iortcw.out.substr(0, 2000) << iortcw.err;
+    EXPECT_EQ(entriesOf(out(), game::GameBuild::iortcw).size(), 40009u);
+
+    useSounds(kSounds);
+    for (const auto& builds : {"--builds=retail,iortcw,iortcw-arm", "--builds=iortcw"}) {
+        const auto run = pack({"--dry-run", builds});
+        EXPECT_EQ(run.status, 1) << builds;
+        EXPECT_EQ(run.err, "") << builds;
+        EXPECT_TRUE(has(run.out, "in   sound/many/65599.wav (noise of target_speaker")) << builds;
+        EXPECT_TRUE(has(run.out, bsp + ": error: 65609 files would go in; a pk3 without Zip64 "
+                                       "holds at most 65535 entries"))
+            << builds;
+    }
+    putFile(out(), earlier);
+    EXPECT_EQ(pack({"--builds=iortcw", "--quiet"}).status, 1);
+    EXPECT_EQ(testsupport::readBytes(out()), earlier);
+}
 
 TEST_F(PackCommand, AMapOfAnotherGameIsRefusedWithTheVersionFinding) {
     testsupport::BspLayout layout;
