@@ -404,8 +404,9 @@ class GameFolderCheck {
                     std::to_string(macMetadata) +
                         " of its entries are macOS metadata (__MACOSX/, .DS_Store, ._ files), "
                         "which the game has no use for and the checks leave aside; zip the files "
-                        "without them (Finder's Compress adds them: use zip -X -r or a packer "
-                        "that leaves them out)");
+                        "again without them (Finder's Compress adds them), in the folder that "
+                        "holds scripts/ and maps/: " +
+                        misplaced::zipWithoutMacMetadata(fileName(archive)));
         }
         // The copy found last in this archive is the one read: the directory's pass is over.
         for (auto* holders : usedHere) {

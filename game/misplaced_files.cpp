@@ -110,6 +110,23 @@ std::optional<std::string> strayLevelshotMap(std::string_view name) {
     return arena::toLowerAscii(file.substr(0, file.size() - extension->size()));
 }
 
+std::string zipWithoutMacMetadata(std::string_view pk3Name) {
+    // zip's patterns match across folders: '*/.*' takes .DS_Store and ._ files at any depth.
+    auto target = "../" + std::string(pk3Name);
+    const bool plain = std::all_of(target.begin(), target.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-' || c == '/' || c == '+';
+    });
+    if (!plain) {
+        std::string quoted = "'";
+        for (const char c : target) {
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        target = quoted + "'";
+    }
+    return "zip -X -r " + target + " . -x '.*' '*/.*' '__MACOSX/*'";
+}
+
 std::optional<std::string_view> otherArchiveKind(std::string_view head) {
     constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
         {"Rar!\x1A\x07", "RAR"},

@@ -42,6 +42,10 @@ std::optional<std::string> strayBspMap(std::string_view name);
 /// archive: its file name less its extension, lowered. Nothing for any other entry.
 std::optional<std::string> strayLevelshotMap(std::string_view name);
 
+/// The command that zips the files of the current folder into `../<pk3Name>` without what macOS
+/// adds (a plain `zip -X -r` keeps .DS_Store and ._ files), as a shell takes it.
+std::string zipWithoutMacMetadata(std::string_view pk3Name);
+
 /// The kind of archive `head` (a file's first 512 bytes, or all of a shorter one) starts as when
 /// it is none the game reads: "RAR", "7-Zip", "gzip", "bzip2", "xz" or "tar", told by their
 /// signatures. Nothing for a zip or anything else.

@@ -508,7 +508,7 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
     {"AR319",
      "The game opens no file of what macOS adds to a zip (__MACOSX/, .DS_Store, ._ files), except a ._ file in scripts/: FS_GetFileList lists it as any .arena name, and UI_LoadArenasFromFile reads it and finds no arena.",
      "Nothing, besides room taken in the menu's list of arena files.",
-     "Zip the files without them: zip -X -r, or a packer that leaves them out.",
+     "Zip the files again without them, in the folder that holds scripts/ and maps/: zip -X -r ../mp_forest.pk3 . -x '.*' '*/.*' '__MACOSX/*' (a plain zip -X -r keeps them), or a packer that leaves them out.",
      "__MACOSX/scripts/._mp_forest.arena",
      "(no such entry)"},
     {"AR320",

@@ -1,5 +1,6 @@
 // rtcw-arena check on real pk3 files, read as the game reads them.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -167,6 +168,43 @@ TEST_F(CheckArchives, ALooseArenaFileSavedAsTextIsNamedInAFolderCheck) {
                                                    "\".arena\""));
     EXPECT_THAT(run.out, Not(HasSubstr("differs from the file's own name")));
     EXPECT_THAT(run.out, HasSubstr("[AR316]"));
+}
+
+TEST_F(CheckArchives, TheFixOfMacMetadataLeavesItOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs Info-ZIP's zip through a POSIX shell";
+#else
+    // The folder as Finder leaves it, zipped as it stands, then again with the command AR319
+    // gives, run as given.
+    const auto map = folder.path() / "mp_mac";
+    fs::create_directories(map / "scripts");
+    fs::create_directories(map / "maps");
+    fs::create_directories(map / "levelshots");
+    std::ofstream(map / "scripts" / "mp_mac.arena") << arenaFor("mp_mac");
+    std::ofstream(map / "maps" / "mp_mac.bsp") << "IBSP";
+    std::ofstream(map / "levelshots" / "mp_mac.jpg") << "JFIF";
+    for (const auto* metadata : {".DS_Store", "scripts/.DS_Store", "maps/._mp_mac.bsp"}) {
+        std::ofstream(map / metadata) << "Bud1";
+    }
+    const auto pk3 = folder.path() / "mp_mac.pk3";
+    const auto zipHere = [&](const std::string& command) {
+        fs::remove(pk3);
+        return std::system(("cd '" + map.string() + "' && " + command + " >/dev/null").c_str());
+    };
+    ASSERT_EQ(zipHere("zip -X -r ../mp_mac.pk3 ."), 0);
+    auto run = runCli({"check", pk3.string()});
+    const std::string lead = "in the folder that holds scripts/ and maps/: ";
+    const auto start = run.out.find(lead);
+    const auto end = run.out.find(" [AR319]");
+    ASSERT_NE(start, std::string::npos) << run.out;
+    ASSERT_NE(end, std::string::npos) << run.out;
+    const auto fix = run.out.substr(start + lead.size(), end - start - lead.size());
+    EXPECT_EQ(fix, "zip -X -r ../mp_mac.pk3 . -x '.*' '*/.*' '__MACOSX/*'");
+    ASSERT_EQ(zipHere(fix), 0) << fix;
+    run = runCli({"check", pk3.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "1 arena file checked: 0 errors, 0 warnings\n");
+#endif
 }
 
 TEST_F(CheckArchives, FindsTheDirectoryBehindAPrefixALongCommentOrManyEntries) {
