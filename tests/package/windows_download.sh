@@ -6,7 +6,8 @@
 # installs for the user alone by default (the user's own program folder, HKCU, the user's Start
 # menu with Documents as the working folder, Explorer's "Check with RTCW Brenlow" on .pk3, .arena
 # and folders, whose command checks a pk3) and for all users with /ALLUSERS (Program Files, HKLM),
-# and each uninstaller takes all of it away again.
+# and each uninstaller takes all of it away again: the registry is as it was before, keys above
+# its own that the install made included.
 # Usage: windows_download.sh BUILD_FOLDER VERSION LAUNCHER SOURCE_FOLDER
 set -uo pipefail
 build=$1
@@ -121,6 +122,27 @@ windows_path() {
 unix_path() {
     "$launcher" winepath -u "$1" 2>/dev/null | tr -d '\r'
 }
+# The registry's keys below HKCU\Software and HKLM\Software, with their values, as text in FILE.
+# Left out: Wine's own note of the Linux menu entries it made for a Start menu entry (MenuFiles),
+# which Wine keeps after the entry goes; Windows has no such key.
+snapshot_registry() {
+    local root
+    for root in HKCU HKLM; do
+        "$launcher" reg export "$root\Software" "$(windows_path "$scratch/export.reg")" /y \
+            >/dev/null 2>&1 || fail "reg export $root\Software failed"
+        iconv -f UTF-16 -t UTF-8 "$scratch/export.reg" | tr -d '\r' |
+            awk '/^\[/ { wine = /\\Software\\Wine\\MenuFiles\]$/ } !wine'
+    done >"$1"
+}
+# Fails unless the registry is as FILE (a snapshot) holds it; shows what differs.
+expect_registry_as() {
+    snapshot_registry "$scratch/registry-now"
+    local differences
+    differences=$(diff "$1" "$scratch/registry-now") ||
+        fail "$2 left the registry otherwise than it found it:
+$differences"
+}
+
 # A pk3 the game lists without a finding, for the Explorer verb's check.
 mkdir -p "$scratch/pk3/scripts" "$scratch/pk3/maps" "$scratch/pk3/levelshots"
 cp "$source/tests/arena/golden/beach.arena" "$scratch/pk3/scripts/"
@@ -136,10 +158,11 @@ status=$?
 reg_exists "HKCU\\$uninstall_key" && fail "on Windows 8.1 the installer still installed"
 
 # Installs with `options`, then checks what the install of `root` (HKCU or HKLM) holds in the
-# folder `expected`, and that the uninstaller removes it.
+# folder `expected`, and that the uninstaller removes it and leaves the registry as the snapshot
+# `before` holds it: every key the install made goes, and only those.
 try_install() {
-    local root=$1 expected=$2
-    shift 2
+    local root=$1 expected=$2 before=$3
+    shift 3
     timeout 120 "$launcher" "$installer" /S "$@" >"$scratch/install.log" 2>&1 ||
         fail "the installer ($*) ended with status $?: $(cat "$scratch/install.log")"
     local location
@@ -212,13 +235,14 @@ try_install() {
     for key in "${verb_keys[@]}"; do
         reg_exists "$root\\$key" && fail "the uninstaller ($*) left $root\\$key"
     done
-    reg_exists "$root\\Software\\Classes\\SystemFileAssociations\\.arena" &&
-        fail "the uninstaller ($*) left the key it made for .arena"
+    expect_registry_as "$before" "the install and uninstall ($*)"
 }
 
 local_app_data=$("$launcher" cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
 program_files=$("$launcher" cmd /c echo '%ProgramFiles%' 2>/dev/null | tr -d '\r')
-try_install HKCU "$local_app_data\\Programs\\RTCW Brenlow"
+snapshot_registry "$scratch/registry-before"
+try_install HKCU "$local_app_data\\Programs\\RTCW Brenlow" "$scratch/registry-before"
+snapshot_registry "$scratch/registry-before"
 # What the installer before this one left of an install for all users: its Start menu folder
 # with its two entries, and its key of the maker's. Installing again takes them away.
 common_menu=$(unix_path "$("$launcher" cmd /c echo '%ProgramData%' 2>/dev/null | tr -d '\r')")
@@ -227,10 +251,11 @@ mkdir -p "$old_menu"
 touch "$old_menu/RTCW Brenlow.lnk" "$old_menu/Uninstall.lnk"
 "$launcher" reg add 'HKLM\Software\Corvane\RTCW Brenlow' /v 'Start Menu Folder' /d 'RTCW Brenlow' /f \
     >/dev/null 2>&1
-try_install HKLM "$program_files\\RTCW Brenlow" /ALLUSERS
+try_install HKLM "$program_files\\RTCW Brenlow" "$scratch/registry-before" /ALLUSERS
 [ -e "$old_menu" ] && fail "the install for all users left the earlier installer's Start menu folder"
 reg_exists 'HKLM\Software\Corvane' && fail "the install for all users left the earlier installer's key"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS: $name.zip and $name.exe hold both programs, which run from the zip and from an install" \
-    "for the user alone and for all users, and the uninstaller takes each away"
+    "for the user alone and for all users; the uninstaller takes each away, the registry as it" \
+    "was"
