@@ -4,6 +4,7 @@
 #include <climits>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "arena/arena.hpp"
 #include "arena/display_text.hpp"
@@ -150,8 +151,13 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
         // Once the path is left out, the name may be right.
         if (!arena::equalsIgnoringCase(ownName, map) &&
             !(holdsThePath && arena::equalsIgnoringCase(ownName, bare))) {
-            add(out, rule("AR211"), read.line, read.valueColumn,
-                "map " + shown(map) + " differs from the file's own name " + shown(ownName));
+            // Written to a stream, not joined with +: GCC copies a literal of known length in
+            // fixed-size pieces, stored without their NUL, and the binary would hold "...own nam"
+            // against the next literal, which lintian takes for a misspelt word of the package.
+            std::ostringstream message;
+            message << "map " << shown(map) << " differs from the file's own name "
+                    << shown(ownName);
+            add(out, rule("AR211"), read.line, read.valueColumn, message.str());
         }
     }
 }
