@@ -236,6 +236,12 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
             return kExitFailure;
         }
     }
+    // A script that left out --name gets the window's start name, which is no map's: said on
+    // standard error, beside the findings (a report in JSON or SARIF holds findings alone).
+    if (!options.nameGiven && options.report.format == ReportFormat::gcc) {
+        err << "rtcw-arena write: no --name given: wrote the display name \""
+            << arena::displayText(options.longName) << "\", the window's start value\n";
+    }
     // The file stays written whatever the checker finds: the findings are advice, on standard
     // error, as standard output may hold the file itself.
     auto report = options.report;
@@ -263,8 +269,8 @@ void addWriteCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<WriteOptions>();
     auto* command = app.add_subcommand(
         "write", "Write an arena file, byte for byte as the window's Create does");
-    command->add_option("--name", options->longName, "The map's display name")
-        ->capture_default_str();
+    auto* name = command->add_option("--name", options->longName, "The map's display name")
+                     ->capture_default_str();
     command->add_flag("--multiplayer", options->gameTypes.multiplayer,
                       "Offer Multiplayer (the default when no game type is given)");
     command->add_flag("--stopwatch", options->gameTypes.stopwatch, "Offer Stopwatch");
@@ -300,7 +306,8 @@ void addWriteCommand(CLI::App& app, CommandContext& context) {
                       "\".arena\", or it holds a zip or a NUL byte) or has other names (hard "
                       "links)");
     addReportOptions(*command, options->report, false);
-    command->callback([options, &context] {
+    command->callback([options, name, &context] {
+        options->nameGiven = name->count() > 0;
         context.run = [options, &context] { return runWrite(*options, context); };
     });
 }

@@ -18,6 +18,7 @@ struct WriteOptions {
     std::string file; // "-": standard output
     std::string map;  // the map name for standard output, which has no file name to give one
     std::string longName{arena::kStartLongName};
+    bool nameGiven = false;       // --name was given, be it the default name itself
     arena::GameTypeSet gameTypes; // none set means Multiplayer, as in the window
     std::string timeLimit{arena::kStartTimeLimit};
     std::string axisRespawnTime{arena::kStartAxisRespawnTime};

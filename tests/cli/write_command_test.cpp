@@ -30,17 +30,25 @@ class WriteCommand : public ::testing::Test {
 TEST_F(WriteCommand, DefaultsGiveTheGoldenFile) {
     const auto run = runCli({"write", target("beach.arena")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // A script that forgot --name hears which name went in, on standard error only.
+    EXPECT_EQ(run.err, "rtcw-arena write: no --name given: wrote the display name \"Beach "
+                       "Landing\", the window's start value\n");
+    EXPECT_EQ(run.out, "");
     EXPECT_TRUE(sameBytes(readBytes(target("beach.arena")),
                           readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
+    // Given, even as that same name, it is no news; nor in a report of findings as data.
+    EXPECT_EQ(runCli({"write", "--name", "Beach Landing", target("beach.arena")}).err, "");
+    EXPECT_EQ(runCli({"write", "--format=json", target("beach.arena")}).err.find("no --name"),
+              std::string::npos);
 }
 
 TEST_F(WriteCommand, TakesTheFileNameInUtf8) {
     using testsupport::kNameOutsideCodePage;
     const auto mapFolder = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);
     fs::create_directory(mapFolder);
-    const auto run = runCli({"write", folder.path().string() + "/" +
-                                          std::string(kNameOutsideCodePage) + "/beach.arena"});
+    const auto run =
+        runCli({"write", "--name", "Beach Landing",
+                folder.path().string() + "/" + std::string(kNameOutsideCodePage) + "/beach.arena"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, ""); // the check after writing found the file and read it
     EXPECT_TRUE(sameBytes(readBytes(mapFolder / "beach.arena"),
@@ -344,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteUsageError, ::testing::ValuesIn(kUsageCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriteCommand, WritesTheBytesToStandardOutputAndReportsOnError) {
-    const auto run = runCli({"write", "--map", "beach", "-"});
+    const auto run = runCli({"write", "--name", "Beach Landing", "--map", "beach", "-"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(sameBytes(run.out, readBytes(fs::path(BRENLOW_GOLDEN_DIR) / "beach.arena")));
     EXPECT_EQ(run.err, "");
