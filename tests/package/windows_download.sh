@@ -255,7 +255,31 @@ try_install HKLM "$program_files\\RTCW Brenlow" "$scratch/registry-before" /ALLU
 [ -e "$old_menu" ] && fail "the install for all users left the earlier installer's Start menu folder"
 reg_exists 'HKLM\Software\Corvane' && fail "the install for all users left the earlier installer's key"
 
+# An install for one scope beside one for the other: silently the two stand side by side, unless
+# /REMOVEOTHER removes the other first (its folder, its entry, the keys it made).
+snapshot_registry "$scratch/registry-before"
+user_folder=$(unix_path "$local_app_data\\Programs\\RTCW Brenlow")
+all_folder=$(unix_path "$program_files\\RTCW Brenlow")
+silent_install() {
+    timeout 120 "$launcher" "$installer" /S "$@" >"$scratch/install.log" 2>&1 ||
+        fail "the installer ($*) ended with status $?: $(cat "$scratch/install.log")"
+}
+silent_install
+silent_install /ALLUSERS
+reg_exists "HKCU\\$uninstall_key" && reg_exists "HKLM\\$uninstall_key" ||
+    fail "a silent install for all users without /REMOVEOTHER did not leave the user's own beside it"
+silent_install /REMOVEOTHER
+reg_exists "HKLM\\$uninstall_key" && fail "/REMOVEOTHER left the install for all users in Apps"
+[ -e "$all_folder" ] && fail "/REMOVEOTHER left $program_files\\RTCW Brenlow: $(ls "$all_folder")"
+reg_exists "HKCU\\$uninstall_key" || fail "after /REMOVEOTHER there is no install for the user"
+silent_install /ALLUSERS /REMOVEOTHER
+reg_exists "HKCU\\$uninstall_key" && fail "/ALLUSERS /REMOVEOTHER left the user's own install in Apps"
+[ -e "$user_folder" ] && fail "/ALLUSERS /REMOVEOTHER left the user's folder: $(ls "$user_folder")"
+"$launcher" "$all_folder/Uninstall.exe" /S >/dev/null 2>&1
+wait_until 120 uninstalled "$all_folder" "HKLM\\$uninstall_key"
+expect_registry_as "$scratch/registry-before" "installs for both scopes, each removing the other,"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS: $name.zip and $name.exe hold both programs, which run from the zip and from an install" \
     "for the user alone and for all users; the uninstaller takes each away, the registry as it" \
-    "was"
+    "was, and /REMOVEOTHER removes the other scope's install first"

@@ -2,8 +2,9 @@
 # The installer as a user clicks through it under Wine: its refusal of an older Windows and each
 # page are pictured into SHOTS_FOLDER (installer-0-old-windows.png, installer-1-welcome.png ...
 # installer-5-finish.png), each page as it stands when Enter takes it on; the first and last pages
-# show our own picture, the "Start RTCW Brenlow" box of the last page starts the window program,
-# and the silent uninstaller takes the install away again.
+# show our own picture, the "Start RTCW Brenlow" box of the last page starts the window program;
+# an install for all users beside it asks whether to remove it first
+# (installer-6-other-install.png), and the silent uninstaller takes the install away again.
 # Usage: windows_installer_pages.sh BUILD_FOLDER VERSION LAUNCHER SHOTS_FOLDER SOURCE_FOLDER
 set -uo pipefail
 build=$1
@@ -25,6 +26,15 @@ fail() {
 # The bounded waits of the end-to-end tests: each by the clock, so that a slow try on a busy
 # machine does not stretch it.
 source "$source/tests/e2e/x_server.sh"
+not_there() {
+    [ ! -e "$1" ]
+}
+running() {
+    kill -0 "$1" 2>/dev/null
+}
+not() {
+    ! "$@"
+}
 
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; fail "cpack could not make the installer"; }
@@ -45,6 +55,18 @@ window_shown() {
     window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$window" ]
 }
 
+# Pictures the message box `window` into FILE once it holds still.
+picture_box() {
+    local previous= now=
+    for _ in $(seq 20); do
+        import -window "$1" "$2" 2>/dev/null
+        now=$(md5sum <"$2")
+        [ "$now" = "$previous" ] && break
+        previous=$now
+        sleep 0.3
+    done
+}
+
 # On a Windows older than 10 it says so in a message box of its own (pictured as
 # installer-0-old-windows.png), installs nothing, and ends when the box is closed.
 "$launcher" reg add 'HKCU\Software\Wine\AppDefaults\old-windows.exe' /v Version /d win81 /f \
@@ -54,14 +76,7 @@ cp "$installer" "$scratch/old-windows.exe"
 setup_pid=$!
 refusal=$(window_named "^RTCW Brenlow $version Setup\$")
 [ -n "$refusal" ] || fail "on Windows 8.1 the installer showed no message"
-previous=
-for _ in $(seq 20); do
-    import -window "$refusal" "$shots/installer-0-old-windows.png" 2>/dev/null
-    now=$(md5sum <"$shots/installer-0-old-windows.png")
-    [ "$now" = "$previous" ] && break
-    previous=$now
-    sleep 0.3
-done
+picture_box "$refusal" "$shots/installer-0-old-windows.png"
 xdotool key --window "$refusal" Return
 wait "$setup_pid"
 status=$?
@@ -117,14 +132,26 @@ program_pid=$(xdotool getwindowpid "$main" 2>/dev/null)
 wait "$setup_pid" 2>/dev/null
 setup_pid=
 
-# The install was for the user alone, the page's default: its uninstaller takes it away.
+# The install was for the user alone, the page's default. An install for all users beside it
+# says so and offers to remove it first (pictured as installer-6-other-install.png); Cancel there
+# installs nothing.
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\RTCW Brenlow'
+"$launcher" "$installer" /ALLUSERS >/dev/null 2>&1 &
+setup_pid=$!
+question=$(window_named "^RTCW Brenlow $version Setup\$")
+[ -n "$question" ] || fail "an install for all users beside the user's own asked nothing"
+picture_box "$question" "$shots/installer-6-other-install.png"
+xdotool key --window "$question" Escape
+wait_until 60 not running "$setup_pid" || fail "Cancel on the question did not end the installer"
+wait "$setup_pid" 2>/dev/null
+setup_pid=
+"$launcher" reg query "${key/HKCU/HKLM}" >/dev/null 2>&1 &&
+    fail "Cancel on the question still installed for all users"
+
+# The uninstaller takes the user's install away.
 location=$("$launcher" reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *InstallLocation *REG_SZ *//p')
 [ -n "$location" ] || fail "the install made no entry in Apps and Features under HKCU"
-not_there() {
-    [ ! -e "$1" ]
-}
 folder=$("$launcher" winepath -u "$location" 2>/dev/null | tr -d '\r')
 "$launcher" "$folder/Uninstall.exe" /S >/dev/null 2>&1
 wait_until 120 not_there "$folder"
