@@ -43,7 +43,8 @@ for file in usr/bin/rtcw-brenlow usr/bin/rtcw-arena usr/share/applications/rtcw-
     $icons/scalable/apps/rtcw-brenlow.svg usr/share/metainfo/com.example.rtcw_brenlow.metainfo.xml \
     usr/share/man/man1/rtcw-arena.1.gz usr/share/man/man1/rtcw-brenlow.1.gz \
     usr/share/doc/rtcw-brenlow/copyright usr/share/doc/rtcw-brenlow/changelog.Debian.gz \
-    usr/share/bash-completion/completions/rtcw-arena usr/share/zsh/vendor-completions/_rtcw-arena; do
+    usr/share/bash-completion/completions/rtcw-arena usr/share/zsh/vendor-completions/_rtcw-arena \
+    usr/share/doc/rtcw-brenlow/radiant-build-menu.xml; do
     grep -qxF "./$file" <<<"$contents" || fail "the package lacks /$file"
 done
 

@@ -66,7 +66,7 @@ expect_programs_run_from() {
 
 unzip -q "$scratch/cpack/$name.zip" -d "$scratch/unzipped"
 unpacked=$scratch/unzipped/$name
-for file in rtcw-brenlow.exe rtcw-arena.exe README.txt LICENSE.txt; do
+for file in rtcw-brenlow.exe rtcw-arena.exe README.txt LICENSE.txt radiant-build-menu.xml; do
     [ -f "$unpacked/$file" ] || fail "the zip lacks $name/$file: $(unzip -Z1 "$scratch/cpack/$name.zip")"
 done
 for program in rtcw-brenlow.exe rtcw-arena.exe; do
