@@ -389,9 +389,12 @@ class Planner {
             take(*found, usedBy, effect, at);
             auto diagnostic =
                 finding(rule("AR403"), at.line,
-                        shown + " (" + usedBy + "): the retail build finds no " +
+                        // Worded to end on the retail build, whose finding it is: the
+                        // suffix that names that build follows.
+                        shown + " (" + usedBy + "): iortcw loads " + found->name +
+                            ", but the retail build finds no " +
                             (candidates.size() == 2 ? std::string(".tga or .jpg") : file) +
-                            " and draws the missing-texture pattern; iortcw loads " + found->name);
+                            " and draws the missing-texture pattern");
             diagnostic.builds = BuildSet{GameBuild::retail};
             plan_.findings.push_back({at.file, std::move(diagnostic)});
             return true;

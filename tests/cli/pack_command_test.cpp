@@ -174,7 +174,10 @@ TEST_F(PackCommand, AnImageOnlyIortcwLoadsIsAnErrorOfTheRetailBuildAlone) {
     fs::rename(main() / "textures/beach/sand.tga", main() / "textures/beach/sand.png");
     const auto both = pack();
     EXPECT_EQ(both.status, 1);
-    EXPECT_THAT(both.out, HasSubstr("iortcw loads textures/beach/sand.png"));
+    // Worded to end on the build it names, as its suffix does.
+    EXPECT_THAT(both.out, HasSubstr("iortcw loads textures/beach/sand.png, but the retail build "
+                                    "finds no .tga or .jpg and draws the missing-texture pattern "
+                                    "(retail) [AR403]"));
     EXPECT_FALSE(fs::exists(out()));
     const auto iortcw = pack({"--builds=iortcw,iortcw-arm"});
     EXPECT_EQ(iortcw.status, 0) << iortcw.out;

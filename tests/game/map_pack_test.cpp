@@ -209,8 +209,8 @@ TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
     ASSERT_THAT(codes(plan), ElementsAre("maps/beach.bsp AR403", "scripts/beach.shader AR403"));
     EXPECT_EQ(plan.findings[0].diagnostic.builds, game::BuildSet{game::GameBuild::retail});
     EXPECT_THAT(plan.findings[0].diagnostic.message,
-                HasSubstr("the retail build finds no .tga or .jpg and draws the missing-texture "
-                          "pattern; iortcw loads textures/beach/leaf.png"));
+                HasSubstr("iortcw loads textures/beach/leaf.png, but the retail build finds no "
+                          ".tga or .jpg and draws the missing-texture pattern"));
     EXPECT_THAT(plan.findings[1].diagnostic.message, HasSubstr("finds no textures/beach/rock.jpg"));
     EXPECT_EQ(plan.findings[1].diagnostic.line, 4);
 }
