@@ -68,6 +68,10 @@ class ArenaTokenizer {
     explicit ArenaTokenizer(std::string_view text, GameBuild build = GameBuild::retail)
         : text_(text), build_(build) {}
 
+    /// Notes no comment with quotes from now on: a reader that keeps a copy of the tokenizer at
+    /// each of thousands of places copies no list that grows with the text.
+    void noteNoComments() { noteComments_ = false; }
+
     /// The next token. Returns nothing at the end of the text and, when `crossLines` is false,
     /// at a line end that comes before the next token; the line end is then consumed, so the
     /// next call starts on the following line. A quoted empty token ("") comes back with empty
@@ -111,6 +115,7 @@ class ArenaTokenizer {
     int nulColumn_ = 0;
     int highByteLine_ = 0;
     int highByteColumn_ = 0;
+    bool noteComments_ = true;
     std::vector<std::pair<int, int>> commentsWithQuote_;
 };
 

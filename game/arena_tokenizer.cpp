@@ -62,7 +62,7 @@ bool ArenaTokenizer::skipComment() {
     const bool glued = pos_ > 0 && text_[pos_ - 1] == '"';
     int quotes = 0;
     const auto note = [&] {
-        if (quotes % 2 == 1 || (glued && quotes > 0)) {
+        if (noteComments_ && (quotes % 2 == 1 || (glued && quotes > 0))) {
             commentsWithQuote_.emplace_back(line, column);
         }
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace game {
 namespace {
@@ -192,15 +193,21 @@ BspReading readBsp(std::string_view bytes) {
             drawn[number] = true;
         }
     }
+    // Each name's first place in the list, so a fogs lump of any size is looked up in time
+    // that grows with it alone.
+    std::unordered_map<std::string, std::size_t> indexOf;
+    for (std::size_t index = contents.shaders.size(); index-- > 0;) {
+        indexOf[contents.shaders[index]] = index;
+    }
     for (std::size_t at = 0; at < fogs->size(); at += kBspFogBytes) {
         // R_LoadFogs looks the fog's shader up by its name, not through the shaders lump.
-        const auto name = nameAt(*fogs, at);
-        const auto known = std::find(contents.shaders.begin(), contents.shaders.end(), name);
-        if (known == contents.shaders.end()) {
-            contents.shaders.push_back(name);
+        auto name = nameAt(*fogs, at);
+        const auto [known, added] = indexOf.try_emplace(name, contents.shaders.size());
+        if (added) {
+            contents.shaders.push_back(std::move(name));
             drawn.push_back(true);
         } else {
-            drawn[static_cast<std::size_t>(known - contents.shaders.begin())] = true;
+            drawn[known->second] = true;
         }
     }
     for (std::size_t index = 0; index < drawn.size(); ++index) {

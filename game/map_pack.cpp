@@ -1,6 +1,7 @@
 #include "game/map_pack.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -329,8 +330,24 @@ class Planner {
         }
     }
 
-    /// R_FindShader: a definition of a shader script, or else an image of the name.
+    /// R_FindShader: a definition of a shader script, or else an image of the name. Shaders that
+    /// a definition names (a sunshader, say) wait in a work list until the one that names them
+    /// is done, so a chain of any length is followed without growing the stack.
     void shader(const std::string& name, const std::string& usedBy, const Source& at) {
+        pendingShaders_.push_back({name, usedBy, at});
+        if (followingShaders_) {
+            return;
+        }
+        followingShaders_ = true;
+        while (!pendingShaders_.empty()) {
+            const auto next = std::move(pendingShaders_.front());
+            pendingShaders_.pop_front();
+            followShader(next.name, next.usedBy, next.at);
+        }
+        followingShaders_ = false;
+    }
+
+    void followShader(const std::string& name, const std::string& usedBy, const Source& at) {
         const auto key = shaderKey(name);
         if (key.empty() || !shadersSeen_.insert(key).second) {
             return;
@@ -458,8 +475,14 @@ class Planner {
             soundScriptsLoaded_ = true;
             const auto list = folder_.find(std::string(kSoundScriptList));
             const auto text = list ? folder_.read(*list, kMaxReadBytes) : EntryBytes{};
+            // A script the list names again is the same file: read once.
+            std::set<std::string> read;
             for (const auto& script : soundScriptFiles(text.bytes)) {
-                const auto file = folder_.find(paths::pathKey(script));
+                const auto key = paths::pathKey(script);
+                if (!read.insert(key).second) {
+                    continue;
+                }
+                const auto file = folder_.find(key);
                 if (!file) {
                     continue;
                 }
@@ -516,6 +539,12 @@ class Planner {
     PackPlan plan_;
     std::set<std::string> takenKeys_, missingNames_, shadersSeen_, modelsSeen_, soundScripts_;
     bool soundScriptsLoaded_ = false;
+    struct PendingShader {
+        std::string name, usedBy;
+        Source at;
+    };
+    std::deque<PendingShader> pendingShaders_; // named while another shader is followed
+    bool followingShaders_ = false;
     std::map<std::string, ScriptedSound> scriptedSounds_;
     std::optional<std::vector<std::vector<const ShaderLibrary*>>> tiers_;
 };

@@ -185,6 +185,8 @@ ShaderScript::ShaderScript(std::string text)
     // is skipped as a whole section, any other word is a name, and the scan goes on at the next
     // line (SkipRestOfLine).
     ArenaTokenizer scan(*text_, GameBuild::retail);
+    // A copy of the scan stays at every name; no script finding needs the comments.
+    scan.noteNoComments();
     while (auto token = scan.next(true)) {
         if (token->text == "{") {
             if (!skipBracedSection(scan)) {

@@ -60,9 +60,12 @@ class MemoryFolder final : public game::MapFolder {
     }
     game::EntryBytes read(const game::FoundFile& file, std::size_t limit) override {
         const auto key = game::paths::pathKey(file.name);
+        ++reads[key];
         const auto& bytes = file.loose() ? loose_.at(key).second : std::get<2>(stock_.at(key));
         return {bytes.substr(0, limit), {}};
     }
+
+    std::map<std::string, int> reads; // how often each file was read, by key
 
   private:
     std::map<std::string, std::pair<std::string, std::string>> loose_;
@@ -232,6 +235,47 @@ TEST(MapPack, ASoundScriptNameIsFollowedThroughTheGamesListOfSoundScripts) {
     EXPECT_THAT(names(plan.missing), ElementsAre("sound/world/bird2.wav"));
     EXPECT_THAT(codes(plan), ElementsAre("maps/beach.bsp AR403", "maps/beach.bsp AR407"));
     EXPECT_THAT(plan.findings[1].diagnostic.message, HasSubstr("\"nosuchsound\""));
+}
+
+TEST(MapPack, HostileShapesAreFollowedInTimeAndMemoryThatGrowWithThem) {
+    testsupport::BspLayout layout;
+    layout.shaders = {{"s0"}, {"c0"}};
+    layout.surfaceShaders = {0, 1};
+    layout.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
+                      "{\n\"classname\" \"target_speaker\"\n\"noise\" \"birds\"\n}\n";
+    for (int fog = 0; fog < 80000; ++fog) {
+        layout.fogs.push_back("f" + std::to_string(fog % 100));
+    }
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
+    // 30,000 shaders, each the sunshader of the one before: followed without a stack frame
+    // for each.
+    std::string chain;
+    for (int shader = 0; shader < 30000; ++shader) {
+        chain += "s" + std::to_string(shader) + "\n{\n\tsunshader s" + std::to_string(shader + 1) +
+                 "\n}\n";
+    }
+    folder.addLoose("scripts/chain.shader", chain);
+    // A comment holding a quote on each of 20,000 lines, which the scan once copied at every
+    // name.
+    std::string comments;
+    for (int line = 0; line < 20000; ++line) {
+        comments += "c" + std::to_string(line) + " // \"\n";
+    }
+    folder.addLoose("scripts/comments.shader", comments);
+    // One sound script listed 5,000 times: read once.
+    std::string list;
+    for (int listed = 0; listed < 5000; ++listed) {
+        list += "world.sounds\n";
+    }
+    folder.addLoose("sound/scripts/filelist.txt", list);
+    folder.addLoose("sound/scripts/world.sounds", "birds\n{\n\tsound sound/bird.wav\n}\n");
+    folder.addLoose("sound/bird.wav", "bird");
+
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(names(plan.missing), ::testing::Contains("s30000"));
+    EXPECT_THAT(names(plan.packed), ::testing::Contains("sound/bird.wav"));
+    EXPECT_EQ(folder.reads["sound/scripts/world.sounds"], 1);
 }
 
 TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
