@@ -4,10 +4,27 @@
 // runs under, and under a Turkish one lowers "I" to a dotless i.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace arena {
+
+/// True when every byte of `text` is below 0x80. Eight bytes at a time: it runs over every arena
+/// file a check reads.
+inline bool isAscii(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) {
+            return false;
+        }
+    }
+    return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
 
 inline char toLowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -347,6 +347,12 @@ bool isUtf16(std::string_view bytes) {
 /// straight double quotes: a word processor's or web page's quotes, which are no quotes to
 /// COM_ParseExt.
 std::optional<std::pair<int, int>> curlyQuote(std::string_view bytes) {
+    // Nearly no file holds a byte a curly quote starts with: looked for at memchr's pace first.
+    if (bytes.find('\x93') == std::string_view::npos &&
+        bytes.find('\x94') == std::string_view::npos &&
+        bytes.find('\xE2') == std::string_view::npos) {
+        return std::nullopt;
+    }
     int line = 1;
     std::size_t lineStart = 0;
     bool quoted = false;
@@ -395,9 +401,7 @@ void checkHowSaved(std::string_view bytes, Findings& out) {
 /// is such a file.
 bool textReadsAlike(std::string_view bytes) {
     constexpr std::size_t kWellShortOfTheLimits = kMaxTokenLength / 2;
-    return bytes.size() < kWellShortOfTheLimits &&
-           std::none_of(bytes.begin(), bytes.end(),
-                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return bytes.size() < kWellShortOfTheLimits && arena::isAscii(bytes);
 }
 
 /// Whether the builds' stores give the same answer for every key of `read`: no arena holds two

@@ -1,7 +1,5 @@
 #include "game/file_name_checks.hpp"
 
-#include <algorithm>
-
 #include "arena/arena.hpp"
 #include "arena/ascii_case.hpp"
 
@@ -25,7 +23,10 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
     }
     // The Windows builds get the name in the ANSI code page, the others as the system spells it
     // (UTF-8 here); the longer of the two counts.
-    const auto bytes = std::max(name.size(), arena::toAnsiCodePage(name).size());
+    // ASCII is itself in every code page: only another name is converted to be measured.
+    const auto bytes = arena::isAscii(name)
+                           ? name.size()
+                           : std::max(name.size(), arena::toAnsiCodePage(name).size());
     if (bytes > kLongestArenaFileName) {
         out.push_back(finding(rule("AR115"), 0,
                               "the file's name is " + std::to_string(bytes) +
