@@ -346,6 +346,13 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                 return std::unique_ptr<game::ArchiveReader>();
             }
         };
+        archive.crashes = [&pk3](game::GameBuild build) -> std::optional<std::string> {
+            try {
+                return pk3::Pk3Archive(pk3.open()).crashesLoading(build);
+            } catch (const pk3::ReadError&) {
+                return std::nullopt;
+            }
+        };
         archives.push_back(std::move(archive));
     }
     if (!loose.empty()) {

@@ -287,7 +287,14 @@ class GameFolderCheck {
         std::string problem;
         auto reader = archives_[archive].open(order_.unzip, problem);
         if (!reader && unreadable_.insert(archive).second) {
-            report_.unreadable({archive, {}, {}}, problem);
+            const auto& crashes = archives_[archive].crashes;
+            if (auto why = crashes ? crashes(order_.unzip) : std::nullopt) {
+                finding(archive, {}, 0, rule("AR332"),
+                        *why + ": the game does not start while it is in its folder; pack fewer "
+                               "than 32768 files into one pk3");
+            } else {
+                report_.unreadable({archive, {}, {}}, problem);
+            }
         }
         return reader;
     }

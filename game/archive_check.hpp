@@ -58,6 +58,10 @@ struct FolderArchive {
     /// Opens the archive as `build`'s unzip code reads it; returns null with `problem` set when
     /// it cannot be read.
     std::function<std::unique_ptr<ArchiveReader>(GameBuild build, std::string& problem)> open;
+    /// Why `build` crashes loading the archive, asked only of one `open` refused: the game then
+    /// does not start, an error of that build rather than a file that could not be read. Unset,
+    /// or nothing: it does not crash.
+    std::function<std::optional<std::string>(GameBuild build)> crashes;
     bool looseFiles = false;
 };
 

@@ -337,7 +337,8 @@ struct Record {
 /// What `unzOpen` and FS_LoadZipFile make of the end of the directory.
 struct Opening {
     std::optional<Directory> directory;
-    std::string problem; // when none
+    std::string problem;  // when none
+    bool crashes = false; // none, and loading it crashes the game
 };
 
 Opening notAnArchive(const ArchiveSource& source) {
@@ -367,9 +368,11 @@ Opening openRetail(ArchiveSource& source) {
     if (entries >= 0x8000) {
         // The count, sign-extended, sizes FS_LoadZipFile's tables: their sizes wrap to negative
         // ints and Z_Malloc clears about 4 GiB.
-        return {std::nullopt, "its end record counts " + std::to_string(entries) +
-                                  " entries; the retail build reads 32768 or more as a negative "
-                                  "count and crashes loading the archive (FS_LoadZipFile)"};
+        return {std::nullopt,
+                "its end record counts " + std::to_string(entries) +
+                    " entries; the retail build reads 32768 or more as a negative count and "
+                    "crashes loading the archive (FS_LoadZipFile)",
+                true};
     }
     return {Directory{record.u32(16), end - endOfDirectory, entries}, {}};
 }
@@ -833,6 +836,14 @@ std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
     }
     const auto& directory = *opening.directory;
     return std::make_unique<Pk3Reader>(source_, unzip, directory);
+}
+
+std::optional<std::string> Pk3Archive::crashesLoading(game::GameBuild build) {
+    if (unzipOf(build) != Unzip::retail) {
+        return std::nullopt;
+    }
+    auto opening = openRetail(*source_);
+    return opening.crashes ? std::optional<std::string>(std::move(opening.problem)) : std::nullopt;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ class Pk3Archive {
     /// open it as a pk3 (or, for the retail build, crashes loading it). iortcw reads alike on
     /// either kind of char.
     std::unique_ptr<game::ArchiveReader> reader(game::GameBuild build, std::string& problem);
+
+    /// Why `build` crashes loading the archive (the retail build, an entry count of 32768 or
+    /// more), or nothing where it does not.
+    std::optional<std::string> crashesLoading(game::GameBuild build);
 
     /// Whether the retail build and iortcw open, list and read the archive alike, so that one
     /// check of it holds for both: the same directory found, the same records listed the same

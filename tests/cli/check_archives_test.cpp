@@ -207,6 +207,26 @@ TEST_F(CheckArchives, TheFixOfMacMetadataLeavesItOut) {
 #endif
 }
 
+TEST_F(CheckArchives, AnArchiveOf32768EntriesIsTheRetailBuildsCrashAndReadByIortcw) {
+    std::vector<testsupport::ZipEntry> entries{{"maps/beach.bsp", "IBSP", 0},
+                                               {"levelshots/beach.jpg", "JFIF", 0},
+                                               {"scripts/beach.arena", arenaFor("beach"), 0}};
+    for (int i = static_cast<int>(entries.size()); i < 32768; ++i) {
+        entries.push_back({"s/" + std::to_string(i), "", 0});
+    }
+    const auto pk3 = zip("mp_huge.pk3", entries);
+    auto run = runCli({"check", pk3});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out, pk3 + ": error: its end record counts 32768 entries; the retail build "
+                             "reads 32768 or more as a negative count and crashes loading the "
+                             "archive (FS_LoadZipFile): the game does not start while it is in "
+                             "its folder; pack fewer than 32768 files into one pk3 (retail) "
+                             "[AR332]\n"
+                             "1 arena file checked: 1 error, 0 warnings\n");
+    run = runCli({"check", "--builds=iortcw", pk3});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 TEST_F(CheckArchives, FindsTheDirectoryBehindAPrefixALongCommentOrManyEntries) {
     const std::string arena = arenaFor("beach");
     std::vector<testsupport::ZipEntry> many{{"maps/beach.bsp", "IBSP"},

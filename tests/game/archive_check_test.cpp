@@ -72,6 +72,8 @@ struct FakeFolder {
     std::map<std::string, std::vector<FakeEntry>> iortcwEntries;
     /// Of those, the ones the retail build cannot open at all, and why.
     std::map<std::string, std::string> retailCannotOpen;
+    /// Of those, the ones it crashes loading, and why.
+    std::map<std::string, std::string> retailCrashes;
     std::vector<std::string> reads;
     int checked = 0;
 
@@ -106,6 +108,12 @@ struct FakeFolder {
                 return std::make_unique<FakeReader>(
                     differs && build != game::GameBuild::retail ? other->second : entries,
                     directoryProblems[name], reads, !differs);
+            };
+            archive.crashes = [this, name = name](game::GameBuild build) {
+                const auto crash = retailCrashes.find(name);
+                return build == game::GameBuild::retail && crash != retailCrashes.end()
+                           ? std::optional<std::string>(crash->second)
+                           : std::nullopt;
             };
             archive.looseFiles = loose && folder.size() == *loose;
             folder.push_back(std::move(archive));
@@ -160,6 +168,21 @@ TEST(ArchiveCheck, AnArchiveOnlyIortcwOpensIsCheckedAsIortcwReadsIt) {
                             "beach.pk3:scripts/beach.arena:1: error: the file must start with "
                             "\"{\", not \"broken\"; the game ignores the whole file (iortcw)"));
     EXPECT_EQ(folder.checked, 1);
+}
+
+TEST(ArchiveCheck, AnArchiveTheRetailBuildCrashesLoadingIsItsErrorAndIortcwsReadingStands) {
+    FakeFolder folder;
+    folder.add("huge.pk3", {{"maps/beach.bsp", "IBSP"},
+                            {"levelshots/beach.tga", "TGA"},
+                            {"scripts/beach.arena", arenaFor("beach")}});
+    folder.iortcwEntries["huge.pk3"] = folder.archives[0].second;
+    folder.retailCannotOpen["huge.pk3"] = "its end record counts 40001 entries";
+    folder.retailCrashes["huge.pk3"] = "its end record counts 40001 entries";
+    EXPECT_THAT(folder.check(),
+                ElementsAre("huge.pk3:0: error: its end record counts 40001 entries: the game "
+                            "does not start while it is in its folder; pack fewer than 32768 "
+                            "files into one pk3 (retail)"));
+    EXPECT_EQ(folder.checked, 1); // by iortcw
 }
 
 TEST(ArchiveCheck, AFolderOfMoreFindingsThanAreHeldBackGetsEachOnceForEveryBuild) {
