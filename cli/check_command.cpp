@@ -11,6 +11,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/folder_walk.hpp"
 #include "game/archive_check.hpp"
+#include "game/bsp_reader.hpp"
 #include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
@@ -80,6 +81,49 @@ std::optional<std::string_view> otherArchiveKind(const CheckRun::Pk3InFolder& pk
     } catch (const pk3::ReadError&) {
         return std::nullopt;
     }
+}
+
+/// The game's own pk3s directly in `folder`, by name; none when it is no folder.
+std::vector<fs::path> stockPk3sIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code failed;
+    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (game::isStockPk3Name(arena::displayPath(it->path().filename())) &&
+            it->is_regular_file(failed)) {
+            found.push_back(it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+/// The game folder `main` (letter case aside) that `folder` holds: the game's install folder.
+std::optional<fs::path> mainFolderIn(const fs::path& folder) {
+    std::error_code failed;
+    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (arena::equalsIgnoringCase(arena::displayPath(it->path().filename()), "main") &&
+            it->is_directory(failed)) {
+            return it->path();
+        }
+    }
+    return std::nullopt;
+}
+
+/// The largest .bsp read: no map the game loads comes near it.
+constexpr std::size_t kMaxBspBytes = std::size_t{1} << 30;
+
+/// Whether a .bsp starts as one the game loads: "IBSP" and the version it loads.
+bool isLoadedBspHeader(std::string_view bytes) {
+    if (bytes.size() < 8 || !bytes.starts_with("IBSP")) {
+        return false;
+    }
+    std::uint32_t version = 0;
+    for (int i = 3; i >= 0; --i) {
+        version = version << 8 | static_cast<unsigned char>(bytes[4 + i]);
+    }
+    return version == static_cast<std::uint32_t>(game::kBspVersion);
 }
 
 bool startsAsZip(std::string_view bytes) {
@@ -332,8 +376,57 @@ std::vector<CheckRun::LooseFile> CheckRun::looseFilesOf(const fs::path& folder) 
     return files;
 }
 
+bool CheckRun::isGameFolder(const fs::path& folder) {
+    const auto known = gameFolderKnown_.find(folder);
+    if (known != gameFolderKnown_.end()) {
+        return known->second;
+    }
+    const bool game = arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "main") ||
+                      !stockPk3sIn(folder).empty();
+    gameFolderKnown_.emplace(folder, game);
+    return game;
+}
+
+std::optional<CheckRun::Misplaced> CheckRun::whereGameNeverLooks(const fs::path& folder) {
+    std::error_code failed;
+    auto at = fs::absolute(folder.empty() ? fs::path(".") : folder, failed).lexically_normal();
+    if (failed || isGameFolder(at)) {
+        return std::nullopt;
+    }
+    // FS_AddGameDirectory loads the pk3s directly in the game folder: none below it, none in
+    // the install folder that holds it.
+    for (auto above = at.parent_path(); !above.empty() && above != above.parent_path();
+         above = above.parent_path()) {
+        if (isGameFolder(above)) {
+            return Misplaced{game::finding(game::rule("AR413"), 0,
+                                           "the game loads only the pk3s directly in its game "
+                                           "folder " +
+                                               arena::displayPath(above) +
+                                               ", none below it: it never loads this one; move "
+                                               "it there to play it"),
+                             above};
+        }
+    }
+    if (auto main = mainFolderIn(at)) {
+        return Misplaced{game::finding(game::rule("AR413"), 0,
+                                       "this is the game's install folder, whose pk3s the game "
+                                       "never loads: it loads them from its game folder " +
+                                           arena::displayPath(*main) +
+                                           "; move it there to play it"),
+                         *main};
+    }
+    return std::nullopt;
+}
+
 void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
                          const std::vector<LooseFile>& loose) {
+    if (followMaps_ && !pk3s.empty()) {
+        if (const auto never = whereGameNeverLooks(arena::pathFromUtf8(folder))) {
+            for (const auto& pk3 : pk3s) {
+                report(pk3.where, {}, {never->finding});
+            }
+        }
+    }
     std::vector<game::FolderArchive> archives;
     for (const auto& pk3 : pk3s) {
         game::FolderArchive archive;
@@ -409,10 +502,44 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         unreadable(where(finding), problem);
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
-    game::checkGameFolder(archives, checker_, sink, totals_.builds);
+    // Each map's .bsp is read in the directory's pass, once: what it names is kept, and
+    // followed once every archive of the folder is known.
+    mapsRead_.clear();
+    std::set<std::size_t> mapsSeen;
     if (followMaps_) {
+        sink.mapsListed = [&](std::size_t archive, game::ArchiveReader& reader,
+                              const std::vector<game::ArchiveReport::ListedMap>& maps) {
+            if (archive >= pk3s.size() || isStock(pk3s[archive].fileName) ||
+                !mapsSeen.insert(archive).second) {
+                return;
+            }
+            for (const auto& map : maps) {
+                // The header first: a .bsp whose start cannot be read, or of another game, is
+                // not unpacked whole; the game refuses it and names it when a server starts it.
+                const auto header = reader.read(map.position, game::kBspHeaderBytes);
+                if (!header.problem.empty() || !isLoadedBspHeader(header.bytes)) {
+                    continue;
+                }
+                auto bytes = reader.read(map.position, kMaxBspBytes);
+                if (!bytes.problem.empty()) {
+                    continue;
+                }
+                mapsRead_.push_back({archive, map.entry, game::readBspUses(bytes.bytes)});
+            }
+        };
+    }
+    game::checkGameFolder(archives, checker_, sink, totals_.builds);
+    if (followMaps_ && !mapsRead_.empty()) {
         checkMapFiles(arena::pathFromUtf8(folder), pk3s);
     }
+    mapsRead_.clear();
+}
+
+bool CheckRun::isStock(const std::string& name) const {
+    return game::isStockPk3Name(name) ||
+           std::any_of(stock_.begin(), stock_.end(), [&](const std::string& given) {
+               return arena::equalsIgnoringCase(given, name);
+           });
 }
 
 void CheckRun::setGameFolders(std::vector<fs::path> folders, std::vector<std::string> stock) {
@@ -421,21 +548,6 @@ void CheckRun::setGameFolders(std::vector<fs::path> folders, std::vector<std::st
 }
 
 namespace {
-
-/// The game's own pk3s directly in `folder`, by name; none when it is no folder.
-std::vector<fs::path> stockPk3sIn(const fs::path& folder) {
-    std::vector<fs::path> found;
-    std::error_code failed;
-    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
-         it.increment(failed)) {
-        if (game::isStockPk3Name(arena::displayPath(it->path().filename())) &&
-            it->is_regular_file(failed)) {
-            found.push_back(it->path());
-        }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 std::function<std::unique_ptr<game::ArchiveReader>(std::string&)>
 openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
@@ -457,29 +569,23 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
     for (const auto& pk3 : pk3s) {
         names.push_back(pk3.fileName);
     }
-    const auto isStock = [this](const std::string& name) {
-        return game::isStockPk3Name(name) ||
-               std::any_of(stock_.begin(), stock_.end(), [&](const std::string& given) {
-                   return arena::equalsIgnoringCase(given, name);
-               });
-    };
     std::vector<game::GameFolderFiles::Pk3> searched;
-    std::vector<std::size_t> inputOf; // into `pk3s`, for the pk3s checked
+    std::vector<std::size_t> archiveOf(pk3s.size(), pk3s.size()); // `pk3s` -> `searched`
     bool stockHere = false;
     for (const auto index : game::paths::pakSearchOrder(names).searched) {
         const bool stock = isStock(names[index]);
         stockHere = stockHere || stock;
+        archiveOf[index] = searched.size();
         searched.push_back({names[index], openAsRetail(pk3s[index].open), stock});
-        inputOf.push_back(index);
-    }
-    const auto checked = searched.size();
-    if (std::none_of(searched.begin(), searched.end(),
-                     [](const auto& pk3) { return !pk3.stock; })) {
-        return; // no map of its own: the game's pk3s are the game's concern
     }
     // A pk3 checked alone, or among others outside a game folder: the game's own pk3s of its
     // folder, or of the first game folder that holds them.
     std::vector<fs::path> stockFolders{folder.empty() ? fs::path(".") : folder};
+    // A pk3 where the game never looks (a release kept beside main/, one in main/maps/): the
+    // game folder it was meant for.
+    if (auto misplaced = whereGameNeverLooks(stockFolders[0])) {
+        stockFolders.push_back(std::move(misplaced->gameFolder));
+    }
     stockFolders.insert(stockFolders.end(), gameFolders_.begin(), gameFolders_.end());
     for (std::size_t at = 0; !stockHere && at < stockFolders.size(); ++at) {
         auto paths = stockPk3sIn(stockFolders[at]);
@@ -501,14 +607,19 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
         }
     }
     game::GameFolderFiles files(std::move(searched), {}, game::MapUse::check, stockHere);
-    for (std::size_t archive = 0; archive < checked; ++archive) {
-        if (files.pk3s()[archive].stock) {
-            continue;
+    for (const auto& read : mapsRead_) {
+        const auto archive = archiveOf[read.pk3];
+        if (archive == pk3s.size()) {
+            continue; // a pk3 the game does not load (AR304)
         }
-        const auto& where = pk3s[inputOf[archive]].where;
-        for (const auto& map : std::vector<std::string>(files.mapsOf(archive))) {
+        const auto& where = pk3s[read.pk3].where;
+        const auto entry = game::paths::untilNul(read.entry);
+        const auto map = std::string(entry.substr(5, entry.size() - 9)); // maps/<map>.bsp
+        {
             const auto view = files.mapView(map, archive);
-            const auto plan = game::planMapPack(map, *view, game::MapUse::check);
+            const game::FoundFile bsp{std::string(entry), names[read.pk3],
+                                      game::FileHome::thisArchive};
+            const auto plan = game::planMapFiles(map, bsp, read.uses, *view, game::MapUse::check);
             if (!stockHere && !saidNoGameFolder_ && !plan.missing.empty()) {
                 saidNoGameFolder_ = true;
                 std::string looked;
@@ -528,9 +639,7 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
                 // A .bsp the game cannot load is named by the game when a server starts it;
                 // what check adds is what a map that loads goes without.
                 const auto& code = found.diagnostic.code;
-                if (code == "AR401" || code == "AR402" ||
-                    (code == "AR310" &&
-                     game::paths::pathKey(found.file) == game::paths::bspPathKey(map))) {
+                if (code == "AR401" || code == "AR402") {
                     continue;
                 }
                 report(where, found.file, {found.diagnostic});

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "cli/command_context.hpp"
 #include "cli/reporter.hpp"
 #include "game/arena_check.hpp"
+#include "game/map_pack.hpp"
 #include "pk3/pk3_reader.hpp"
 
 namespace CLI {
@@ -98,6 +101,16 @@ class CheckRun {
     /// Follows what every map of the pk3s uses, as pack does, and reports what the game finds
     /// nowhere (or only where players may not have it). `folder` holds them.
     void checkMapFiles(const std::filesystem::path& folder, const std::vector<Pk3InFolder>& pk3s);
+    bool isStock(const std::string& pk3FileName) const;
+    /// A game folder: one named main (letter case aside), or one that holds the game's own pk3s.
+    bool isGameFolder(const std::filesystem::path& folder);
+    /// The finding for the pk3s of `folder` when the game never loads a pk3 from there, and
+    /// the game folder they were plainly meant for.
+    struct Misplaced {
+        game::Diagnostic finding;
+        std::filesystem::path gameFolder;
+    };
+    std::optional<Misplaced> whereGameNeverLooks(const std::filesystem::path& folder);
     void unreadable(const pk3::ReadError& error);
     void unreadable(const std::string& where, const std::string& reason);
     /// The loose files the game searches in the game folder `folder` (one that holds pk3
@@ -115,6 +128,14 @@ class CheckRun {
     std::vector<std::string> stock_;
     bool saidNoGameFolder_ = false;
     bool followMaps_ = true;
+    /// The maps of the folder being checked, read in its directory's pass.
+    struct MapRead {
+        std::size_t pk3 = 0; // into the folder's pk3s
+        std::string entry;
+        game::BspUses uses;
+    };
+    std::vector<MapRead> mapsRead_;
+    std::map<std::filesystem::path, bool> gameFolderKnown_;
 };
 
 /// The finding of an input, or of the archive pack makes, that holds no arena file the menu

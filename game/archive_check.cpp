@@ -319,6 +319,7 @@ class GameFolderCheck {
         std::size_t macMetadata = 0;
         std::vector<std::string> nestedPk3s;
         std::vector<Holders*> usedHere; // the paths whose copy the game reads is in this archive
+        std::vector<ArchiveReport::ListedMap> mapsHere;
         const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
             ++records;
             if (climbsOut(entry.name)) {
@@ -369,6 +370,9 @@ class GameFolderCheck {
                 auto key = paths::pathKey(name);
                 auto map = paths::mapOfBspKey(key);
                 addBsp(key, std::move(*map), copy());
+                if (!loose) {
+                    mapsHere.push_back({std::string(entry.name), entry.position});
+                }
             } else if (paths::pathKeyStartsWith(name, paths::kLevelshotFolder)) {
                 levelshots_.insert(paths::pathKey(name));
             }
@@ -432,6 +436,9 @@ class GameFolderCheck {
         // code would read it.
         if (anotherUnzip() && !reader->readsAlike()) {
             unzipsDiffer_ = true;
+        }
+        if (report_.mapsListed && !mapsHere.empty()) {
+            report_.mapsListed(archive, *reader, mapsHere);
         }
     }
 
@@ -821,6 +828,7 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
     bool overflow = false;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         ArchiveReport collect;
+        collect.mapsListed = report.mapsListed;
         collect.finding = [&](const ArchiveFinding& found) {
             if (!streaming && merged.size() >= kHeldFindings) {
                 if (mayRedo) {

@@ -87,6 +87,17 @@ struct ArchiveReport {
     std::function<void(const ArchiveFinding& where, const std::string& problem)> unreadable;
     /// Called once for every arena file read and checked.
     std::function<void()> arenaFileChecked;
+    /// A maps/*.bsp of a pk3 (its entry's name as stored and the reader's handle on it).
+    struct ListedMap {
+        std::string entry;
+        std::uint64_t position = 0;
+    };
+    /// Called at the end of each pass over a pk3's directory that lists a map, with the archive
+    /// still open, so that a caller reads its maps without opening it again; may be called
+    /// again for the same archive when the folder is checked once more. May be empty.
+    std::function<void(std::size_t archive, ArchiveReader& reader,
+                       const std::vector<ListedMap>& maps)>
+        mapsListed;
 };
 
 /// Checks the pk3 files of one folder (or one archive alone), and its loose files, as one game

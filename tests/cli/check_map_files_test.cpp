@@ -150,4 +150,24 @@ TEST_F(CheckMapFiles, APk3OutsideAGameFolderIsCheckedAgainstTheGameFolderFoundOr
     }
 }
 
+TEST_F(CheckMapFiles, APk3WhereTheGameNeverLooksIsNamedWithWhereToMoveIt) {
+    writeForest(folder_.path() / "mp_forest.pk3", forestFiles()); // the install folder
+    fs::create_directories(main() / "maps");
+    writeForest(main() / "maps" / "mp_forest.pk3", forestFiles());
+    writeForest(main() / "mp_forest.pk3", forestFiles());
+    const auto run = runCli({"check", folder_.path().string()}); // the install, main/ and all
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr((folder_.path() / "mp_forest.pk3").string() +
+                                   ": warning: this is the game's install folder, whose pk3s "
+                                   "the game never loads: it loads them from its game folder " +
+                                   main().string() + "; move it there to play it [AR413]"));
+    EXPECT_THAT(run.out, HasSubstr((main() / "maps" / "mp_forest.pk3").string() +
+                                   ": warning: the game loads only the pk3s directly in its game "
+                                   "folder " +
+                                   main().string() + ", none below it"));
+    EXPECT_THAT(run.out, Not(HasSubstr((main() / "mp_forest.pk3").string() + ": warning")));
+    // The release beside main/ is held against main/'s own pk3s: its wall is the game's.
+    EXPECT_THAT(run.out, Not(HasSubstr("AR412")));
+}
+
 } // namespace
