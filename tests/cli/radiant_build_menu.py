@@ -129,7 +129,8 @@ def run_linux(command, scratch):
         _, output = run(map_argument, True)
         expect(os.path.isfile(pk3), f"Linux ({map_argument}): no pk3 beside the map:\n{output}")
         expect("in   maps/beach.bsp (the map)" in output, f"Linux: pack's list:\n{output}")
-        expect("1 arena file checked: 0 errors, 0 warnings" in output,
+        # The pk3 beside the map, in maps/, is one the game never loads (AR413, a warning).
+        expect("1 arena file checked: 0 errors, 1 warning" in output and "[AR413]" in output,
                f"Linux ({map_argument}): check of the pk3:\n{output}")
 
     # A map that does not pack: check never runs on an old or missing pk3.
@@ -162,7 +163,7 @@ def run_windows(command, scratch):
                               errors="replace", timeout=120)
         output = done.stdout + done.stderr
         expect(os.path.isfile(pk3), f"Windows ({map_argument}): no pk3 beside the map:\n{output}")
-        expect("1 arena file checked: 0 errors, 0 warnings" in output
+        expect("1 arena file checked: 0 errors, 1 warning" in output and "[AR413]" in output
                and "BSP STEP FAILED" not in output,
                f"Windows ({map_argument}): check of the pk3:\n{output}")
 
