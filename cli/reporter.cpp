@@ -291,6 +291,8 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     const bool error = diagnostic.level == game::DiagnosticLevel::error;
     const std::string_view severity = error ? "error:" : "warning:";
     std::string text;
+    // Room for the whole line at once: grown piece by piece, it was allocated four times over.
+    text.reserve(place.size() + diagnostic.message.size() + diagnostic.code.size() + 64);
     if (colored) {
         text.append(kBold).append(place).append(":").append(kReset).append(" ");
         text.append(error ? kErrorColor : kWarningColor).append(severity).append(kReset);
