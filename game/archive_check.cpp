@@ -292,11 +292,34 @@ class GameFolderCheck {
                 finding(archive, {}, 0, rule("AR332"),
                         *why + ": the game does not start while it is in its folder; pack fewer "
                                "than 32768 files into one pk3");
+            } else if (opensWithTheOtherUnzip(archive)) {
+                // A zip the other build reads: this build's verdict, not a file unreadable.
+                const bool retail = order_.unzip == GameBuild::retail;
+                finding(archive, {}, 0, rule("AR333"),
+                        std::string(retail ? "the retail build's" : "iortcw's") +
+                            " unzip code cannot open it (" + problem + "), so " +
+                            (retail ? "that build" : "iortcw") + " lists none of its maps; " +
+                            (retail ? "iortcw's, which reads Zip64 too, opens it"
+                                    : "the retail build's opens it"));
             } else {
                 report_.unreadable({archive, {}, {}}, problem);
             }
         }
         return reader;
+    }
+
+    /// Whether the other unzip code opens the archive and lists an entry of it: a zip this
+    /// build cannot read, not one no build makes anything of.
+    bool opensWithTheOtherUnzip(std::size_t archive) {
+        std::string ignored;
+        const auto other =
+            order_.unzip == GameBuild::retail ? GameBuild::iortcw : GameBuild::retail;
+        const auto reader = archives_[archive].open(other, ignored);
+        bool listsAny = false;
+        if (reader) {
+            reader->forEachEntry([&](const ArchiveEntry&) { listsAny = true; });
+        }
+        return listsAny;
     }
 
     /// One pass over an archive's directory, in the game's search order: the names the game

@@ -227,6 +227,34 @@ TEST_F(CheckArchives, AnArchiveOf32768EntriesIsTheRetailBuildsCrashAndReadByIort
     EXPECT_EQ(run.status, 0) << run.out << run.err;
 }
 
+TEST_F(CheckArchives, AZip64ArchiveIsAnErrorOfTheRetailBuildAndReadByIortcw) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs Info-ZIP's zip through a POSIX shell";
+#else
+    const auto map = folder.path() / "mp_z64";
+    fs::create_directories(map / "scripts");
+    fs::create_directories(map / "maps");
+    fs::create_directories(map / "levelshots");
+    std::ofstream(map / "scripts" / "mp_z64.arena") << arenaFor("mp_z64");
+    std::ofstream(map / "maps" / "mp_z64.bsp") << "IBSP";
+    std::ofstream(map / "levelshots" / "mp_z64.jpg") << "JFIF";
+    // zip -fz writes Zip64 records and the classic end record's offset as 0xffffffff.
+    ASSERT_EQ(std::system(("cd '" + map.string() +
+                           "' && zip -q -fz -X -r ../mp_z64.pk3 scripts maps levelshots")
+                              .c_str()),
+              0);
+    const auto pk3 = (folder.path() / "mp_z64.pk3").string();
+    auto run = runCli({"check", pk3});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out, pk3 + ": error: the archive's directory cannot be read past its first 0 "
+                             "entries (its directory is damaged); the game reads only those "
+                             "(retail) [AR306]\n"
+                             "1 arena file checked: 1 error, 0 warnings\n");
+    run = runCli({"check", "--builds=iortcw,iortcw-arm", pk3});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+#endif
+}
+
 TEST_F(CheckArchives, FindsTheDirectoryBehindAPrefixALongCommentOrManyEntries) {
     const std::string arena = arenaFor("beach");
     std::vector<testsupport::ZipEntry> many{{"maps/beach.bsp", "IBSP"},

@@ -162,9 +162,12 @@ TEST(ArchiveCheck, AnArchiveOnlyIortcwOpensIsCheckedAsIortcwReadsIt) {
     FakeFolder folder;
     folder.add("beach.pk3", {{"scripts/beach.arena", "broken"}});
     folder.iortcwEntries["beach.pk3"] = folder.archives[0].second;
-    folder.retailCannotOpen["beach.pk3"] = "the retail build crashes loading it";
+    folder.retailCannotOpen["beach.pk3"] = "not a zip archive, or its directory is damaged";
     EXPECT_THAT(folder.check(),
-                ElementsAre("unreadable: the retail build crashes loading it",
+                ElementsAre("beach.pk3:0: error: the retail build's unzip code cannot open "
+                            "it (not a zip archive, or its directory is damaged), so that build "
+                            "lists none "
+                            "of its maps; iortcw's, which reads Zip64 too, opens it (retail)",
                             "beach.pk3:scripts/beach.arena:1: error: the file must start with "
                             "\"{\", not \"broken\"; the game ignores the whole file (iortcw)"));
     EXPECT_EQ(folder.checked, 1);

@@ -298,6 +298,16 @@ const std::vector<Case> kCases = {
          return withZip64BeforeEnd(zip);
      },
      "not opened: not a zip archive, or its directory is damaged", kReads},
+    // Info-ZIP's zip -fz: the Zip64 records, and the classic end record's offset 0xffffffff.
+    // The retail build's unzip.c (its long 32 bits) adds the offset to the directory's place
+    // and finds no record there; iortcw's takes the Zip64 end record.
+    {"info_zip_forced_zip64",
+     [] {
+         auto zip = plain();
+         putAt(zip.bytes, zip.end + 16, 0xffffffff, 4);
+         return withZip64BeforeEnd(zip);
+     },
+     "0 entries; stops: its directory is damaged", kReads},
     {"zip64_directory_beside_a_classic_one",
      [] {
          // A classic directory of a bad arena, then a Zip64 end record of a directory of a good
