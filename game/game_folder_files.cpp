@@ -133,8 +133,10 @@ class MapInFolder final : public MapFolder {
     std::optional<ShaderLibrary> ownScripts_;
 };
 
-GameFolderFiles::GameFolderFiles(std::vector<Pk3> pk3s, Loose loose, MapUse use, bool stockKnown)
-    : pk3s_(std::move(pk3s)), loose_(std::move(loose)), use_(use), stockKnown_(stockKnown),
+// Pack and check read a folder alike; which of them asks matters only to the plan of each map.
+GameFolderFiles::GameFolderFiles(std::vector<Pk3> pk3s, Loose loose, MapUse /*use*/,
+                                 bool stockKnown)
+    : pk3s_(std::move(pk3s)), loose_(std::move(loose)), stockKnown_(stockKnown),
       listings_(pk3s_.size()) {}
 
 GameFolderFiles::~GameFolderFiles() = default;

@@ -94,7 +94,6 @@ class GameFolderFiles {
 
     std::vector<Pk3> pk3s_;
     Loose loose_;
-    MapUse use_;
     bool stockKnown_;
     std::optional<ShaderLibrary> stockScripts_, looseScripts_, otherScripts_;
     std::vector<std::optional<Listing>> listings_;
