@@ -6,9 +6,14 @@
 // rectangle; the first line, "screen WIDTH HEIGHT", the screen's size, and the last,
 // "foreground TITLE", the window that takes the keyboard. `window_probe clipboard` prints the
 // text on Windows' clipboard instead, for a script to see when Wine has taken on what X's
-// clipboard holds.
+// clipboard holds. `window_probe uia TITLE` prints what UI Automation, which screen readers read,
+// says of the top-level window titled TITLE: "uia FRAMEWORK CONTROLTYPE AUTOMATIONID NAME".
+// (Wine 8 reads a window's own element from the program's provider, but neither walks to its
+// controls, UiaNavigate, nor finds the focused one, UiaNodeFromFocus.)
 
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <cstdio>
 #include <string>
@@ -78,11 +83,65 @@ bool printClipboard() {
     return printed;
 }
 
+// UI Automation's flat client functions, as Microsoft documents them; MinGW-w64 declares them
+// not, and has no import library for them, so they are looked up in uiautomationcore.dll.
+DECLARE_HANDLE(UiaNode);
+using NodeFromHandle = HRESULT(WINAPI*)(HWND, UiaNode*);
+using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, int, VARIANT*);
+using NodeRelease = BOOL(WINAPI*)(UiaNode);
+constexpr int kControlTypeProperty = 30003;
+constexpr int kNameProperty = 30005;
+constexpr int kAutomationIdProperty = 30011;
+constexpr int kFrameworkIdProperty = 30024;
+
+template <typename Function> Function lookUp(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// What UI Automation says of the window titled `title`; false when it is not there or UI
+// Automation has nothing to say.
+bool printAutomationElement(const char* title) {
+    const HWND window = FindWindowA(nullptr, title);
+    const HMODULE library = LoadLibraryW(L"uiautomationcore.dll");
+    if (window == nullptr || library == nullptr) {
+        return false;
+    }
+    const auto fromHandle = lookUp<NodeFromHandle>(library, "UiaNodeFromHandle");
+    const auto property = lookUp<GetPropertyValue>(library, "UiaGetPropertyValue");
+    const auto release = lookUp<NodeRelease>(library, "UiaNodeRelease");
+    UiaNode node = nullptr;
+    if (fromHandle == nullptr || property == nullptr || release == nullptr ||
+        FAILED(fromHandle(window, &node))) {
+        return false;
+    }
+    const auto text = [&](int id) {
+        VARIANT value;
+        VariantInit(&value);
+        std::string read = "-";
+        if (SUCCEEDED(property(node, id, &value)) && value.vt == VT_BSTR) {
+            read = utf8(value.bstrVal);
+        } else if (value.vt == VT_I4) {
+            read = std::to_string(value.lVal);
+        }
+        VariantClear(&value);
+        return read;
+    };
+    std::printf("uia %s %s %s %s\n", text(kFrameworkIdProperty).c_str(),
+                text(kControlTypeProperty).c_str(), text(kAutomationIdProperty).c_str(),
+                text(kNameProperty).c_str());
+    release(node);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "clipboard") {
         return printClipboard() ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "uia") {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        return printAutomationElement(argv[2]) ? 0 : 1;
     }
     std::printf("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     EnumWindows(printWindow, 0);
