@@ -31,6 +31,18 @@ class CheckArchives : public ::testing::Test {
         return path.string();
     }
 
+    /// A map's folder as a map maker has it before zipping: its arena, .bsp and levelshot.
+    fs::path mapFolder(const std::string& map) {
+        const auto path = folder.path() / map;
+        fs::create_directories(path / "scripts");
+        fs::create_directories(path / "maps");
+        fs::create_directories(path / "levelshots");
+        std::ofstream(path / "scripts" / (map + ".arena")) << arenaFor(map);
+        std::ofstream(path / "maps" / (map + ".bsp")) << "IBSP";
+        std::ofstream(path / "levelshots" / (map + ".jpg")) << "JFIF";
+        return path;
+    }
+
     testsupport::TempFolder folder;
 };
 
@@ -176,13 +188,7 @@ TEST_F(CheckArchives, TheFixOfMacMetadataLeavesItOut) {
 #else
     // The folder as Finder leaves it, zipped as it stands, then again with the command AR319
     // gives, run as given.
-    const auto map = folder.path() / "mp_mac";
-    fs::create_directories(map / "scripts");
-    fs::create_directories(map / "maps");
-    fs::create_directories(map / "levelshots");
-    std::ofstream(map / "scripts" / "mp_mac.arena") << arenaFor("mp_mac");
-    std::ofstream(map / "maps" / "mp_mac.bsp") << "IBSP";
-    std::ofstream(map / "levelshots" / "mp_mac.jpg") << "JFIF";
+    const auto map = mapFolder("mp_mac");
     for (const auto* metadata : {".DS_Store", "scripts/.DS_Store", "maps/._mp_mac.bsp"}) {
         std::ofstream(map / metadata) << "Bud1";
     }
@@ -231,13 +237,7 @@ TEST_F(CheckArchives, AZip64ArchiveIsAnErrorOfTheRetailBuildAndReadByIortcw) {
 #ifdef _WIN32
     GTEST_SKIP() << "runs Info-ZIP's zip through a POSIX shell";
 #else
-    const auto map = folder.path() / "mp_z64";
-    fs::create_directories(map / "scripts");
-    fs::create_directories(map / "maps");
-    fs::create_directories(map / "levelshots");
-    std::ofstream(map / "scripts" / "mp_z64.arena") << arenaFor("mp_z64");
-    std::ofstream(map / "maps" / "mp_z64.bsp") << "IBSP";
-    std::ofstream(map / "levelshots" / "mp_z64.jpg") << "JFIF";
+    const auto map = mapFolder("mp_z64");
     // zip -fz writes Zip64 records and the classic end record's offset as 0xffffffff.
     ASSERT_EQ(std::system(("cd '" + map.string() +
                            "' && zip -q -fz -X -r ../mp_z64.pk3 scripts maps levelshots")
