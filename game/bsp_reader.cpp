@@ -73,6 +73,59 @@ std::optional<std::string_view> lumpBytes(std::string_view bytes, const BspConte
     return bytes.substr(span.offset, span.length);
 }
 
+/// CM_LoadMap's checks of the lumps the server's collision model loads, in the order it loads
+/// them: the first it cannot take stops the map. False, with a finding, when one is met.
+bool collisionModelLoads(std::string_view bytes, const BspContents& contents,
+                         std::vector<Diagnostic>& findings) {
+    struct CollisionLump {
+        std::size_t lump;
+        std::size_t recordBytes;
+        std::string_view name;
+        std::string_view noneSays; // the error for an empty lump; empty when one is fine
+    };
+    static constexpr CollisionLump kLoaded[] = {
+        {1, kBspShaderBytes, "shaders", "Map with no shaders"},
+        {4, 48, "leafs", "Map with no leafs"},
+        {6, 4, "leaf brushes", ""},
+        {5, 4, "leaf surfaces", ""},
+        {2, 16, "planes", "Map with no planes"},
+        {9, 8, "brush sides", ""},
+        {8, 12, "brushes", ""},
+        {7, 40, "models", "Map with no models"},
+        {3, 36, "nodes", "Map has no nodes"},
+    };
+    for (const auto& loaded : kLoaded) {
+        const auto span = contents.lumps[loaded.lump];
+        const auto name = std::string(loaded.name);
+        if (span.offset > 0x7fffffffu || span.length > 0x7fffffffu ||
+            std::uint64_t{span.offset} + span.length > bytes.size()) {
+            findings.push_back(
+                damaged("the " + name + " lump (offset " + std::to_string(span.offset) + ", " +
+                        std::to_string(span.length) + " bytes) lies past the end of the file's " +
+                        std::to_string(bytes.size()) + " bytes: the file is cut short or damaged"));
+            return false;
+        }
+        if (span.length % loaded.recordBytes != 0) {
+            findings.push_back(
+                damaged("the " + name + " lump holds " + std::to_string(span.length) +
+                        " bytes, no whole number of its " + std::to_string(loaded.recordBytes) +
+                        "-byte records; the game refuses the map (\"funny lump "
+                        "size\")"));
+            return false;
+        }
+        if (span.length == 0 && !loaded.noneSays.empty()) {
+            findings.push_back(finding(rule("AR432"), 0,
+                                       "the " + name +
+                                           " lump is empty; the server refuses the map as it "
+                                           "loads it (\"" +
+                                           std::string(loaded.noneSays) +
+                                           "\", CM_LoadMap): compile it again, whole"));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string_view> gameOfBsp(std::string_view ident, std::int32_t version) {
@@ -214,6 +267,9 @@ BspReading readBsp(std::string_view bytes) {
         if (drawn[index]) {
             contents.drawnShaders.push_back(index);
         }
+    }
+    if (version == kBspVersion && !collisionModelLoads(bytes, contents, findings)) {
+        return reading;
     }
     // The renderer copies the lump as a C string.
     contents.entities =

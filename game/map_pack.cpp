@@ -349,7 +349,19 @@ class Planner {
 
     void followShader(const std::string& name, const std::string& usedBy, const Source& at) {
         const auto key = shaderKey(name);
-        if (key.empty() || !shadersSeen_.insert(key).second) {
+        if (key.empty()) {
+            // "../x" or ".hidden/x": R_FindShader cuts the name at its first `.`
+            // (COM_StripExtension2) and finds nothing under what is left.
+            if (!name.empty()) {
+                missing(name, usedBy, "AR403",
+                        "the renderer cuts a shader's name at its first \".\", which leaves "
+                        "nothing to look up; " +
+                            std::string(kMissingTexture),
+                        at);
+            }
+            return;
+        }
+        if (!shadersSeen_.insert(key).second) {
             return;
         }
         if (const auto defined = findShader(key)) {
@@ -633,11 +645,30 @@ BspUses readBspUses(std::string_view bytes) {
         }
     }
     auto entities = readMapEntities(bsp.contents->entities);
+    const bool spawnStops = !entities.findings.empty();
     for (auto& found : entities.findings) {
         found.message = "entity text, line " + std::to_string(found.line) + ": " + found.message;
         found.line = 0;
         found.column = 0;
         uses.findings.push_back(std::move(found));
+    }
+    // G_SpawnEntitiesFromString stops the game without a first entity, and SP_worldspawn
+    // when that one is not the worldspawn.
+    const auto* classname =
+        entities.entities.empty() ? nullptr : entities.entities.front().value("classname");
+    if (entities.entities.empty() && !spawnStops) {
+        uses.findings.push_back(finding(rule("AR432"), 0,
+                                        "the entity text holds no entity; the game stops as it "
+                                        "starts the map (\"SpawnEntities: no entities\"): "
+                                        "compile it again, whole"));
+    } else if (!entities.entities.empty() &&
+               !(classname && arena::equalsIgnoringCase(*classname, "worldspawn"))) {
+        uses.findings.push_back(
+            finding(rule("AR432"), 0,
+                    "entity text, line " + std::to_string(entities.entities.front().line) +
+                        ": the first entity is no worldspawn; the game stops as it starts the map "
+                        "(\"SP_worldspawn: The first entity isn't 'worldspawn'\"): make the "
+                        "worldspawn the first entity"));
     }
     uses.references = entityReferences(entities.entities);
     return uses;

@@ -106,6 +106,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR413", DiagnosticLevel::warning, "a pk3 stands where the game never loads it"},
     {"AR430", DiagnosticLevel::error,   "a file the map uses is a symbolic link that leads out of the root"},
     {"AR431", DiagnosticLevel::error,   "the map's files pass a limit of the pk3 format or of a build's loading of it"},
+    {"AR432", DiagnosticLevel::error,   "the map's .bsp lacks what the game needs to start it (no entities, no models, ...)"},
     // clang-format on
 };
 
@@ -627,6 +628,12 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "Use fewer files: leave the ones the game's own pk3s hold to them, or split the map's files across pk3s of fewer than 32,768 entries.",
      "40,000 files would go in",
      "30,000 files in mp_beach.pk3, the rest left to the game's own pk3s"},
+    {"AR432",
+     "CM_LoadMap stops the map when the shaders, leafs, planes, models or nodes lump is empty (\"Map with no models\", ...), and G_SpawnEntitiesFromString when the entity text holds no entity or the first is no worldspawn (\"SpawnEntities: no entities\").",
+     "The server refuses the map with that error: no one can play it.",
+     "Compile the map again, whole (all stages of q3map), and keep the worldspawn the first entity.",
+     "maps/beach.bsp: every lump empty",
+     "maps/beach.bsp: compiled from beach.map"},
     // clang-format on
 };
 

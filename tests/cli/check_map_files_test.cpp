@@ -94,6 +94,19 @@ TEST_F(CheckMapFiles, AHandZippedMapWithoutItsFilesIsAnErrorNamingEachAloneOrInI
     EXPECT_THAT(whole.out, Not(HasSubstr("AR4")));
 }
 
+TEST_F(CheckMapFiles, AMapWhoseLumpsAreAllEmptyIsAnErrorThoughItNeedsNoFile) {
+    const auto pk3 = main() / "mp_forest.pk3";
+    testsupport::writeZip(
+        pk3, {{"maps/mp_forest.bsp", testsupport::bspOfLumps(std::vector<std::string>(17))},
+              {"scripts/mp_forest.arena", kArena}});
+    const auto run = runCli({"check", main().string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(pk3.string() + ":maps/mp_forest.bsp: error: the shaders lump "
+                                                  "is empty; the server refuses the map as it "
+                                                  "loads it (\"Map with no shaders\", "
+                                                  "CM_LoadMap): compile it again, whole [AR432]"));
+}
+
 TEST_F(CheckMapFiles, AFileOnlyAnotherPk3HoldsIsAWarningNamingIt) {
     auto own = forestFiles();
     own.erase(own.begin()); // the bark texture

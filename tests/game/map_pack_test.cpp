@@ -195,12 +195,20 @@ TEST(MapPack, TheScriptSortedLastDefinesAShaderBothDefine) {
     EXPECT_THAT(plan.findings, IsEmpty());
 }
 
-TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
+/// A root whose map beach draws each of `shaders` on a surface of its own.
+MemoryFolder drawing(const std::vector<testsupport::BspShader>& shaders) {
     testsupport::BspLayout layout;
-    layout.shaders = {{"textures/beach/leaf"}, {"textures/beach/rock"}};
-    layout.surfaceShaders = {0, 1};
+    layout.shaders = shaders;
+    for (std::uint32_t shader = 0; shader < shaders.size(); ++shader) {
+        layout.surfaceShaders.push_back(shader);
+    }
     MemoryFolder folder;
     folder.addLoose("maps/beach.bsp", testsupport::bspBytes(layout));
+    return folder;
+}
+
+TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
+    auto folder = drawing({{"textures/beach/leaf"}, {"textures/beach/rock"}});
     folder.addLoose("textures/beach/leaf.png", "png");
     folder.addLoose("scripts/beach.shader",
                     "textures/beach/rock\n{\n\t{\n\t\tmap textures/beach/rock.jpg\n\t}\n}\n");
@@ -276,6 +284,58 @@ TEST(MapPack, HostileShapesAreFollowedInTimeAndMemoryThatGrowWithThem) {
     EXPECT_THAT(names(plan.missing), ::testing::Contains("s30000"));
     EXPECT_THAT(names(plan.packed), ::testing::Contains("sound/bird.wav"));
     EXPECT_EQ(folder.reads["sound/scripts/world.sounds"], 1);
+}
+
+TEST(MapPack, AMapTheGameRefusesAndNamesItCannotLookUpAreErrors) {
+    const auto lumps = testsupport::bspLumps({});
+    struct Case {
+        const char* name;
+        std::vector<std::string> lumps;
+        const char* says;
+    };
+    auto without = [&lumps](std::size_t lump) {
+        auto changed = lumps;
+        changed[lump].clear();
+        return changed;
+    };
+    auto entities = [&lumps](const std::string& text) {
+        auto changed = lumps;
+        changed[0] = text + std::string(1, '\0');
+        return changed;
+    };
+    const Case cases[] = {
+        {"every lump empty", std::vector<std::string>(17), "(\"Map with no shaders\", CM_LoadMap)"},
+        {"no models", without(7), "the models lump is empty"},
+        {"no nodes", without(3), "(\"Map has no nodes\", CM_LoadMap)"},
+        {"no entity", entities(" \n"), "(\"SpawnEntities: no entities\")"},
+        {"another first", entities("{\n\"classname\" \"info_null\"\n}\n"),
+         "the first entity is no worldspawn"},
+    };
+    for (const auto& c : cases) {
+        MemoryFolder folder;
+        folder.addLoose("maps/beach.bsp", testsupport::bspOfLumps(c.lumps));
+        const auto plan = game::planMapPack("beach", folder);
+        EXPECT_TRUE(plan.hasErrors()) << c.name;
+        EXPECT_THAT(codes(plan), ::testing::Contains("maps/beach.bsp AR432")) << c.name;
+        std::string said;
+        for (const auto& found : plan.findings) {
+            said += found.diagnostic.message + "\n";
+        }
+        EXPECT_THAT(said, HasSubstr(c.says)) << c.name;
+    }
+    // Names the renderer cannot look up draw the missing-texture pattern, and say so.
+    auto unnamed = drawing({{"../../../etc/passwd"}, {".hidden/x"}});
+    unnamed.addLoose("etc/passwd.tga", "not the one");
+    const auto plan = game::planMapPack("beach", unnamed);
+    EXPECT_THAT(names(plan.missing), ElementsAre("../../../etc/passwd", ".hidden/x"));
+    EXPECT_THAT(codes(plan), ElementsAre("maps/beach.bsp AR403", "maps/beach.bsp AR403"));
+    EXPECT_THAT(plan.findings[0].diagnostic.message, HasSubstr("leaves nothing to look up"));
+
+    // A compiled map, with its worldspawn first (in any letter case), loads.
+    MemoryFolder folder;
+    folder.addLoose("maps/beach.bsp",
+                    testsupport::bspOfLumps(entities("{\n\"classname\" \"WorldSpawn\"\n}\n")));
+    EXPECT_THAT(codes(game::planMapPack("beach", folder)), IsEmpty());
 }
 
 TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {

@@ -46,7 +46,18 @@ inline constexpr std::size_t kLumpCount = 17;
 inline std::vector<std::string> bspLumps(const BspLayout& layout) {
     std::vector<std::string> lumps(kLumpCount);
     lumps[0] = layout.entities + std::string(1, '\0');
-    for (const auto& shader : layout.shaders) {
+    // What every compiled map holds and the server needs to load it (CM_LoadMap): a plane, a
+    // node, a leaf and the world model, all zeros here.
+    lumps[2].assign(16, '\0');
+    lumps[3].assign(36, '\0');
+    lumps[4].assign(48, '\0');
+    lumps[7].assign(40, '\0');
+    // And a shader, which a map of no other has as the nodraw one of its hull.
+    auto shaders = layout.shaders;
+    if (shaders.empty()) {
+        shaders.push_back({"textures/common/caulk", 0x80});
+    }
+    for (const auto& shader : shaders) {
         putName(lumps[1], shader.name);
         putNumber(lumps[1], shader.surfaceFlags);
         putNumber(lumps[1], 1); // CONTENTS_SOLID
@@ -69,10 +80,11 @@ inline std::vector<std::string> bspLumps(const BspLayout& layout) {
     return lumps;
 }
 
-inline std::string bspBytes(const BspLayout& layout) {
-    const auto lumps = bspLumps(layout);
-    std::string header = layout.ident;
-    putNumber(header, layout.version);
+/// A .bsp of `lumps`, in their order after the header.
+inline std::string bspOfLumps(const std::vector<std::string>& lumps,
+                              const std::string& ident = "IBSP", std::uint32_t version = 47) {
+    std::string header = ident;
+    putNumber(header, version);
     std::string body;
     const auto start = static_cast<std::uint32_t>(8 + kLumpCount * 8);
     for (const auto& lump : lumps) {
@@ -81,6 +93,10 @@ inline std::string bspBytes(const BspLayout& layout) {
         body += lump;
     }
     return header + body;
+}
+
+inline std::string bspBytes(const BspLayout& layout) {
+    return bspOfLumps(bspLumps(layout), layout.ident, layout.version);
 }
 
 /// A model of one surface whose shader entries are `shaders`; an .mdc when `compressed`.
