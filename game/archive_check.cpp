@@ -407,9 +407,12 @@ class GameFolderCheck {
         });
         if (!problem.empty()) {
             finding(archive, {}, 0, rule("AR306"),
-                    "the archive's directory cannot be read past its first " +
-                        std::to_string(records) + " entries (" + problem +
-                        "); the game reads only those");
+                    records == 0 ? "the archive's directory cannot be read (" + problem +
+                                       "): the game lists none of its entries, so none of its "
+                                       "maps"
+                                 : "the archive's directory cannot be read past its first " +
+                                       std::to_string(records) + " entries (" + problem +
+                                       "); the game reads only those");
         }
         const bool zippedWithItsFolder = records > 0 && top.allBelow && top.gamePathsBelow;
         if (zippedWithItsFolder) {

@@ -246,8 +246,8 @@ TEST_F(CheckArchives, AZip64ArchiveIsAnErrorOfTheRetailBuildAndReadByIortcw) {
     const auto pk3 = (folder.path() / "mp_z64.pk3").string();
     auto run = runCli({"check", pk3});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(run.out, pk3 + ": error: the archive's directory cannot be read past its first 0 "
-                             "entries (its directory is damaged); the game reads only those "
+    EXPECT_EQ(run.out, pk3 + ": error: the archive's directory cannot be read (its directory is "
+                             "damaged): the game lists none of its entries, so none of its maps "
                              "(retail) [AR306]\n"
                              "1 arena file checked: 1 error, 0 warnings\n");
     run = runCli({"check", "--builds=iortcw,iortcw-arm", pk3});
