@@ -163,6 +163,10 @@ reg_exists "HKCU\\$uninstall_key" && fail "on Windows 8.1 the installer still in
 try_install() {
     local root=$1 expected=$2 before=$3
     shift 3
+    # The folder above the install's, which the install may make; the uninstall then takes it.
+    local parent parent_there=no
+    parent=$(dirname "$(unix_path "$expected")")
+    [ -e "$parent" ] && parent_there=yes
     timeout 120 "$launcher" "$installer" /S "$@" >"$scratch/install.log" 2>&1 ||
         fail "the installer ($*) ended with status $?: $(cat "$scratch/install.log")"
     local location
@@ -236,6 +240,10 @@ try_install() {
         reg_exists "$root\\$key" && fail "the uninstaller ($*) left $root\\$key"
     done
     expect_registry_as "$before" "the install and uninstall ($*)"
+    local parent_now=no
+    [ -e "$parent" ] && parent_now=yes
+    [ "$parent_now" = "$parent_there" ] ||
+        fail "the install and uninstall ($*) left $parent as there: $parent_now, not $parent_there"
 }
 
 local_app_data=$("$launcher" cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
