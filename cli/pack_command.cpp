@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "arena/ascii_case.hpp"
 #include "arena/display_text.hpp"
 #include "arena/file_descriptor.hpp"
+#include "arena/utf8.hpp"
 #include "arena/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/check_command.hpp"
@@ -251,6 +253,25 @@ class KeptFindings final : public Reporter {
     std::vector<std::string> problems;
 };
 
+/// What is wrong with a name that goes into the archive as it is: bytes that are no UTF-8, or
+/// a control character (a line end, an escape). Nothing for a name any tool shows as it is.
+std::optional<std::string> nameProblem(std::string_view name) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto start = pos;
+        const auto codePoint = arena::utf8::nextCodePoint(name, pos);
+        if (!codePoint) {
+            return "holds bytes that are no UTF-8 (\"" +
+                   arena::displayText(name.substr(start, pos - start)) + "\")";
+        }
+        if (*codePoint < 0x20 || (*codePoint >= 0x7f && *codePoint < 0xa0)) {
+            char number[8];
+            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(*codePoint));
+            return "holds the control character " + std::string(number);
+        }
+    }
+    return std::nullopt;
+}
+
 /// The zip time of every entry: SOURCE_DATE_EPOCH when it is set, else the first the format
 /// holds, so the same files give the same archive on any day.
 pk3::ZipTime entryTime(const std::optional<std::string>& sourceDateEpoch) {
@@ -425,6 +446,14 @@ class PackRun {
         // link names (a folder from someone else can carry such links): it is refused here, at
         // planning time, and again when the file is read for the archive.
         for (const auto& file : plan_.packed) {
+            if (const auto problem = nameProblem(file.name)) {
+                keep(shownBelowRoot(file.name), {},
+                     game::finding(game::rule("AR433"), 0,
+                                   "the name " + *problem +
+                                       ": zip tools and the game's console show it garbled or "
+                                       "not at all; rename the file (and what names it) in "
+                                       "plain letters"));
+            }
             const auto loose = root_->inspect(file.name);
             if (loose.outside) {
                 keep(shownBelowRoot(file.name), {},
@@ -629,6 +658,9 @@ class PackRun {
             Json out = Json::array();
             for (const auto& file : list) {
                 Json one{{"name", file.name}};
+                if (const auto bytes = reversibleBytes(file.name)) {
+                    one["name_bytes"] = *bytes; // as check gives a name that is no UTF-8
+                }
                 if (stock) {
                     one["pk3"] = file.from.pk3;
                 } else if (!file.from.name.empty()) {

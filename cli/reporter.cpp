@@ -53,29 +53,6 @@ nlohmann::ordered_json buildList(game::BuildSet builds) {
     return list;
 }
 
-/// A name from outside as JSON keeps it exact: its bytes, each one that is not part of well-formed
-/// UTF-8 written as \xHH and each backslash doubled, so that the bytes can be had back. Nothing
-/// for a name that is UTF-8 already, which JSON holds as it is.
-std::optional<std::string> reversibleBytes(std::string_view name) {
-    std::string kept;
-    bool utf8 = true;
-    for (std::size_t pos = 0; pos < name.size();) {
-        const auto start = pos;
-        if (arena::utf8::nextCodePoint(name, pos)) {
-            const auto character = name.substr(start, pos - start);
-            kept += character == "\\" ? "\\\\" : std::string(character);
-            continue;
-        }
-        utf8 = false;
-        for (auto i = start; i < pos; ++i) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(name[i]));
-            kept += escaped;
-        }
-    }
-    return utf8 ? std::nullopt : std::optional<std::string>(std::move(kept));
-}
-
 /// `name` under `key`, and its exact bytes under `key`_bytes when it is not UTF-8.
 void putName(nlohmann::ordered_json& object, const std::string& key, std::string_view name) {
     object[key] = name;
@@ -271,6 +248,26 @@ class JsonReporter : public Reporter {
 };
 
 } // namespace
+
+std::optional<std::string> reversibleBytes(std::string_view name) {
+    std::string kept;
+    bool utf8 = true;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto start = pos;
+        if (arena::utf8::nextCodePoint(name, pos)) {
+            const auto character = name.substr(start, pos - start);
+            kept += character == "\\" ? "\\\\" : std::string(character);
+            continue;
+        }
+        utf8 = false;
+        for (auto i = start; i < pos; ++i) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(name[i]));
+            kept += escaped;
+        }
+    }
+    return utf8 ? std::nullopt : std::optional<std::string>(std::move(kept));
+}
 
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
                              const game::Diagnostic& diagnostic, bool colored,

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 #include "game/arena_check.hpp"
 
 namespace cli {
+
+/// A name from outside as JSON keeps it exact: its bytes, each one that is not part of well-formed
+/// UTF-8 written as \xHH and each backslash doubled, so that the bytes can be had back. Nothing
+/// for a name that is UTF-8 already, which JSON holds as it is.
+std::optional<std::string> reversibleBytes(std::string_view name);
 
 /// The counts of a run.
 struct Totals {

@@ -107,6 +107,7 @@ inline constexpr RuleCode kRuleCodes[] = {
     {"AR430", DiagnosticLevel::error,   "a file the map uses is a symbolic link that leads out of the root"},
     {"AR431", DiagnosticLevel::error,   "the map's files pass a limit of the pk3 format or of a build's loading of it"},
     {"AR432", DiagnosticLevel::error,   "the map's .bsp lacks what the game needs to start it (no entities, no models, ...)"},
+    {"AR433", DiagnosticLevel::warning, "a packed file's name is no UTF-8 or holds a control character"},
     // clang-format on
 };
 
@@ -634,6 +635,12 @@ inline constexpr RuleExplanation kRuleExplanations[] = {
      "Compile the map again, whole (all stages of q3map), and keep the worldspawn the first entity.",
      "maps/beach.bsp: every lump empty",
      "maps/beach.bsp: compiled from beach.map"},
+    {"AR433",
+     "The game takes a name's bytes as they are (FS_FOpenFileRead compares them letter case aside); zip tools, file managers and the game's console show bytes that are no UTF-8, a line end or an escape garbled, cut or not at all.",
+     "The map loads; a player or server admin who looks into the pk3, or at the console, sees a broken name, or a name that hides part of itself.",
+     "Rename the file in plain letters, digits and _-./, and the shader or entity that names it.",
+     "sound/beach/wave\x1b[2J.wav",
+     "sound/beach/wave.wav"},
     // clang-format on
 };
 

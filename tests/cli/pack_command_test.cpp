@@ -434,6 +434,31 @@ TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
                 ::testing::Contains("textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand.jpg 0"));
 }
 
+#ifndef _WIN32
+TEST_F(PackCommand, ANameNoToolShowsWholeIsAWarningAndKeptExactInJson) {
+    auto layout = layout_;
+    layout.entities += "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/w\xff.wav\"\n}\n"
+                       "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/e\x1b[2J.wav\"\n}\n";
+    put("maps/beach.bsp", testsupport::bspBytes(layout));
+    put("sound/w\xff.wav", "w");
+    put("sound/e\x1b[2J.wav", "e");
+    const auto run = pack();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("w\\xff.wav: warning: the name holds bytes that are no UTF-8 "
+                                   "(\"\\xff\"): zip tools and the game's console show it "
+                                   "garbled or not at all"));
+    EXPECT_THAT(run.out, HasSubstr("e\\e[2J.wav: warning: the name holds the control character "
+                                   "U+001B"));
+    EXPECT_THAT(entriesOf(out()), ::testing::Contains("sound/w\xff.wav 0"));
+    const auto json = nlohmann::json::parse(pack({"--format=json", "--dry-run"}).out);
+    bool kept = false;
+    for (const auto& file : json["packed"]) {
+        kept = kept || (file.contains("name_bytes") && file["name_bytes"] == "sound/w\\xFF.wav");
+    }
+    EXPECT_TRUE(kept) << json["packed"].dump();
+}
+#endif
+
 TEST_F(PackCommand, JsonGivesTheSameAsData) {
     fs::remove(main() / "sound/beach/waves.wav");
     const auto run = pack({"--format=json", "--dry-run"});
