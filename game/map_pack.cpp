@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "arena/ascii_case.hpp"
 #include "game/arena_reader.hpp"
@@ -215,8 +216,9 @@ class Planner {
             return;
         }
         const auto& rule = code == "AR406" ? game::rule("AR406") : game::rule("AR403");
-        plan_.findings.push_back(
-            {at.file, finding(rule, at.line, name + " (" + usedBy + "): " + why)});
+        auto diagnostic = finding(rule, at.line, name + " (" + usedBy + "): " + why);
+        diagnostic.builds = onlyFor_;
+        plan_.findings.push_back({at.file, std::move(diagnostic)});
     }
 
     void report(const std::string& file, std::vector<Diagnostic> findings) {
@@ -334,7 +336,7 @@ class Planner {
     /// a definition names (a sunshader, say) wait in a work list until the one that names them
     /// is done, so a chain of any length is followed without growing the stack.
     void shader(const std::string& name, const std::string& usedBy, const Source& at) {
-        pendingShaders_.push_back({name, usedBy, at});
+        pendingShaders_.push_back({name, usedBy, at, onlyFor_});
         if (followingShaders_) {
             return;
         }
@@ -342,7 +344,9 @@ class Planner {
         while (!pendingShaders_.empty()) {
             const auto next = std::move(pendingShaders_.front());
             pendingShaders_.pop_front();
+            const auto builds = std::exchange(onlyFor_, next.builds);
             followShader(next.name, next.usedBy, next.at);
+            onlyFor_ = builds;
         }
         followingShaders_ = false;
     }
@@ -381,6 +385,15 @@ class Planner {
                 if (reference.kind == ReferenceKind::image) {
                     image(reference.name, "image of " + shown, reference.optional,
                           {script.file.name, reference.line});
+                } else if (reference.retailOnly) {
+                    // Missing, it is the retail build's finding alone.
+                    const auto builds = std::exchange(onlyFor_, BuildSet{GameBuild::retail});
+                    follow({reference.kind, reference.name,
+                            "sun of " + shown +
+                                ", which only the retail build draws; iortcw draws the shader "
+                                "\"sun\""},
+                           {script.file.name, reference.line});
+                    onlyFor_ = builds;
                 } else {
                     follow({reference.kind, reference.name, "named by " + shown},
                            {script.file.name, reference.line});
@@ -550,10 +563,12 @@ class Planner {
     MapUse use_;
     PackPlan plan_;
     std::set<std::string> takenKeys_, missingNames_, shadersSeen_, modelsSeen_, soundScripts_;
+    BuildSet onlyFor_ = BuildSet::all(); // the builds that load what is followed now
     bool soundScriptsLoaded_ = false;
     struct PendingShader {
         std::string name, usedBy;
         Source at;
+        BuildSet builds; // that load it
     };
     std::deque<PendingShader> pendingShaders_; // named while another shader is followed
     bool followingShaders_ = false;

@@ -46,6 +46,7 @@ class DefinitionReader {
             } else if (equalsIgnoringCase(token->text, "sunshader")) {
                 if (auto name = tokens_.next(false)) {
                     add(ReferenceKind::shader, name->text, name->line);
+                    definition_.references.back().retailOnly = true;
                     restOfLine();
                 }
             } else {

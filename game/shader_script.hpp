@@ -22,6 +22,9 @@ struct ShaderReference {
     /// The renderer draws the shader without it in some set-ups (map16, map32, mapcomp,
     /// mapnocomp, animmapcomp, animmapnocomp pick one per set-up), so it missing is a warning.
     bool optional = false;
+    /// `sunshader`: the retail build draws the sun with the shader named, iortcw always with
+    /// the shader "sun" (ParseShader), so only the retail build loads it.
+    bool retailOnly = false;
 };
 
 /// One shader the script defines.

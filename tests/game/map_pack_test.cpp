@@ -226,6 +226,24 @@ TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
     EXPECT_EQ(plan.findings[1].diagnostic.line, 4);
 }
 
+TEST(MapPack, TheSunOfASkyIsTheRetailBuildsAlone) {
+    // ParseShader: the retail build draws the sun with the sunshader named, iortcw always with
+    // "sun"; so the image goes in saying so, and one missing is the retail build's error.
+    auto folder = drawing({{"textures/beach/sky"}});
+    folder.addLoose("scripts/beach.shader",
+                    "textures/beach/sky\n{\n\tsunshader textures/beach/mysun\n"
+                    "\tsunshader textures/beach/gone\n}\n");
+    folder.addLoose("textures/beach/mysun.tga", "sun");
+    const auto plan = game::planMapPack("beach", folder);
+    ASSERT_THAT(names(plan.packed),
+                ElementsAre("maps/beach.bsp", "scripts/beach.shader", "textures/beach/mysun.tga"));
+    EXPECT_THAT(plan.packed[2].usedBy,
+                HasSubstr("sun of shader textures/beach/sky, which only the retail build draws; "
+                          "iortcw draws the shader \"sun\""));
+    ASSERT_THAT(codes(plan), ElementsAre("scripts/beach.shader AR403"));
+    EXPECT_EQ(plan.findings[0].diagnostic.builds, game::BuildSet{game::GameBuild::retail});
+}
+
 TEST(MapPack, ASoundScriptNameIsFollowedThroughTheGamesListOfSoundScripts) {
     testsupport::BspLayout layout;
     layout.entities = "{\n\"classname\" \"worldspawn\"\n}\n"
