@@ -607,7 +607,14 @@ class GameFolderCheck {
                         " its archive states; the game reads that many all the same and takes "
                         "whatever its buffer held after them as text");
         }
-        const auto slots = kMaxArenas - checker_.arenasRead();
+        // Counted by a build asked for: iortcw's count stays at 0 under --builds retail, which
+        // read and followed every map of every file past the game's 64 arenas.
+        const auto counted =
+            builds_.contains(GameBuild::iortcw) || builds_.empty()
+                ? GameBuild::iortcw
+                : *std::find_if(kGameBuilds.begin(), kGameBuilds.end(),
+                                [this](GameBuild b) { return builds_.contains(b); });
+        const auto slots = kMaxArenas - checker_.arenasRead(counted);
         // The maps the menu can list: iortcw keeps at least those the retail build keeps.
         const auto read = readArenaFile(bytes, std::max(slots, 0), GameBuild::iortcw);
         const bool removes =

@@ -90,7 +90,7 @@ struct FakeFolder {
         return add("(loose)", std::move(entries));
     }
 
-    std::vector<std::string> check() {
+    std::vector<std::string> check(game::BuildSet builds = game::BuildSet::all()) {
         std::vector<game::FolderArchive> folder;
         for (const auto& [name, entries] : archives) {
             game::FolderArchive archive;
@@ -134,7 +134,7 @@ struct FakeFolder {
         };
         report.arenaFileChecked = [&] { ++checked; };
         game::ArenaChecker checker;
-        game::checkGameFolder(folder, checker, report);
+        game::checkGameFolder(folder, checker, report, builds);
         return lines;
     }
 };
@@ -274,6 +274,29 @@ TEST(ArchiveCheck, EveryMapWithoutAnArenaIsNamed) {
                                       "names the map \"mp_c\""),
                             HasSubstr("maps/sub/mp_d.bsp:0: warning: no arena file the menu loads "
                                       "names the map \"sub/mp_d\"")));
+}
+
+TEST(ArchiveCheck, AMapPastTheGamesArenasGoesUnlistedForEveryBuildAsked) {
+    // 65 arena files of one arena each: the game keeps 64, so one map is listed by no build,
+    // whichever builds the check is asked about.
+    FakeFolder folder;
+    std::vector<FakeEntry> entries;
+    for (int i = 0; i < 65; ++i) {
+        const auto map = "mp_" + std::to_string(100 + i);
+        entries.emplace_back("maps/" + map + ".bsp", "IBSP");
+        entries.emplace_back("scripts/" + map + ".arena", arenaFor(map));
+    }
+    folder.add("pack.pk3", std::move(entries));
+    for (const auto builds : {game::BuildSet::all(), game::BuildSet{game::GameBuild::retail}}) {
+        const auto lines = folder.check(builds);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("no arena file the menu loads names the "
+                                                     "map") != std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(lines);
+    }
 }
 
 TEST(ArchiveCheck, NamesAreComparedAsTheGameDoesWhateverTheirCaseAndSeparator) {
