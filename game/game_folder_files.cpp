@@ -93,7 +93,8 @@ class MapInFolder final : public MapFolder {
             ownScripts_.emplace();
             for (auto& key : folder_.scriptKeysOf(*archive_)) {
                 auto file = entryOf(*archive_, key, FileHome::thisArchive);
-                auto bytes = folder_.read(*archive_, key, kMaxScriptBytes);
+                auto bytes = folder_.readScript(
+                    [&](std::size_t limit) { return folder_.read(*archive_, key, limit); });
                 ownScripts_->add(std::move(key), std::move(*file), std::move(bytes));
             }
         }
@@ -223,6 +224,19 @@ std::optional<std::size_t> GameFolderFiles::firstHolding(std::string_view key, b
     return std::nullopt;
 }
 
+template <typename Read> EntryBytes GameFolderFiles::readScript(Read read) {
+    const auto limit = std::min(kMaxScriptBytes, scriptBytesLeft_);
+    auto bytes = read(limit);
+    if (!bytes.problem.empty() && limit < kMaxScriptBytes) {
+        bytes.problem = "the shader scripts read before it leave " + std::to_string(limit) +
+                        " of the " + std::to_string(kShaderScriptBudget) +
+                        " bytes pack and check read of all shader scripts together (" +
+                        bytes.problem + ")";
+    }
+    scriptBytesLeft_ -= std::min(scriptBytesLeft_, bytes.bytes.size());
+    return bytes;
+}
+
 EntryBytes GameFolderFiles::read(std::size_t archive, const std::string& key, std::size_t limit) {
     const auto& entries = listing(archive).entries;
     const auto found = entries.find(key);
@@ -264,7 +278,8 @@ ShaderLibrary GameFolderFiles::pk3Scripts(bool stock) {
         const auto archive = *firstHolding(key, stock, std::nullopt);
         FoundFile file{listing(archive).entries.at(key).name, pk3s_[archive].fileName,
                        stock ? FileHome::stock : FileHome::otherPk3};
-        library.add(key, std::move(file), read(archive, key, kMaxScriptBytes));
+        library.add(key, std::move(file),
+                    readScript([&](std::size_t limit) { return read(archive, key, limit); }));
     }
     return library;
 }
@@ -281,8 +296,9 @@ const ShaderLibrary& GameFolderFiles::looseScripts() {
         looseScripts_.emplace();
         for (const auto& [key, name] : loose_.files) {
             if (isShaderScriptKey(key)) {
-                looseScripts_->add(key, FoundFile{name, {}, FileHome::loose},
-                                   loose_.read(name, kMaxScriptBytes));
+                looseScripts_->add(
+                    key, FoundFile{name, {}, FileHome::loose},
+                    readScript([&](std::size_t limit) { return loose_.read(name, limit); }));
             }
         }
     }

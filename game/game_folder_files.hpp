@@ -30,6 +30,12 @@ bool isStockPk3Name(std::string_view fileName);
 /// name, or one that starts with it (mp_forest_b1 for mp_forest), letter case aside.
 bool isBuildOfMap(std::string_view held, std::string_view map);
 
+/// The bytes pack and check read of all shader scripts together, every tier and copy: the game
+/// joins the scripts it loads into one buffer on its hunk (ScanAndLoadShaderFiles; com_hunkMegs,
+/// 56 MB by default), so a set of scripts that works comes nowhere near it, and a hostile one
+/// cannot take the memory of the machine.
+inline constexpr std::size_t kShaderScriptBudget = std::size_t{128} << 20;
+
 class GameFolderFiles {
   public:
     /// One pk3 of the folder.
@@ -96,6 +102,11 @@ class GameFolderFiles {
     Loose loose_;
     bool stockKnown_;
     std::optional<ShaderLibrary> stockScripts_, looseScripts_, otherScripts_;
+    /// What is left of the bytes all shader scripts together may hold (kShaderScriptBudget).
+    std::size_t scriptBytesLeft_ = kShaderScriptBudget;
+    /// Reads one shader script by `read(limit)` within what is left of the budget, and takes
+    /// what it read from it.
+    template <typename Read> EntryBytes readScript(Read read);
     std::vector<std::optional<Listing>> listings_;
     // Path key -> the pk3s that hold it, in the search order, the first two of each kind: enough
     // to find one other than the map's own. Made when first needed.

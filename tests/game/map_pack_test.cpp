@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
 #include "tests/support/map_files.hpp"
@@ -354,6 +355,45 @@ TEST(MapPack, AMapTheGameRefusesAndNamesItCannotLookUpAreErrors) {
     folder.addLoose("maps/beach.bsp",
                     testsupport::bspOfLumps(entities("{\n\"classname\" \"WorldSpawn\"\n}\n")));
     EXPECT_THAT(codes(game::planMapPack("beach", folder)), IsEmpty());
+}
+
+TEST(MapPack, AllShaderScriptsTogetherAreReadWithinOneBudget) {
+    // Two scripts of 70 MiB and a small one sorted after them: together past the budget.
+    const std::string big(70u << 20, ' ');
+    const std::map<std::string, std::string> scripts{
+        {"scripts/a.shader", big},
+        {"scripts/b.shader", big},
+        {"scripts/z.shader", "textures/z/last\n{\n\t{\n\t\tmap $lightmap\n\t}\n}\n"}};
+    testsupport::BspLayout layout;
+    layout.shaders = {{"textures/z/last"}};
+    layout.surfaceShaders = {0};
+    const auto bsp = testsupport::bspBytes(layout);
+    game::GameFolderFiles::Loose loose;
+    loose.files = {{"maps/beach.bsp", "maps/beach.bsp"}};
+    for (const auto& [name, text] : scripts) {
+        loose.files[name] = name;
+    }
+    std::size_t largestAsked = 0;
+    loose.read = [&](const std::string& name, std::size_t limit) -> game::EntryBytes {
+        const auto& bytes = name == "maps/beach.bsp" ? bsp : scripts.at(name);
+        if (name != "maps/beach.bsp") {
+            largestAsked = std::max(largestAsked, limit);
+        }
+        if (bytes.size() > limit) {
+            return {{}, "larger than the " + std::to_string(limit) + " bytes it may hold"};
+        }
+        return {bytes, {}};
+    };
+    game::GameFolderFiles files({}, std::move(loose), game::MapUse::pack);
+    const auto view = files.mapView("beach", std::nullopt);
+    const auto plan = game::planMapPack("beach", *view);
+    EXPECT_LE(largestAsked, game::kShaderScriptBudget);
+    std::string said;
+    for (const auto& found : plan.findings) {
+        said += found.file + ": " + found.diagnostic.message + "\n";
+    }
+    EXPECT_THAT(said, HasSubstr("bytes pack and check read of all shader scripts together"))
+        << said;
 }
 
 TEST(MapPack, AModelsCompressedTwinIsLoadedFirstAndADamagedModelIsAnError) {
