@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const fs::path& shown, const std::error_code& error) {
-    throw pk3::ReadError(arena::displayPath(shown), pk3::ReadFault::system, error.message());
+    throw pk3::ReadError::fromSystem(arena::displayPath(shown), error);
 }
 
 /// Whether `path` is `folder` or lies below it, letter case aside as Windows compares names.
