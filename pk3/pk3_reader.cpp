@@ -117,18 +117,24 @@ class ArchiveSource {
         if (offset >= heldStart_) {
             return held_.get() + (offset - heldStart_);
         }
-        if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
+        if (offset < windowStart_ || offset + count > windowStart_ + windowLength_) {
             const auto length = static_cast<std::size_t>(
                 std::min<std::uint64_t>(std::max<std::uint64_t>(count, kBlock), size_ - offset));
-            window_.resize(length);
-            if (readFully(offset, window_.data(), length) != length) {
-                window_.clear();
+            // Room the read fills, never zeroed first: zeroing a block of 64 KiB for every
+            // entry read was nearly half of a check of many map packs.
+            if (windowRoom_ < length) {
+                window_ = std::make_unique_for_overwrite<unsigned char[]>(length);
+                windowRoom_ = length;
+            }
+            windowLength_ = 0;
+            if (readFully(offset, window_.get(), length) != length) {
                 windowStart_ = 0;
                 return nullptr;
             }
+            windowLength_ = length;
             windowStart_ = offset;
         }
-        return window_.data() + (offset - windowStart_);
+        return window_.get() + (offset - windowStart_);
     }
 
     /// The last end record's signature in the file's last 64 KiB, as `unzlocal_SearchCentralDir`
@@ -234,7 +240,9 @@ class ArchiveSource {
     std::uint64_t heldStart_;
     std::optional<std::optional<std::uint64_t>> endRecord_;
     std::optional<std::optional<std::uint64_t>> zip64Locator_;
-    std::vector<unsigned char> window_;
+    std::unique_ptr<unsigned char[]> window_; // windowRoom_ bytes, windowLength_ of them read
+    std::size_t windowRoom_ = 0;
+    std::size_t windowLength_ = 0;
     std::uint64_t windowStart_ = 0;
     bool failed_ = false;
 };
