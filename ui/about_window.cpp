@@ -76,7 +76,7 @@ frmAbout::frmAbout(Shell& shell, QWidget* owner, const QString& makerUrl)
 
     // The box takes the size of the logo, whatever size the artwork has.
     const QPixmap logo(QStringLiteral(":/images/logo.jpg"));
-    Picture1 = new QLabel(this);
+    Picture1 = new PictureLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setPixmap(logo);
     Picture1->setGeometry(QRect(twips::rect(120, 120, 0, 0).topLeft(), logo.size()));

@@ -45,6 +45,15 @@ class AccessibleLink : public AccessibleLabel {
     }
 };
 
+/// The style's focus frame around `place` of `widget`.
+void paintFocusFrame(QWidget& widget, const QRect& place) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(&widget);
+    focus.rect = place;
+    QPainter painter(&widget);
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, &widget);
+}
+
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
     if (className == QLatin1String("ui::StatusLabel")) {
         return new AccessibleLabel(static_cast<QLabel*>(object), QAccessible::StatusBar);
@@ -66,6 +75,13 @@ void StatusLabel::report(const QString& text) {
     // A label's new text is no news to Qt's accessibility: its name changes, and is announced.
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+}
+
+void PictureLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        paintFocusFrame(*this, rect().adjusted(5, 5, -5, -5));
+    }
 }
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -121,15 +137,11 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
     if (!hasFocus()) {
         return;
     }
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = style()
-                     ->itemTextRect(fontMetrics(), contentsRect(), static_cast<int>(alignment()),
-                                    isEnabled(), text())
-                     .adjusted(-1, 0, 1, 0)
-                     .intersected(rect());
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    paintFocusFrame(*this, style()
+                               ->itemTextRect(fontMetrics(), contentsRect(),
+                                              static_cast<int>(alignment()), isEnabled(), text())
+                               .adjusted(-1, 0, 1, 0)
+                               .intersected(rect()));
 }
 
 void installAccessibleControls() {

@@ -19,6 +19,18 @@ class StatusLabel : public QLabel {
     void report(const QString& text);
 };
 
+/// A picture that takes the focus (Tab reaches it) and shows a focus frame inside its border while
+/// it has it, so a keyboard user sees where the focus went.
+class PictureLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 /// A label that opens something when clicked: a left press and a release over it. Tab reaches it
 /// (a click does not move the focus to it), a focus frame shows when it has the focus, and Enter
 /// or Space opens it then; assistive technology knows it as a link it can press.

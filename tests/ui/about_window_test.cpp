@@ -152,6 +152,18 @@ TEST_F(AboutWindowTest, TabsFromOkToTheLogoAndTheLink) {
     EXPECT_EQ(QApplication::focusWidget(), okButton());
 }
 
+// A keyboard user sees where Tab took the focus: the logo and the link show a focus frame.
+TEST_F(AboutWindowTest, TheLogoAndTheLinkShowTheFocus) {
+    showAndActivate();
+    for (QLabel* control : {label("Picture1"), label("Label1")}) {
+        const QImage before = control->grab().toImage();
+        while (QApplication::focusWidget() != control) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_NE(control->grab().toImage(), before) << control->objectName().toStdString();
+    }
+}
+
 // With the focus on the link, Enter and Space open it instead of pressing OK; a click opens it
 // without taking the focus there.
 TEST_F(AboutWindowTest, TheKeyboardOpensTheLinkWhenItHasTheFocus) {
