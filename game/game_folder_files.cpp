@@ -294,8 +294,9 @@ const ShaderLibrary& GameFolderFiles::stockScripts() {
 const ShaderLibrary& GameFolderFiles::looseScripts() {
     if (!looseScripts_) {
         looseScripts_.emplace();
-        for (const auto& [key, name] : loose_.files) {
+        for (const auto& [key, found] : loose_.files) {
             if (isShaderScriptKey(key)) {
+                const auto& name = found; // a lambda takes no structured binding in clang 14
                 looseScripts_->add(
                     key, FoundFile{name, {}, FileHome::loose},
                     readScript([&](std::size_t limit) { return loose_.read(name, limit); }));
