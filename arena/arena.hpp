@@ -59,6 +59,12 @@ void writeArenaFile(const std::filesystem::path& targetPath, std::string_view ar
 /// sequence, becomes one '?'. No byte-order mark.
 std::string toAnsiCodePage(std::string_view utf8);
 
+/// A file's name as the game's file listing gives it: on Windows the game lists files through
+/// the ANSI API (FindFirstFileA), which fits a character outside the code page to a close one
+/// (best fit: "Łódź" in Windows-1252 is "Lódz") and gives '?' where there is none; elsewhere
+/// toAnsiCodePage(), the bytes a name is compared in.
+std::string toAnsiListing(std::string_view utf8);
+
 /// The characters of UTF-8 text that toAnsiCodePage() writes as '?', each once, in the order
 /// they come, as UTF-8 (a malformed sequence as its own bytes).
 std::vector<std::string> charactersOutsideCodePage(std::string_view utf8);

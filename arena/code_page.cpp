@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "arena/utf8.hpp"
 
@@ -98,6 +99,31 @@ std::string toAnsiCodePage(std::string_view utf8) {
         }
     }
     return bytes;
+}
+
+std::string toAnsiListing(std::string_view utf8) {
+#ifdef _WIN32
+    // The conversion FindFirstFileA makes of a name: the ANSI code page, with best fit.
+    const int length = static_cast<int>(utf8.size());
+    const int wideLength =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    if (length == 0 || wideLength <= 0) {
+        return toAnsiCodePage(utf8);
+    }
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(),
+                        wideLength);
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return toAnsiCodePage(utf8);
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+#else
+    return toAnsiCodePage(utf8);
+#endif
 }
 
 std::vector<std::string> charactersOutsideCodePage(std::string_view utf8) {

@@ -71,15 +71,15 @@ std::string mapCutMessage(const std::string& map, const map_command::MapArgument
            shown(argument.name) + "; the menu lists it but cannot start it";
 }
 
-/// The name of the file without its folder and its ".arena", in the code page the file's text
-/// is written in, which is how the map's name compares with it.
+/// The name of the file without its folder and its ".arena", as the game's file listing gives
+/// it (best fit to the code page on Windows), which is how the map's name compares with it.
 std::string ownMapName(std::string_view fileName) {
     const auto slash = fileName.find_last_of("/\\");
     auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     if (arena::endsWithIgnoringCase(title, ".arena.txt")) {
         title.remove_suffix(4); // Notepad's ".txt", which AR114 names: the map is of the rest
     }
-    return arena::toAnsiCodePage(arena::mapNameFromFileTitle(title));
+    return arena::toAnsiListing(arena::mapNameFromFileTitle(title));
 }
 
 /// Where a map's .bsp stands when it is not in maps/ ("map/x.bsp"), as a clause; empty when the

@@ -70,6 +70,27 @@ TEST(ToAnsiCodePage, WritesDoubleByteCharactersWhole) {
     });
 }
 
+TEST(ToAnsiListing, GivesANameAsTheGamesFileListingDoes) {
+    if (testsupport::ansiCodePage() != 1252) {
+        GTEST_SKIP() << "the cases are Windows-1252's; this system's ANSI code page is "
+                     << testsupport::ansiCodePage();
+    }
+    // FindFirstFileA fits a letter outside the code page to a close one; elsewhere a name is
+    // compared in the bytes toAnsiCodePage() gives.
+#ifdef _WIN32
+    EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiListing("\xC5\x81\xC3\xB3"
+                                                            "d\xC5\xBA"),
+                                       "L\xF3"
+                                       "dz"));
+#else
+    EXPECT_TRUE(testsupport::sameBytes(arena::toAnsiListing("\xC5\x81\xC3\xB3"
+                                                            "d\xC5\xBA"),
+                                       "?\xF3"
+                                       "d?"));
+#endif
+    EXPECT_EQ(arena::toAnsiListing("beach"), "beach");
+}
+
 TEST(ToAnsiCodePage, WritesNoByteOrderMark) {
     EXPECT_EQ(arena::toAnsiCodePage("{"), "{");
     EXPECT_EQ(arena::toAnsiCodePage(""), "");

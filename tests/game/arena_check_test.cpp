@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "tests/support/byte_compare.hpp"
 
 namespace {
@@ -511,6 +515,26 @@ TEST(ArenaChecker, ChecksTheFileNameAsTheMenuListsAndOpensIt) {
         }
         EXPECT_EQ(codes, c.codes) << c.fileName;
     }
+}
+
+TEST(ArenaChecker, ComparesTheMapWithTheFileNameAsTheGamesListingGivesIt) {
+    // The arena's map in Windows-1252, its file named in UTF-8. On Windows the game lists the
+    // file through FindFirstFileA, which fits L with stroke and z with acute to L and z.
+    game::ArenaChecker checker;
+    const auto found = checker.check("{ map \"l\xF3"
+                                     "dz\" type wolfmp longname x }",
+                                     {"\xC5\x81\xC3\xB3"
+                                      "d\xC5\xBA.arena",
+                                      {}});
+    const auto differs = std::count_if(found.begin(), found.end(),
+                                       [](const game::Diagnostic& d) { return d.code == "AR211"; });
+#ifdef _WIN32
+    if (GetACP() == 1252) {
+        EXPECT_EQ(differs, 0) << describe(found);
+    }
+#else
+    EXPECT_EQ(differs, 1) << describe(found);
+#endif
 }
 
 TEST(ArenaChecker, AFileNotepadSavedAsTextIsNamedWithItsRightName) {
