@@ -25,6 +25,7 @@ struct ArchiveEntry {
     std::uint64_t statedSize = 0; // the unpacked size the directory states
     int compressionMethod = 0;    // the zip method number: 0 stored, 8 deflated, ...
     std::uint64_t position = 0;   // the reader's own handle on the entry, for read()
+    std::uint32_t statedCrc = 0;  // the CRC-32 the directory states
 };
 
 /// The bytes of an entry, or why they could not be unpacked.

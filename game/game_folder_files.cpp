@@ -4,6 +4,7 @@
 
 #include "arena/ascii_case.hpp"
 #include "game/game_paths.hpp"
+#include "game/pak_checksum.hpp"
 
 namespace game {
 namespace {
@@ -170,7 +171,11 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
         return *listing;
     }
     listing->opened = true;
+    std::vector<std::uint32_t> crcs;
     const auto stopped = reader->forEachEntry([&](const ArchiveEntry& entry) {
+        if (entry.statedSize > 0) {
+            crcs.push_back(entry.statedCrc);
+        }
         const auto name = paths::untilNul(entry.name);
         if (name.empty() || name.ends_with('/')) {
             return;
@@ -186,6 +191,10 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
         // first.
         listing->entries.insert_or_assign(std::move(key), Entry{std::string(name), entry.position});
     });
+    // One of the game's own under another name is known by its checksum, as iortcw knows it.
+    if (stopped.empty() && isStockPakChecksum(pakChecksum(crcs))) {
+        pk3s_[archive].stock = true;
+    }
     if (!stopped.empty()) {
         problems_.emplace_back(pk3s_[archive].fileName,
                                stopped + "; the entries after that point are taken as not there");
@@ -201,10 +210,11 @@ std::optional<std::size_t> GameFolderFiles::firstHolding(std::string_view key, b
     if (!index) {
         index.emplace();
         for (std::size_t i = 0; i < pk3s_.size(); ++i) {
+            const auto& entries = listing(i).entries; // which may find it one of the game's own
             if (pk3s_[i].stock != stock) {
                 continue;
             }
-            for (const auto& [entryKey, entry] : listing(i).entries) {
+            for (const auto& [entryKey, entry] : entries) {
                 auto& holders = (*index)[entryKey];
                 if (holders.size() < 2) {
                     holders.push_back(i);
@@ -269,8 +279,8 @@ ShaderLibrary GameFolderFiles::pk3Scripts(bool stock) {
     ShaderLibrary library;
     std::set<std::string> keys;
     for (std::size_t i = 0; i < pk3s_.size(); ++i) {
+        auto own = scriptKeysOf(i); // listed first: which may find it one of the game's own
         if (pk3s_[i].stock == stock) {
-            auto own = scriptKeysOf(i);
             keys.insert(own.begin(), own.end());
         }
     }

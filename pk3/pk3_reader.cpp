@@ -652,6 +652,7 @@ class Pk3Reader final : public game::ArchiveReader {
             entry.statedSize = record.size;
             entry.compressionMethod = static_cast<int>(record.method);
             entry.position = position;
+            entry.statedCrc = record.crc;
             visit(entry);
             position = record.next;
         }

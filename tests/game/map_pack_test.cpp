@@ -11,6 +11,7 @@
 #include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
+#include "game/pak_checksum.hpp"
 #include "tests/support/map_files.hpp"
 
 namespace {
@@ -438,6 +439,29 @@ TEST(MapPack, ABrokenShaderDefinitionIsAnErrorWhereItStands) {
                 ElementsAre("scripts/beach.shader AR404", "scripts/beach.shader AR404"));
     EXPECT_THAT(plan.findings[1].diagnostic.message, HasSubstr("missing-texture pattern"));
     EXPECT_EQ(plan.findings[1].diagnostic.line, 1);
+}
+
+TEST(PakChecksum, FoldsTheMd4DigestOfTheStatedCrcs) {
+    // RFC 1320's test suite.
+    const std::pair<std::string, std::string> vectors[] = {
+        {"", "31d6cfe0d16ae931b73c59d7e0c089c0"},
+        {"abc", "a448017aaf21d8525fc10ae87aa6729d"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "e33b4ddc9c38f2199c3e7b164fcc0536"},
+    };
+    for (const auto& [text, expected] : vectors) {
+        std::string hex;
+        for (const auto byte : game::md4Digest(text)) {
+            static constexpr char digits[] = "0123456789abcdef";
+            hex += digits[byte >> 4];
+            hex += digits[byte & 15];
+        }
+        EXPECT_EQ(hex, expected) << text;
+    }
+    // The digest's four little-endian words XORed: of no CRCs at all, the empty digest's.
+    EXPECT_EQ(game::pakChecksum({}), 0xe0cfd631u ^ 0x31e96ad1u ^ 0xd7593cb7u ^ 0xc089c0e0u);
+    EXPECT_TRUE(game::isStockPakChecksum(764840216u)); // mp_pak0.pk3 of release 1.41
+    EXPECT_FALSE(game::isStockPakChecksum(game::pakChecksum({0x12345678u})));
 }
 
 } // namespace
