@@ -26,13 +26,19 @@ import rounds
 TARGET = 0.5
 SIZE_TARGET = 1.005  # the archive against zip's
 CORES = 4
-STAMP = "pack-corpus-2"
+STAMP = "pack-corpus-3"
+HOSTILE_STAMP = "pack-hostile-2"
+HOSTILE_MB = 50  # the hostile root's peak
 
 
-def bsp_bytes(shaders, surfaces, lightmap_bytes, entities, rnd):
+def bsp_bytes(shaders, surfaces, lightmap_bytes, entities, rnd, fogs=()):
     lumps = [b""] * 17
     lumps[0] = entities.encode() + b"\0"
     lumps[1] = b"".join(struct.pack("<64sii", name.encode(), 0, 1) for name in shaders)
+    # A plane, a node, a leaf and the world model: the server refuses a map without them.
+    for lump, size in ((2, 16), (3, 36), (4, 48), (7, 40)):
+        lumps[lump] = bytes(size)
+    lumps[12] = b"".join(struct.pack("<64sii", name.encode(), 0, -1) for name in fogs)
     lumps[13] = b"".join(struct.pack("<i", surfaces[i]) + rnd.randbytes(100)
                          .translate(bytes(range(16)) * 16) for i in range(len(surfaces)))
     # Lightmaps: smooth light with a little noise, which deflates to about two thirds.
@@ -99,6 +105,48 @@ def make_map(folder):
     return root, names
 
 
+def make_hostile(folder):
+    """A root of the worst shapes pack was once quadratic or worse in: a folder 20,000 levels
+    deep, 30,000 shaders chained by sunshader, a shader script of 20,000 comments holding a
+    quote, a fogs lump of 80,000 names and a 1 MB sound script listed 5,000 times."""
+    root = os.path.join(folder, "pack-hostile", "main")
+    stamp = os.path.join(folder, "pack-hostile", "stamp")
+    if os.path.exists(stamp) and open(stamp).read() == HOSTILE_STAMP:
+        return root
+    rnd = random.Random(31)
+    chain = "".join(f"s{i}\n{{\n\tsunshader s{i + 1}\n}}\n" for i in range(30_000))
+    write(os.path.join(root, "scripts/chain.shader"), chain.encode())
+    comments = "".join(f"c{i} // \"\n" for i in range(20_000))
+    write(os.path.join(root, "scripts/comments.shader"), comments.encode())
+    write(os.path.join(root, "sound/scripts/filelist.txt"), b"w.sounds\n" * 5_000)
+    sounds = "".join(f"sound{i}\n{{\n\tsound sound/w/s{i}.wav\n}}\n" for i in range(25_000))
+    write(os.path.join(root, "sound/scripts/w.sounds"), ("birds\n{\n\tsound sound/bird.wav\n}\n"
+                                                       + sounds).encode())
+    write(os.path.join(root, "sound/bird.wav"), b"RIFF")
+    # What the map uses besides, so that it packs without an error: the chain's last shader and
+    # the fogs' as images, and the levelshot.
+    for name in ["s30000"] + [f"f{i}" for i in range(100)]:
+        write(os.path.join(root, name + ".tga"), b"tga")
+    write(os.path.join(root, "levelshots/hostile.jpg"), b"\xff\xd8")
+    write(os.path.join(root, "scripts/hostile.arena"),
+          b'{\r\nmap\t\t\t"hostile"\r\nlongname\t\t"Hostile"\r\ntype\t\t\t"wolfmp "\r\n}\r\n')
+    entities = ("{\n\"classname\" \"worldspawn\"\n}\n"
+                "{\n\"classname\" \"target_speaker\"\n\"noise\" \"birds\"\n}\n")
+    write(os.path.join(root, "maps/hostile.bsp"),
+          bsp_bytes(["s0"], [0], 0, entities, rnd,
+                    [f"f{i % 100}" for i in range(80_000)]))
+    # Made one level at a time by descriptor: no path the system takes names the bottom.
+    at = os.open(root, os.O_RDONLY)
+    for _ in range(0 if os.path.lexists(os.path.join(root, "d")) else 20_000):
+        os.mkdir("d", dir_fd=at)
+        below = os.open("d", os.O_RDONLY, dir_fd=at)
+        os.close(at)
+        at = below
+    os.close(at)
+    write(stamp, HOSTILE_STAMP.encode())
+    return root
+
+
 def pack_cpus():
     """The CPUs pack's sides run on: BENCH_PACK_CPUS, or the machine's last four."""
     given = os.environ.get("BENCH_PACK_CPUS")
@@ -133,4 +181,14 @@ def measure(launcher, build, folder, runs):
                                        ", **not the bytes of one thread**)"), pack, one)
     if not same:
         on_one.met = False
-    return [against_zip, on_one]
+    # The worst shapes, planned as a dry run, against the same of the realistic map.
+    hostile_root = make_hostile(folder)
+    hostile = rounds.Side("pack --dry-run hostile", [program, "pack", "-q", "--dry-run",
+                                                     "maps/hostile.bsp"], cwd=hostile_root)
+    realistic = rounds.Side("pack --dry-run", [program, "pack", "-q", "--dry-run",
+                                               "maps/bench.bsp"], cwd=root)
+    rounds.run_in_turns(launcher, [hostile, realistic], runs)
+    shapes = ("pack --dry-run of a root 20,000 folders deep, 30,000 chained shaders, 20,000 "
+              "quoted comments, 80,000 fogs and a sound script listed 5,000 times")
+    return [against_zip, on_one, rounds.time_row(shapes, hostile, realistic),
+            rounds.memory_row(shapes, hostile, None, HOSTILE_MB)]
