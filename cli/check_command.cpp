@@ -114,16 +114,10 @@ std::optional<fs::path> mainFolderIn(const fs::path& folder) {
 /// The largest .bsp read: no map the game loads comes near it.
 constexpr std::size_t kMaxBspBytes = std::size_t{1} << 30;
 
-/// Whether a .bsp starts as one the game loads: "IBSP" and the version it loads.
+/// Whether a .bsp starts as a map compiled for a game of the id Tech 3 family: "IBSP" and a
+/// version (one of another game's is read for the finding that says which game).
 bool isLoadedBspHeader(std::string_view bytes) {
-    if (bytes.size() < 8 || !bytes.starts_with("IBSP")) {
-        return false;
-    }
-    std::uint32_t version = 0;
-    for (int i = 3; i >= 0; --i) {
-        version = version << 8 | static_cast<unsigned char>(bytes[4 + i]);
-    }
-    return version == static_cast<std::uint32_t>(game::kBspVersion);
+    return bytes.size() >= 8 && bytes.starts_with("IBSP");
 }
 
 bool startsAsZip(std::string_view bytes) {
@@ -514,8 +508,8 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                 return;
             }
             for (const auto& map : maps) {
-                // The header first: a .bsp whose start cannot be read, or of another game, is
-                // not unpacked whole; the game refuses it and names it when a server starts it.
+                // The header first: a .bsp whose start cannot be read, or that is no IBSP at
+                // all, is not unpacked whole; the game refuses it when a server starts it.
                 const auto header = reader.read(map.position, game::kBspHeaderBytes);
                 if (!header.problem.empty() || !isLoadedBspHeader(header.bytes)) {
                     continue;
@@ -636,12 +630,6 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
                                           "with --game DIR")});
             }
             for (const auto& found : plan.findings) {
-                // A .bsp the game cannot load is named by the game when a server starts it;
-                // what check adds is what a map that loads goes without.
-                const auto& code = found.diagnostic.code;
-                if (code == "AR401" || code == "AR402") {
-                    continue;
-                }
                 report(where, found.file, {found.diagnostic});
             }
         }

@@ -163,6 +163,22 @@ TEST_F(CheckMapFiles, APk3OutsideAGameFolderIsCheckedAgainstTheGameFolderFoundOr
     }
 }
 
+TEST_F(CheckMapFiles, AMapOfAnotherGameIsTheErrorPackGivesAndNothingOfItIsFollowed) {
+    testsupport::BspLayout layout;
+    layout.version = 46;
+    layout.shaders = {{"textures/q3/missing"}};
+    layout.surfaceShaders = {0};
+    testsupport::writeZip(main() / "mp_forest.pk3",
+                          {{"maps/mp_forest.bsp", testsupport::bspBytes(layout)},
+                           {"scripts/mp_forest.arena", kArena}});
+    const auto run = runCli({"check", main().string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("mp_forest.pk3:maps/mp_forest.bsp: error: "));
+    EXPECT_THAT(run.out, HasSubstr("Quake III Arena or OpenArena (BSP version 46)"));
+    EXPECT_THAT(run.out, HasSubstr("[AR401]"));
+    EXPECT_THAT(run.out, Not(HasSubstr("textures/q3/missing")));
+}
+
 TEST_F(CheckMapFiles, APk3WhereTheGameNeverLooksIsNamedWithWhereToMoveIt) {
     writeForest(folder_.path() / "mp_forest.pk3", forestFiles()); // the install folder
     fs::create_directories(main() / "maps");
