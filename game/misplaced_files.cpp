@@ -28,9 +28,16 @@ std::size_t fileNameStart(std::string_view name) {
 } // namespace
 
 bool isMacMetadata(std::string_view name) {
+    if (paths::pathKeyStartsWith(name, "__macosx/")) {
+        return true;
+    }
+    // Finder's own files start with a dot: a name with no part that does is neither, which is
+    // told without looking for its last part (this runs for every entry of every archive).
+    if (!name.starts_with('.') && name.find("/.") == name.npos && name.find("\\.") == name.npos) {
+        return false;
+    }
     const auto file = name.substr(fileNameStart(name));
-    return file.starts_with("._") || arena::equalsIgnoringCase(file, ".DS_Store") ||
-           paths::pathKeyStartsWith(name, "__macosx/");
+    return file.starts_with("._") || arena::equalsIgnoringCase(file, ".DS_Store");
 }
 
 bool isAppleDouble(std::string_view bytes) {
@@ -91,13 +98,17 @@ std::optional<std::string> strayBspMap(std::string_view name) {
 }
 
 std::optional<std::string> strayLevelshotMap(std::string_view name) {
+    // The folder first: most pictures are textures, in folders of other names, which two
+    // prefixes and a search for a separator tell before the name's last part is looked for.
+    const bool inLevelshot = paths::pathKeyStartsWith(name, "levelshot/");
+    const bool inLevelshots = !inLevelshot && paths::pathKeyStartsWith(name, "levelshots/");
+    if (!inLevelshot && !inLevelshots &&
+        (name.find('/') != name.npos || name.find('\\') != name.npos)) {
+        return std::nullopt; // in another folder: only a picture at the top is near enough
+    }
     const auto start = fileNameStart(name);
-    // The folder first: most pictures are textures, in folders of other names.
-    const bool nearLevelshots =
-        start == 0 || paths::pathKeyStartsWith(name, "levelshot/") ||
-        (paths::pathKeyStartsWith(name, "levelshots/") && start > sizeof("levelshots/") - 1);
-    if (!nearLevelshots) {
-        return std::nullopt;
+    if (inLevelshots && start <= sizeof("levelshots/") - 1) {
+        return std::nullopt; // in levelshots/ itself, where the menu looks
     }
     const auto file = name.substr(start);
     const auto extension = std::find_if(
