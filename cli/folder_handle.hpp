@@ -2,9 +2,12 @@
 // The system's side of the folder walk: one folder held open, listed, and its files and
 // subfolders opened by their names. One implementation per system.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pk3/opened_file.hpp"
@@ -18,6 +21,7 @@ using NativePath = std::filesystem::path::string_type;
 struct FolderListing {
     std::vector<std::string> files;   // regular `.arena` and `.pk3` files, or every regular file
     std::vector<std::string> folders; // subfolders, symbolic links not included
+    std::vector<std::string> folderLinks; // symbolic links to folders, listed with every file
 };
 
 /// Which files a listing names: a folder's own symbolic links to regular files count as files.
@@ -43,6 +47,11 @@ class FolderHandle {
     /// run goes on, cannot make it read a file outside. `shown` names the file in errors. Throws
     /// pk3::ReadError; ReadFault::outsideRoot for a link leading out, naming it.
     pk3::OpenedFile openBelow(std::string_view below, const std::string& shown) const;
+    /// The same for the folder at `below`. Throws pk3::ReadError.
+    FolderHandle openFolderBelow(std::string_view below, const std::string& shown) const;
+    /// What tells the folder from every other (device and inode, or volume and file index);
+    /// nothing when the system cannot tell.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity() const;
     /// The name as a path below this folder.
     static std::filesystem::path nameAsPath(std::string_view name);
 
@@ -60,6 +69,8 @@ class FolderHandle {
     explicit FolderHandle(std::filesystem::path path) : path_(std::move(path)) {}
     std::filesystem::path path_; // Windows opens by path: its own handles cannot open by name
 #else
+    /// The descriptor of `below` opened as openBelow() opens it, a folder when `folder`.
+    int resolveBelow(std::string_view below, const std::string& shown, bool folder) const;
     explicit FolderHandle(pk3::OpenedFile folder, std::string realPath = {})
         : folder_(std::move(folder)), realPath_(std::move(realPath)) {}
     pk3::OpenedFile folder_;

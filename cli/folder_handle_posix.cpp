@@ -35,10 +35,11 @@ arena::DescriptorStatus statusOf(const pk3::OpenedFile& folder, const NativePath
     return *status;
 }
 
-enum class Kind { folder, arenaSource, other };
+enum class Kind { folder, folderLink, arenaSource, other };
 
 /// What an entry is for the walk. The listing's own type saves a stat() for most entries;
-/// a link to a file counts as the file, a link to a folder is never followed.
+/// a link to a file counts as the file; a link to a folder is listed apart, and only when every
+/// file is asked for (a root, whose walk follows such links only inside it).
 Kind kindOf(int folder, const dirent64& entry, ListedFiles files) {
     const std::string_view name = entry.d_name;
     if (name == "." || name == "..") {
@@ -57,6 +58,15 @@ Kind kindOf(int folder, const dirent64& entry, ListedFiles files) {
     }
     if (type == DT_DIR) {
         return Kind::folder;
+    }
+    if (type == DT_LNK && files == ListedFiles::every) {
+        struct stat status {};
+        if (::fstatat(folder, entry.d_name, &status, 0) != 0) {
+            return Kind::other;
+        }
+        return S_ISDIR(status.st_mode)   ? Kind::folderLink
+               : S_ISREG(status.st_mode) ? Kind::arenaSource
+                                         : Kind::other;
     }
     if (files == ListedFiles::arenaSources && !isArenaSource(name)) {
         return Kind::other;
@@ -115,6 +125,9 @@ FolderListing FolderHandle::list(const NativePath& shown, ListedFiles files) con
             case Kind::folder:
                 listing.folders.emplace_back(entry.d_name);
                 break;
+            case Kind::folderLink:
+                listing.folderLinks.emplace_back(entry.d_name);
+                break;
             case Kind::arenaSource:
                 listing.files.emplace_back(entry.d_name);
                 break;
@@ -134,6 +147,23 @@ pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string&
 }
 
 pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::string& shown) const {
+    return pk3::regularFileFrom(resolveBelow(below, shown, false), shown);
+}
+
+FolderHandle FolderHandle::openFolderBelow(std::string_view below, const std::string& shown) const {
+    return FolderHandle(pk3::OpenedFile(resolveBelow(below, shown, true)));
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderHandle::identity() const {
+    const auto status = arena::statusOf(folder_.descriptor());
+    if (!status) {
+        return std::nullopt;
+    }
+    return std::pair{status->device, status->inode};
+}
+
+int FolderHandle::resolveBelow(std::string_view below, const std::string& shown,
+                               bool folder) const {
     // The parts still to open, the next one last; a link's target takes its place.
     std::vector<std::string> parts;
     const auto push = [&parts](std::string_view path) {
@@ -183,7 +213,7 @@ pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::strin
         const auto here = walked.empty() ? part : walked + "/" + part;
         if (descriptor >= 0) {
             if (last) {
-                return pk3::regularFileFrom(descriptor, shown);
+                return descriptor;
             }
             folders.emplace_back(descriptor);
             walked = here;
@@ -212,6 +242,11 @@ pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::strin
             walked.clear();
         }
         push(rest);
+    }
+    if (folder) {
+        // The path ends in this folder itself, or one on the way.
+        return ::fcntl(folders.empty() ? folder_.descriptor() : folders.back().descriptor(),
+                       F_DUPFD_CLOEXEC, 0);
     }
     throw pk3::ReadError(shown, pk3::ReadFault::folder);
 }

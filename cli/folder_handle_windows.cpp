@@ -60,7 +60,11 @@ FolderListing FolderHandle::list(const NativePath& shown, ListedFiles files) con
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const auto& entry = *entries;
         std::error_code ignored; // an entry that vanished meanwhile is simply not there
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+        if (entry.is_directory(ignored) && entry.is_symlink(ignored)) {
+            if (files == ListedFiles::every) {
+                listing.folderLinks.push_back(utf8Name(entry.path()));
+            }
+        } else if (entry.is_directory(ignored)) {
             listing.folders.push_back(utf8Name(entry.path()));
         } else if (entry.is_regular_file(ignored) &&
                    (files == ListedFiles::every || isArenaSource(utf8Name(entry.path())))) {
@@ -94,6 +98,33 @@ pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::strin
                                  ", out of the root, through a symbolic link");
     }
     return file;
+}
+
+FolderHandle FolderHandle::openFolderBelow(std::string_view below, const std::string& shown) const {
+    const auto path = path_ / nameAsPath(below);
+    const pk3::WindowsFileHandle opened(path);
+    const pk3::WindowsFileHandle folder(path_);
+    const auto reached = pk3::finalPathOf(opened.get());
+    const auto root = pk3::finalPathOf(folder.get());
+    if (!reached || !root || !liesBelow(*reached, *root)) {
+        throw pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
+                             "it leads to " +
+                                 (reached ? arena::displayPath(*reached) : "a folder") +
+                                 ", out of the root, through a symbolic link");
+    }
+    return FolderHandle(path);
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderHandle::identity() const {
+    const pk3::WindowsFileHandle folder(path_);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (folder.get() == INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandle(folder.get(), &information)) {
+        return std::nullopt;
+    }
+    return std::pair<std::uint64_t, std::uint64_t>{
+        information.dwVolumeSerialNumber,
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
 fs::path FolderHandle::nameAsPath(std::string_view name) {

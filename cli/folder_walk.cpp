@@ -1,6 +1,9 @@
 #include "cli/folder_walk.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "arena/arena.hpp"
 #include "arena/ascii_case.hpp"
@@ -19,9 +22,11 @@ constexpr std::size_t kHeldFolders = 64;
 /// A folder on the way down, with the subfolders still to walk.
 struct Frame {
     FolderHandle folder;
-    std::vector<std::string> subfolders;
+    std::vector<std::string> subfolders; // then the links to folders that are followed
     std::size_t next = 0;
     NativePath::size_type pathLength = 0; // of the walk's path while in this folder
+    std::size_t firstLink = 0;            // where the links start in `subfolders`
+    bool throughLink = false;             // reached through a link to a folder
 };
 
 /// The walk keeps one path, which it extends by a name on the way down and cuts back on the way
@@ -41,7 +46,10 @@ class Walk {
 
     void run() {
         try {
-            enter(FolderHandle::open(root_), arena::displayPath(root_.filename()));
+            if (scope_.followLinksInside) {
+                rootHandle_.emplace(FolderHandle::open(root_));
+            }
+            enter(FolderHandle::open(root_), arena::displayPath(root_.filename()), false);
         } catch (const pk3::ReadError& error) {
             problem_(error);
             return;
@@ -52,6 +60,8 @@ class Walk {
                 leave();
                 continue;
             }
+            const bool link = top.next >= top.firstLink;
+            const bool throughLink = top.throughLink || link;
             const auto& name = top.subfolders[top.next++];
             extend(name);
             if (path_.size() - rootPrefix_.size() >= scope_.longestBelow) {
@@ -59,7 +69,12 @@ class Walk {
                 continue;
             }
             try {
-                enter(top.folder.openChild(name, path_), name);
+                auto folder = link ? linkedFolder() : top.folder.openChild(name, path_);
+                if (folder) {
+                    enter(std::move(*folder), name, throughLink);
+                } else {
+                    path_.resize(frames_.back().pathLength);
+                }
             } catch (const pk3::ReadError& error) {
                 problem_(error);
                 path_.resize(frames_.back().pathLength);
@@ -68,6 +83,20 @@ class Walk {
     }
 
   private:
+    /// The folder the link at the walk's path leads to, opened from the root so that it never
+    /// leads out of it; nothing for a folder walked through a link already, so that links
+    /// cannot make the walk loop or grow past twice the tree. Throws pk3::ReadError.
+    std::optional<FolderHandle> linkedFolder() {
+        const auto generic = fs::path(path_.substr(rootPrefix_.size())).generic_u8string();
+        auto folder = rootHandle_->openFolderBelow(std::string(generic.begin(), generic.end()),
+                                                   arena::displayPath(fs::path(path_)));
+        const auto identity = folder.identity();
+        if (!identity || !linked_.insert(*identity).second) {
+            return std::nullopt;
+        }
+        return folder;
+    }
+
     void extend(std::string_view name) {
         if (path_.size() == root_.native().size()) {
             path_ = rootPrefix_;
@@ -77,21 +106,31 @@ class Walk {
         path_ += FolderHandle::nameAsPath(name).native();
     }
 
-    void enter(FolderHandle folder, std::string_view name) {
+    /// `throughLink`: the folder is reached through a link to a folder, whose links are not
+    /// followed in turn.
+    void enter(FolderHandle folder, std::string_view name, bool throughLink) {
         auto listing =
             folder.list(path_, scope_.everyFile ? ListedFiles::every : ListedFiles::arenaSources);
         std::sort(listing.files.begin(), listing.files.end());
         visit_(WalkedFolder(folder, path_, frames_.empty() ? path_.size() : rootPrefix_.size(),
                             name, std::move(listing.files)));
-        if (listing.folders.empty()) {
+        if (!scope_.followLinksInside || throughLink) {
+            listing.folderLinks.clear();
+        }
+        if (listing.folders.empty() && listing.folderLinks.empty()) {
             path_.resize(frames_.empty() ? 0 : frames_.back().pathLength);
             return;
         }
         std::sort(listing.folders.begin(), listing.folders.end());
+        std::sort(listing.folderLinks.begin(), listing.folderLinks.end());
+        const auto firstLink = listing.folders.size();
+        listing.folders.insert(listing.folders.end(), listing.folderLinks.begin(),
+                               listing.folderLinks.end());
         if (frames_.size() >= kHeldFolders) {
             frames_[frames_.size() - kHeldFolders].folder.letGo();
         }
-        frames_.push_back({std::move(folder), std::move(listing.folders), 0, path_.size()});
+        frames_.push_back({std::move(folder), std::move(listing.folders), 0, path_.size(),
+                           firstLink, throughLink});
     }
 
     /// Back up to the parent of the folder just walked, taking the parent's handle back if it
@@ -128,6 +167,8 @@ class Walk {
     const WalkProblem& problem_;
     WalkScope scope_;
     std::vector<Frame> frames_;
+    std::optional<FolderHandle> rootHandle_; // the root held apart, to open links from
+    std::set<std::pair<std::uint64_t, std::uint64_t>> linked_; // folders entered through links
 };
 
 } // namespace

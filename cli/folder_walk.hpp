@@ -69,12 +69,16 @@ struct WalkScope {
     /// Folders whose path below the root (with `/` between folders) is this long or longer are
     /// neither visited nor walked: a caller that can use no longer path is spared them.
     std::size_t longestBelow = static_cast<std::size_t>(-1);
+    /// Follow symbolic links to folders that lead to a folder inside the root, as the game's
+    /// file system follows them: each such folder once through a link, and no link inside one
+    /// reached so, so the walk stays within twice the tree. A link leading out is a problem.
+    bool followLinksInside = false;
 };
 
 /// Visits `root` and every folder below it, depth first: a folder's files are handed over
 /// first, then its subfolders are walked in the byte order of their names, so a run reports in
-/// the same order every time. Symbolic links to folders are not followed, so a loop of links
-/// cannot make the walk endless.
+/// the same order every time. Symbolic links to folders are not followed (unless `scope` says
+/// so, and then only inside the root), so a loop of links cannot make the walk endless.
 void walkFolder(const std::filesystem::path& root, const FolderVisitor& visit,
                 const WalkProblem& problem, WalkScope scope = {});
 

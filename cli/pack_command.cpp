@@ -135,7 +135,7 @@ class RootFolder {
                 notes.push_back(std::string(error.what()) +
                                 "; the files below it are taken as not there");
             },
-            {.everyFile = true, .longestBelow = kMaxOsPath});
+            {.everyFile = true, .longestBelow = kMaxOsPath, .followLinksInside = true});
         loose.read = [this](const std::string& name, std::size_t limit) -> game::EntryBytes {
             try {
                 return {readLoose(name, limit), {}};

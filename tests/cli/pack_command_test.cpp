@@ -225,11 +225,21 @@ TEST_F(PackCommand, ALinkLeadingOutOfTheRootIsAnErrorNamingItAndOneInsideIsFollo
                                        "../../../secret.txt, which leads out of the root"));
     EXPECT_THAT(refused.out, Not(HasSubstr("crate.jpg: error")));
 
-    // Inside the root, relative or by the root's real path: followed, as the game follows them.
+    // Inside the root, relative or by the root's real path: followed, as the game follows them;
+    // a folder too, walked once through its link. One that leads out is not walked.
     relink("sound/beach/waves.wav", "../../textures/beach/unused.tga");
     relink("textures/beach/water.tga", fs::canonical(main()) / "levelshots/beach.jpg");
+    fs::rename(main() / "models", main() / "shared");
+    fs::create_symlink("shared", main() / "models");
+    fs::create_symlink("../../models", main() / "shared" / "again"); // not followed in turn
+    fs::create_symlink(folder_.path(), main() / "textures" / "out");
     const auto run = pack();
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(entriesOf(out()), ::testing::Contains("models/crate.md3 8"));
+    EXPECT_EQ(run.err, "rtcw-arena pack: cannot read " + (main() / "textures" / "out").string() +
+                           ": it is a symbolic link to " + folder_.path().string() +
+                           ", which leads out of the root; the files below it are taken as not "
+                           "there\n");
     const auto archive = testsupport::readBytes(out());
     EXPECT_THAT(archive, HasSubstr("not used by the map"));
     EXPECT_THAT(archive, Not(HasSubstr("SECRET")));
