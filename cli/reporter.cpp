@@ -273,16 +273,14 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
                              const game::Diagnostic& diagnostic, bool colored,
                              game::BuildSet checked) {
     // Paths and entry names come from outside: shown escaped, they cannot forge a line.
-    // Appended piece by piece: GCC 12 takes "literal" + std::string for an overlapping copy at
-    // -O3 (-Wrestrict, a false alarm), which fails a release build with warnings as errors.
     std::string place = arena::displayText(file);
     if (!entry.empty()) {
-        place.append(":").append(arena::displayText(entry));
+        place += ":" + arena::displayText(entry);
     }
     if (diagnostic.line > 0) {
-        place.append(":").append(std::to_string(diagnostic.line));
+        place += ":" + std::to_string(diagnostic.line);
         if (diagnostic.column > 0) {
-            place.append(":").append(std::to_string(diagnostic.column));
+            place += ":" + std::to_string(diagnostic.column);
         }
     }
     const bool error = diagnostic.level == game::DiagnosticLevel::error;
@@ -298,9 +296,8 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     }
     // The checks show what they quote already; an archive's own name in a message has its turn
     // here.
-    text.append(" ")
-        .append(arena::displayText(diagnostic.message))
-        .append(game::buildSuffix(diagnostic.builds, checked));
+    text += " " + arena::displayText(diagnostic.message) +
+            game::buildSuffix(diagnostic.builds, checked);
     if (!diagnostic.code.empty()) {
         text += " [" + diagnostic.code + "]";
     }

@@ -326,11 +326,7 @@ ReplacedFile::ReplacedFile(fs::path target)
     // already is tried again with other digits.
     for (int attempt = 0; attempt < 16; ++attempt) {
         auto name = target_.filename();
-        // Appended piece by piece: GCC 12 takes "." + std::string for an overlapping copy at -O3
-        // (-Wrestrict, a false alarm), which fails a release build with warnings as errors.
-        name += ".";
-        name += std::to_string(random() % 1000000000u);
-        name += ".part";
+        name += "." + std::to_string(random() % 1000000000u) + ".part";
         temporary_ = target_.parent_path() / name;
         arena::clearSystemError();
         file_ = arena::FileDescriptor(createNew(temporary_));

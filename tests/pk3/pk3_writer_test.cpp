@@ -122,9 +122,7 @@ TEST(Pk3Writer, OtherZipReadersAcceptItsArchives) {
     testsupport::TempFolder folder;
     const auto path = folder.path() / "beach.pk3";
     testsupport::putFile(path, archiveOf(pk3::zipTimeOf(1700000000)));
-    // Not "'" + path.string(): GCC 12 warns of an overlapping copy there at -O3 (-Wrestrict, a
-    // false alarm).
-    const auto quoted = std::string("'").append(path.string()).append("'");
+    const auto quoted = "'" + path.string() + "'";
     const struct {
         std::string tool, command;
     } readers[] = {
