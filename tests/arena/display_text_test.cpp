@@ -29,6 +29,14 @@ const DisplayCase kCases[] = {
     {"OverlongSlash", "\xC0\xAF", R"(\xc0\xaf)"},
     {"Surrogate", "\xED\xA0\x80", R"(\xed\xa0\x80)"},
     {"PastTheLastCodePoint", "\xF4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},
+    // Printable ASCII is taken eight bytes at a time: a control or a byte of 0x7F or more at
+    // any place of such a group is still found.
+    {"ControlsInLongRuns",
+     "maps/beach" + std::string("\x1f", 1) + "arena/levelshots" + std::string("\x7f", 1) +
+         "textures/x\xC3\xA9 levelshots/beach.tga",
+     R"(maps/beach\x1farena/levelshots\x7ftextures/x)"
+     "\xC3\xA9"
+     " levelshots/beach.tga"},
 };
 
 class DisplayText : public ::testing::TestWithParam<DisplayCase> {};
