@@ -270,6 +270,11 @@ TEST_F(PackCommand, ARootThousandsOfLevelsDeepIsWalkedOnlyAsDeepAsTheGameOpensFi
 #endif
 
 TEST_F(PackCommand, EntryCountsPastALimitAreRefusedBeforeAnythingIsWritten) {
+#ifdef _WIN32
+    // Making 65,600 files takes Wine more than five minutes; the limits are the plan's, counted
+    // alike on both systems, and tested here on Linux.
+    GTEST_SKIP() << "65,600 files are too slow to make under Wine";
+#endif
     ASSERT_EQ(pack().status, 0);
     const auto earlier = testsupport::readBytes(out()); // pack's own, which it may replace
     const auto many = main() / "sound" / "many";
