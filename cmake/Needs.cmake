@@ -9,9 +9,11 @@
 option(BRENLOW_REQUIRE_TEST_NEEDS "Fail configuring when a program or file the tests need is missing"
        OFF)
 
-# brenlow_test_needs(PROGRAM name | FILE path | PYTHON module  PACKAGE debian-package  FOR why)
+# brenlow_test_needs(PROGRAM name | FILE path | PYTHON module  PACKAGE debian-package  FOR why
+#                    [INTERPRETER python]): a module is imported by the python3 first on PATH, or
+# by INTERPRETER where the test names one.
 function(brenlow_test_needs kind what)
-  cmake_parse_arguments(PARSE_ARGV 2 need "" "PACKAGE;FOR" "")
+  cmake_parse_arguments(PARSE_ARGV 2 need "" "PACKAGE;FOR;INTERPRETER" "")
   if(kind STREQUAL PROGRAM)
     find_program(BRENLOW_TOOL_${what} ${what})
     set(found ${BRENLOW_TOOL_${what}})
@@ -21,8 +23,12 @@ function(brenlow_test_needs kind what)
     endif()
   elseif(kind STREQUAL PYTHON)
     find_program(BRENLOW_TOOL_python3 python3)
-    if(BRENLOW_TOOL_python3)
-      execute_process(COMMAND ${BRENLOW_TOOL_python3} -c "import ${what}"
+    set(python ${BRENLOW_TOOL_python3})
+    if(need_INTERPRETER)
+      set(python ${need_INTERPRETER})
+    endif()
+    if(python)
+      execute_process(COMMAND ${python} -c "import ${what}"
                       RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
       if(status EQUAL 0)
         set(found TRUE)
