@@ -25,8 +25,8 @@ bash_matches() {
     XDG_DATA_DIRS=$scratch/share PATH=$(dirname "$program"):$PATH bash --norc --noprofile -c '
         source /usr/share/bash-completion/bash_completion || exit 1
         _completion_loader rtcw-arena
-        spec=$(complete -p rtcw-arena) || exit 1
-        function=${spec#*-F }; function=${function%% *}
+        registration=$(complete -p rtcw-arena) || exit 1
+        function=${registration#*-F }; function=${function%% *}
         line=$1
         read -ra COMP_WORDS <<<"$line"
         [[ $line == *" " ]] && COMP_WORDS+=("")
