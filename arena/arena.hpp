@@ -84,7 +84,7 @@ class WriteError : public std::runtime_error {
     WriteError(const std::filesystem::path& path, const std::string& reason,
                std::error_code systemError = {});
     const std::filesystem::path& path() const noexcept { return path_; }
-    /// The system's words for the failure (arena::systemMessage: on Windows Windows' own), or the
+    /// The system's words for the failure (base::systemMessage: on Windows Windows' own), or the
     /// program's for a file that is none to write.
     const std::string& reason() const noexcept { return reason_; }
     /// The system's own code for the failure: on Windows the Windows error (system_category())

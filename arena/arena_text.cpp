@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 
 namespace arena {
 namespace {
@@ -19,9 +19,9 @@ std::string inQuotes(std::string_view value) {
 } // namespace
 
 std::string mapNameFromFileTitle(std::string_view fileTitle) {
-    const auto found =
-        std::search(fileTitle.begin(), fileTitle.end(), kArenaExtension.begin(),
-                    kArenaExtension.end(), [](char a, char b) { return equalsIgnoringCase(a, b); });
+    const auto found = std::search(fileTitle.begin(), fileTitle.end(), kArenaExtension.begin(),
+                                   kArenaExtension.end(),
+                                   [](char a, char b) { return base::equalsIgnoringCase(a, b); });
     std::string mapName(fileTitle);
     if (found != fileTitle.end()) {
         mapName.erase(static_cast<std::size_t>(found - fileTitle.begin()), kArenaExtension.size());

@@ -13,10 +13,10 @@
 #include <unistd.h>
 #endif
 
-#include "arena/display_text.hpp"
-#include "arena/file_descriptor.hpp"
-#include "arena/system_error.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/display_text.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
 
 namespace arena {
 namespace {
@@ -24,8 +24,8 @@ namespace {
 /// The failure the system just reported for `path`: the system's own code, which on Windows is
 /// the Windows error the C runtime got, and its words for it.
 WriteError systemFailure(const std::filesystem::path& path) {
-    const auto code = lastSystemError();
-    return WriteError(path, code.value() != 0 ? systemMessage(code) : "unknown error", code);
+    const auto code = base::lastSystemError();
+    return WriteError(path, code.value() != 0 ? base::systemMessage(code) : "unknown error", code);
 }
 
 #ifdef _WIN32
@@ -58,9 +58,9 @@ long writeSome(int file, const char* bytes, std::size_t size) {
 /// address").
 WriteError openProblem(const std::filesystem::path& path) {
     const WriteError failure = systemFailure(path);
-    const auto kind = fileKindAt(path);
-    if (kind && *kind == FileKind::Other) {
-        return WriteError(path, kNotRegularFile);
+    const auto kind = base::fileKindAt(path);
+    if (kind && *kind == base::FileKind::Other) {
+        return WriteError(path, base::kNotRegularFile);
     }
     return failure;
 }
@@ -69,7 +69,8 @@ WriteError openProblem(const std::filesystem::path& path) {
 
 WriteError::WriteError(const std::filesystem::path& path, const std::string& reason,
                        std::error_code systemError)
-    : std::runtime_error("cannot write " + displayText(displayPath(path)) + ": " + reason),
+    : std::runtime_error("cannot write " + base::displayText(base::displayPath(path)) + ": " +
+                         reason),
       path_(path), reason_(reason), systemError_(systemError) {}
 
 std::string arenaFileBytes(std::string_view arenaText) {
@@ -80,24 +81,24 @@ void writeArenaFile(const std::filesystem::path& targetPath, std::string_view ar
     // Binary: the CR LF pairs are already in the text and must not be translated again.
     const std::string bytes = arenaFileBytes(arenaText);
 
-    clearSystemError();
-    FileDescriptor file(openFile(targetPath));
+    base::clearSystemError();
+    base::FileDescriptor file(openFile(targetPath));
     if (file.get() < 0) {
         throw openProblem(targetPath);
     }
-    const auto status = statusOf(file.get());
+    const auto status = base::statusOf(file.get());
     if (!status) {
         throw systemFailure(targetPath);
     }
-    if (status->kind != FileKind::Regular) {
-        throw WriteError(targetPath, kNotRegularFile);
+    if (status->kind != base::FileKind::Regular) {
+        throw WriteError(targetPath, base::kNotRegularFile);
     }
     // Only now is an existing file cut to nothing: it is replaced in place, no temporary file.
     if (truncateToEmpty(file.get()) != 0) {
         throw systemFailure(targetPath);
     }
     for (std::size_t written = 0; written < bytes.size();) {
-        clearSystemError();
+        base::clearSystemError();
         const long got = writeSome(file.get(), bytes.data() + written, bytes.size() - written);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -107,9 +108,9 @@ void writeArenaFile(const std::filesystem::path& targetPath, std::string_view ar
         }
         written += static_cast<std::size_t>(got);
     }
-    clearSystemError();
+    base::clearSystemError();
     // Closing is the last place a write can fail (on a network drive, say): checked as well.
-    if (!closeDescriptor(file.release())) {
+    if (!base::closeDescriptor(file.release())) {
         throw systemFailure(targetPath);
     }
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "arena/utf8.hpp"
+#include "base/utf8.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,7 +14,7 @@
 namespace arena {
 namespace {
 
-using utf8::nextCodePoint;
+using base::utf8::nextCodePoint;
 
 constexpr char kUnmappable = '?';
 

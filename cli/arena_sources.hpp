@@ -5,31 +5,31 @@
 #include <string_view>
 
 #include "arena/arena.hpp"
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/game_paths.hpp"
 
 namespace cli {
 
 /// True for a name ending in ".pk3", in any letter case.
 inline bool isPk3(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, game::paths::kPk3Extension);
+    return base::endsWithIgnoringCase(name, game::paths::kPk3Extension);
 }
 
 /// True for a name ending in ".zip", in any letter case: a map's archive under the name a packer
 /// gave it, which the game does not load.
 inline bool isZip(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, ".zip");
+    return base::endsWithIgnoringCase(name, ".zip");
 }
 
 /// True for an arena file Notepad saved with its ".txt" added: ".arena.txt", in any letter case.
 /// The menu lists none, and the check names each with its right name.
 inline bool isArenaSavedAsText(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, ".arena.txt");
+    return base::endsWithIgnoringCase(name, ".arena.txt");
 }
 
 /// True for a name ending in ".arena", ".arena.txt", ".pk3" or ".zip", in any letter case.
 inline bool isArenaSource(std::string_view name) {
-    return arena::endsWithIgnoringCase(name, arena::kArenaExtension) || isArenaSavedAsText(name) ||
+    return base::endsWithIgnoringCase(name, arena::kArenaExtension) || isArenaSavedAsText(name) ||
            isPk3(name) || isZip(name);
 }
 

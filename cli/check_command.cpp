@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "arena/utf8_path.hpp"
+#include "base/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/folder_walk.hpp"
@@ -27,13 +27,13 @@ using game::Diagnostic;
 using game::DiagnosticLevel;
 
 std::string fileNameOf(const fs::path& path) {
-    return arena::displayPath(path.filename());
+    return base::displayPath(path.filename());
 }
 
 /// The name a map's archive takes to be loaded: its own less ".zip" or ".arena", plus ".pk3".
 std::string pk3NameFor(std::string name) {
     for (const std::string_view extension : {".zip", ".arena"}) {
-        if (arena::endsWithIgnoringCase(name, extension) && name.size() > extension.size()) {
+        if (base::endsWithIgnoringCase(name, extension) && name.size() > extension.size()) {
             name.resize(name.size() - extension.size());
             break;
         }
@@ -89,7 +89,7 @@ std::vector<fs::path> stockPk3sIn(const fs::path& folder) {
     std::error_code failed;
     for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
          it.increment(failed)) {
-        if (game::isStockPk3Name(arena::displayPath(it->path().filename())) &&
+        if (game::isStockPk3Name(base::displayPath(it->path().filename())) &&
             it->is_regular_file(failed)) {
             found.push_back(it->path());
         }
@@ -103,7 +103,7 @@ std::optional<fs::path> mainFolderIn(const fs::path& folder) {
     std::error_code failed;
     for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
          it.increment(failed)) {
-        if (arena::equalsIgnoringCase(arena::displayPath(it->path().filename()), "main") &&
+        if (base::equalsIgnoringCase(base::displayPath(it->path().filename()), "main") &&
             it->is_directory(failed)) {
             return it->path();
         }
@@ -156,18 +156,18 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
                  options.report.builds);
     std::vector<fs::path> folders;
     if (!options.game.empty()) {
-        folders.push_back(arena::pathFromUtf8(options.game));
+        folders.push_back(base::pathFromUtf8(options.game));
     }
     for (const auto& folder : environment.gameFolders) {
-        folders.push_back(arena::pathFromUtf8(folder));
+        folders.push_back(base::pathFromUtf8(folder));
     }
     std::vector<std::string> stock;
     for (const auto& given : options.stock) {
-        stock.push_back(arena::displayPath(arena::pathFromUtf8(given).filename()));
+        stock.push_back(base::displayPath(base::pathFromUtf8(given).filename()));
     }
     run.setGameFolders(std::move(folders), std::move(stock));
     for (const auto& path : options.paths) {
-        run.checkPath(arena::pathFromUtf8(path));
+        run.checkPath(base::pathFromUtf8(path));
     }
     run.finish();
     return run.exitStatus(options.report.strict);
@@ -235,10 +235,10 @@ void CheckRun::checkPath(const fs::path& path) {
         checkStandardInput();
     } else if (fs::is_directory(path, ignored)) {
         checkFolder(path);
-    } else if (isPk3(arena::displayPath(path))) {
+    } else if (isPk3(base::displayPath(path))) {
         checkPk3(path);
-    } else if (isZip(arena::displayPath(path))) {
-        report(arena::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
+    } else if (isZip(base::displayPath(path))) {
+        report(base::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
         checkPk3(path);
     } else {
         checkArenaFile(path);
@@ -247,7 +247,7 @@ void CheckRun::checkPath(const fs::path& path) {
     // reported above is that error already.
     if (totals_.files == filesBefore && totals_.unreadable == unreadableBefore &&
         causesFound() == causesBefore) {
-        report(arena::displayPath(path), {}, {noListedArena()});
+        report(base::displayPath(path), {}, {noListedArena()});
     }
 }
 
@@ -256,7 +256,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
         folder,
         [this](const WalkedFolder& found) {
             if (const auto name = std::string(found.name()); isPk3(name)) {
-                report(arena::displayPath(found.path()), {}, {folderNamedPk3(name)});
+                report(base::displayPath(found.path()), {}, {folderNamedPk3(name)});
             }
             // The folder's pk3 files are one game folder, searched in the game's order; the
             // arena files of its scripts/ folder are searched with them, not on their own.
@@ -277,7 +277,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
                 if (isZip(name)) {
                     // The game does not load it, so it is no part of the folder's search order.
                     report(where, {}, {zipNotNamedPk3(name)});
-                    checkPk3s(arena::displayPath(found.path()), {{name, where, open}});
+                    checkPk3s(base::displayPath(found.path()), {{name, where, open}});
                     continue;
                 }
                 if (looseOfGameFolder) {
@@ -288,7 +288,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
                         pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes, where, buffer_);
                     if (startsAsZip(bytes)) {
                         report(where, {}, {zipNotNamedPk3(name)});
-                        checkPk3s(arena::displayPath(found.path()), {{name, where, open}});
+                        checkPk3s(base::displayPath(found.path()), {{name, where, open}});
                     } else if (isArenaSavedAsText(name)) {
                         // Named with its fix (AR114), but no arena file the menu lists: a folder
                         // of nothing else lists no map (AR316).
@@ -301,7 +301,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
                 }
             }
             if (!pk3s.empty()) {
-                checkPk3s(arena::displayPath(found.path()), pk3s, looseFilesOf(found.path()));
+                checkPk3s(base::displayPath(found.path()), pk3s, looseFilesOf(found.path()));
             }
         },
         [this](const pk3::ReadError& error) { unreadable(error); });
@@ -317,11 +317,11 @@ void CheckRun::checkArenaFile(const fs::path& path) {
     }
     if (startsAsZip(bytes)) {
         // A pk3 under another name (x.arena, or none): its bytes are no arena text.
-        report(arena::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
+        report(base::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
         checkPk3(path);
         return;
     }
-    checkArenaBytes(arena::displayPath(path), fileNameOf(path), bytes);
+    checkArenaBytes(base::displayPath(path), fileNameOf(path), bytes);
 }
 
 void CheckRun::checkArenaBytes(const std::string& where, const std::string& fileName,
@@ -331,9 +331,9 @@ void CheckRun::checkArenaBytes(const std::string& where, const std::string& file
 }
 
 void CheckRun::checkPk3(const fs::path& path) {
-    checkPk3s(arena::displayPath(path.parent_path()),
-              {{arena::displayPath(path.filename()), arena::displayPath(path), [path] {
-                    return pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path));
+    checkPk3s(base::displayPath(path.parent_path()),
+              {{base::displayPath(path.filename()), base::displayPath(path), [path] {
+                    return pk3::archiveFile(pk3::openRegularFile(path), base::displayPath(path));
                 }}});
 }
 
@@ -349,7 +349,7 @@ std::vector<CheckRun::LooseFile> CheckRun::looseFilesOf(const fs::path& folder) 
         }
         std::vector<LooseFile> found;
         for (const auto& item : fs::directory_iterator(path, failed)) {
-            const auto name = arena::displayPath(item.path().filename());
+            const auto name = base::displayPath(item.path().filename());
             if (item.is_regular_file(failed) && wanted(name)) {
                 found.push_back({std::string(sub) + "/" + name, item.path()});
             }
@@ -361,11 +361,11 @@ std::vector<CheckRun::LooseFile> CheckRun::looseFilesOf(const fs::path& folder) 
     };
     // An arena file saved as text is listed too, for the check to name it with its right name.
     if (add("scripts", [](std::string_view name) {
-            return arena::endsWithIgnoringCase(name, ".arena") || isArenaSavedAsText(name);
+            return base::endsWithIgnoringCase(name, ".arena") || isArenaSavedAsText(name);
         })) {
         looseScripts_.insert(folder / "scripts");
     }
-    add("maps", [](std::string_view name) { return arena::endsWithIgnoringCase(name, ".bsp"); });
+    add("maps", [](std::string_view name) { return base::endsWithIgnoringCase(name, ".bsp"); });
     add("levelshots", [](std::string_view) { return true; });
     return files;
 }
@@ -375,7 +375,7 @@ bool CheckRun::isGameFolder(const fs::path& folder) {
     if (known != gameFolderKnown_.end()) {
         return known->second;
     }
-    const bool game = arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "main") ||
+    const bool game = base::equalsIgnoringCase(base::displayPath(folder.filename()), "main") ||
                       !stockPk3sIn(folder).empty();
     gameFolderKnown_.emplace(folder, game);
     return game;
@@ -395,7 +395,7 @@ std::optional<CheckRun::Misplaced> CheckRun::whereGameNeverLooks(const fs::path&
             return Misplaced{game::finding(game::rule("AR413"), 0,
                                            "the game loads only the pk3s directly in its game "
                                            "folder " +
-                                               arena::displayPath(above) +
+                                               base::displayPath(above) +
                                                ", none below it: it never loads this one; move "
                                                "it there to play it"),
                              above};
@@ -405,8 +405,7 @@ std::optional<CheckRun::Misplaced> CheckRun::whereGameNeverLooks(const fs::path&
         return Misplaced{game::finding(game::rule("AR413"), 0,
                                        "this is the game's install folder, whose pk3s the game "
                                        "never loads: it loads them from its game folder " +
-                                           arena::displayPath(*main) +
-                                           "; move it there to play it"),
+                                           base::displayPath(*main) + "; move it there to play it"),
                          *main};
     }
     return std::nullopt;
@@ -415,7 +414,7 @@ std::optional<CheckRun::Misplaced> CheckRun::whereGameNeverLooks(const fs::path&
 void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
                          const std::vector<LooseFile>& loose) {
     if (followMaps_ && !pk3s.empty()) {
-        if (const auto never = whereGameNeverLooks(arena::pathFromUtf8(folder))) {
+        if (const auto never = whereGameNeverLooks(base::pathFromUtf8(folder))) {
             for (const auto& pk3 : pk3s) {
                 report(pk3.where, {}, {never->finding});
             }
@@ -452,8 +451,8 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     }
     // The entry's '/' becomes the system's separator, as in every other path the check names.
     const auto looseWhere = [&](const std::string& entry) {
-        return arena::displayPath(
-            (arena::pathFromUtf8(folder) / arena::pathFromUtf8(entry)).make_preferred());
+        return base::displayPath(
+            (base::pathFromUtf8(folder) / base::pathFromUtf8(entry)).make_preferred());
     };
     // A loose file is named by its own path, as any file outside an archive.
     const auto fileOf = [&](const game::ArchiveFinding& finding) {
@@ -524,7 +523,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     }
     game::checkGameFolder(archives, checker_, sink, totals_.builds);
     if (followMaps_ && !mapsRead_.empty()) {
-        checkMapFiles(arena::pathFromUtf8(folder), pk3s);
+        checkMapFiles(base::pathFromUtf8(folder), pk3s);
     }
     mapsRead_.clear();
 }
@@ -532,7 +531,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
 bool CheckRun::isStock(const std::string& name) const {
     return game::isStockPk3Name(name) ||
            std::any_of(stock_.begin(), stock_.end(), [&](const std::string& given) {
-               return arena::equalsIgnoringCase(given, name);
+               return base::equalsIgnoringCase(given, name);
            });
 }
 
@@ -585,7 +584,7 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
         auto paths = stockPk3sIn(stockFolders[at]);
         std::vector<std::string> stockNames;
         for (const auto& path : paths) {
-            stockNames.push_back(arena::displayPath(path.filename()));
+            stockNames.push_back(base::displayPath(path.filename()));
         }
         for (const auto index : game::paths::pakSearchOrder(stockNames).searched) {
             const auto path = paths[index];
@@ -594,7 +593,7 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
             }
             searched.push_back({stockNames[index], openAsRetail([path] {
                                     return pk3::archiveFile(pk3::openRegularFile(path),
-                                                            arena::displayPath(path));
+                                                            base::displayPath(path));
                                 }),
                                 true});
             stockHere = true;
@@ -618,7 +617,7 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
                 saidNoGameFolder_ = true;
                 std::string looked;
                 for (const auto& place : stockFolders) {
-                    looked += (looked.empty() ? "" : ", ") + arena::displayPath(place);
+                    looked += (looked.empty() ? "" : ", ") + base::displayPath(place);
                 }
                 report(where, {},
                        {game::finding(game::rule("AR412"), 0,

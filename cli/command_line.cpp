@@ -8,8 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "arena/ascii_case.hpp"
-#include "arena/display_text.hpp"
+#include "base/ascii_case.hpp"
+#include "base/display_text.hpp"
 #include "brenlow/version.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
@@ -59,7 +59,7 @@ std::vector<std::string> longOptionNames(const CLI::App& command) {
 }
 
 std::string notACommand(const CLI::App& app, std::string_view typed) {
-    return std::string(kProgram) + ": '" + arena::displayText(typed) + "' is not a command" +
+    return std::string(kProgram) + ": '" + base::displayText(typed) + "' is not a command" +
            didYouMean(typed, commandNames(app)) + seeHelp(nullptr);
 }
 
@@ -73,10 +73,10 @@ std::string unplacedArgument(const CLI::App& app, const CLI::App* command,
     const auto& owner = command ? *command : app;
     if (argument.starts_with('-') && argument != "-") {
         const auto name = argument.substr(0, argument.find('='));
-        return voiceOf(command) + ": '" + arena::displayText(name) + "' is not an option" +
+        return voiceOf(command) + ": '" + base::displayText(name) + "' is not an option" +
                didYouMean(name, longOptionNames(owner)) + seeHelp(command);
     }
-    return voiceOf(command) + ": unexpected argument '" + arena::displayText(argument) + "'." +
+    return voiceOf(command) + ": unexpected argument '" + base::displayText(argument) + "'." +
            seeHelp(command);
 }
 
@@ -89,7 +89,7 @@ const CLI::App* givenCommand(const CLI::App& app) {
 std::string lowerFirst(std::string text) {
     // "Could not ..." becomes "could not ...", but an abbreviation such as "INI" stays.
     if (!text.empty() && (text.size() < 2 || text[1] > 'Z')) {
-        text[0] = arena::toLowerAscii(text[0]);
+        text[0] = base::toLowerAscii(text[0]);
     }
     return text;
 }
@@ -251,7 +251,7 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
         return kExitSuccess;
     } catch (const CLI::ParseError& error) {
         context.err << voiceOf(givenCommand(app)) << ": "
-                    << arena::displayText(lowerFirst(error.what())) << "."
+                    << base::displayText(lowerFirst(error.what())) << "."
                     << seeHelp(givenCommand(app)) << '\n';
         return kExitBadUsage;
     }

@@ -7,8 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "arena/ascii_case.hpp"
-#include "arena/display_text.hpp"
+#include "base/ascii_case.hpp"
+#include "base/display_text.hpp"
 #include "cli/exit_status.hpp"
 #include "game/rule_codes.hpp"
 
@@ -67,11 +67,11 @@ int runExplain(const std::vector<std::string>& codes, CommandContext& context) {
     // text of the others.
     std::vector<std::pair<const game::RuleCode*, const game::RuleExplanation*>> found;
     for (const auto& given : codes) {
-        const auto code = arena::toUpperAscii(given);
+        const auto code = base::toUpperAscii(given);
         const auto* rule = game::findRule(code);
         const auto* text = game::findExplanation(code);
         if (rule == nullptr || text == nullptr) {
-            context.err << "rtcw-arena explain: no rule has the code '" << arena::displayText(given)
+            context.err << "rtcw-arena explain: no rule has the code '" << base::displayText(given)
                         << "'; 'rtcw-arena explain' lists them all. See 'rtcw-arena explain "
                            "--help'.\n";
             return kExitBadUsage;

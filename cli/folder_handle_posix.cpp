@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "arena/utf8_path.hpp"
+#include "base/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/folder_handle.hpp"
 #include "pk3/opened_file.hpp"
@@ -20,15 +20,15 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 [[noreturn]] void fail(const std::filesystem::path& shown, int error) {
-    throw pk3::ReadError::fromErrno(arena::displayPath(shown), error);
+    throw pk3::ReadError::fromErrno(base::displayPath(shown), error);
 }
 
 [[noreturn]] void fail(const NativePath& shown, int error) {
     fail(std::filesystem::path(shown), error);
 }
 
-arena::DescriptorStatus statusOf(const pk3::OpenedFile& folder, const NativePath& shown) {
-    const auto status = arena::statusOf(folder.descriptor());
+base::DescriptorStatus statusOf(const pk3::OpenedFile& folder, const NativePath& shown) {
+    const auto status = base::statusOf(folder.descriptor());
     if (!status) {
         fail(shown, errno);
     }
@@ -155,7 +155,7 @@ FolderHandle FolderHandle::openFolderBelow(std::string_view below, const std::st
 }
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderHandle::identity() const {
-    const auto status = arena::statusOf(folder_.descriptor());
+    const auto status = base::statusOf(folder_.descriptor());
     if (!status) {
         return std::nullopt;
     }
@@ -184,7 +184,7 @@ int FolderHandle::resolveBelow(std::string_view below, const std::string& shown,
         }
         const auto named = link == below
                                ? std::string("it is a symbolic link")
-                               : arena::displayPath(link) + " on the way is a symbolic link";
+                               : base::displayPath(link) + " on the way is a symbolic link";
         return pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
                               named + " to " + target + ", which leads out of the root");
     };
@@ -260,7 +260,7 @@ bool FolderHandle::held() const {
 }
 
 void FolderHandle::letGo() {
-    if (const auto status = arena::statusOf(folder_.descriptor())) {
+    if (const auto status = base::statusOf(folder_.descriptor())) {
         device_ = status->device;
         inode_ = status->inode;
     }
@@ -274,7 +274,7 @@ void FolderHandle::regainFrom(const FolderHandle& child, const NativePath& shown
     }
     const auto status = statusOf(folder, shown);
     if (status.device != device_ || status.inode != inode_) {
-        throw pk3::ReadError(arena::displayPath(shown), pk3::ReadFault::folderMoved);
+        throw pk3::ReadError(base::displayPath(shown), pk3::ReadFault::folderMoved);
     }
     folder_ = std::move(folder);
 }

@@ -8,8 +8,8 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include "arena/system_error.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/folder_handle.hpp"
 #include "pk3/opened_file.hpp"
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const fs::path& shown, const std::error_code& error) {
-    throw pk3::ReadError::fromSystem(arena::displayPath(shown), error);
+    throw pk3::ReadError::fromSystem(base::displayPath(shown), error);
 }
 
 /// Whether `path` is `folder` or lies below it, letter case aside as Windows compares names.
@@ -79,7 +79,7 @@ FolderListing FolderHandle::list(const NativePath& shown, ListedFiles files) con
 
 pk3::OpenedFile FolderHandle::openFile(std::string_view name, const std::string& shown) const {
     const auto path = path_ / nameAsPath(name);
-    arena::clearSystemError();
+    base::clearSystemError();
     return pk3::regularFileFrom(_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT), shown);
 }
 
@@ -94,7 +94,7 @@ pk3::OpenedFile FolderHandle::openBelow(std::string_view below, const std::strin
     const auto root = pk3::finalPathOf(folder.get());
     if (!opened || !root || !liesBelow(*opened, *root)) {
         throw pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
-                             "it leads to " + (opened ? arena::displayPath(*opened) : "a file") +
+                             "it leads to " + (opened ? base::displayPath(*opened) : "a file") +
                                  ", out of the root, through a symbolic link");
     }
     return file;
@@ -108,8 +108,7 @@ FolderHandle FolderHandle::openFolderBelow(std::string_view below, const std::st
     const auto root = pk3::finalPathOf(folder.get());
     if (!reached || !root || !liesBelow(*reached, *root)) {
         throw pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
-                             "it leads to " +
-                                 (reached ? arena::displayPath(*reached) : "a folder") +
+                             "it leads to " + (reached ? base::displayPath(*reached) : "a folder") +
                                  ", out of the root, through a symbolic link");
     }
     return FolderHandle(path);

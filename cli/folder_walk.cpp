@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "arena/arena.hpp"
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "cli/folder_handle.hpp"
 #include "game/arena_reader.hpp"
 
@@ -49,7 +49,7 @@ class Walk {
             if (scope_.followLinksInside) {
                 rootHandle_.emplace(FolderHandle::open(root_));
             }
-            enter(FolderHandle::open(root_), arena::displayPath(root_.filename()), false);
+            enter(FolderHandle::open(root_), base::displayPath(root_.filename()), false);
         } catch (const pk3::ReadError& error) {
             problem_(error);
             return;
@@ -89,7 +89,7 @@ class Walk {
     std::optional<FolderHandle> linkedFolder() {
         const auto generic = fs::path(path_.substr(rootPrefix_.size())).generic_u8string();
         auto folder = rootHandle_->openFolderBelow(std::string(generic.begin(), generic.end()),
-                                                   arena::displayPath(fs::path(path_)));
+                                                   base::displayPath(fs::path(path_)));
         const auto identity = folder.identity();
         if (!identity || !linked_.insert(*identity).second) {
             return std::nullopt;
@@ -177,7 +177,7 @@ WalkedFolder::WalkedFolder(const FolderHandle& handle, const NativePath& path,
                            std::size_t rootPrefix, std::string_view name,
                            std::vector<std::string> files)
     : handle_(handle), path_(path), rootPrefix_(rootPrefix), name_(name), files_(std::move(files)),
-      shownPrefix_(files_.empty() ? std::string() : arena::displayPath(fs::path(path_) / "")) {}
+      shownPrefix_(files_.empty() ? std::string() : base::displayPath(fs::path(path_) / "")) {}
 
 std::string WalkedFolder::below() const {
     if (rootPrefix_ >= path_.size()) {

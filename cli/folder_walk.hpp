@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "arena/utf8_path.hpp"
+#include "base/utf8_path.hpp"
 #include "pk3/opened_file.hpp"
 
 namespace cli {

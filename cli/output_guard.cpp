@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "arena/display_text.hpp"
-#include "arena/system_error.hpp"
+#include "base/display_text.hpp"
+#include "base/system_error.hpp"
 #include "cli/exit_status.hpp"
 
 namespace cli {
@@ -15,13 +15,13 @@ namespace {
 
 /// Flushes `stream`; true when everything written to it so far got through.
 bool flushed(std::ostream& stream) {
-    arena::clearSystemError();
+    base::clearSystemError();
     stream.flush();
     return !stream.fail();
 }
 
 std::string lastSystemReason() {
-    return errno != 0 ? arena::systemMessage(arena::lastSystemError()) : "write error";
+    return errno != 0 ? base::systemMessage(base::lastSystemError()) : "write error";
 }
 
 } // namespace
@@ -33,7 +33,7 @@ int runGuarded(std::ostream& out, std::ostream& err, const std::function<int()>&
     } catch (const std::bad_alloc&) {
         err << "rtcw-arena: out of memory\n";
     } catch (const std::exception& error) {
-        err << "rtcw-arena: " << arena::displayText(error.what()) << '\n';
+        err << "rtcw-arena: " << base::displayText(error.what()) << '\n';
     } catch (...) {
         err << "rtcw-arena: stopped by an unexpected failure\n";
     }

@@ -22,11 +22,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "arena/ascii_case.hpp"
-#include "arena/display_text.hpp"
-#include "arena/file_descriptor.hpp"
-#include "arena/utf8.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/ascii_case.hpp"
+#include "base/display_text.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/utf8.hpp"
+#include "base/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
@@ -129,7 +129,7 @@ class RootFolder {
                 }
             },
             [&](const pk3::ReadError& error) {
-                if (error.where() == arena::displayPath(root_)) {
+                if (error.where() == base::displayPath(root_)) {
                     throw error;
                 }
                 notes.push_back(std::string(error.what()) +
@@ -147,7 +147,7 @@ class RootFolder {
         pk3Paths_ = pk3s;
         std::vector<std::string> names;
         for (const auto& path : pk3s) {
-            names.push_back(arena::displayPath(path.filename()));
+            names.push_back(base::displayPath(path.filename()));
         }
         std::vector<game::GameFolderFiles::Pk3> searched;
         for (const auto index : game::paths::pakSearchOrder(names).searched) {
@@ -157,7 +157,7 @@ class RootFolder {
                                     // As the retail build opens it, the strictest of the
                                     // builds (no Zip64).
                                     return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path),
-                                                                         arena::displayPath(path)),
+                                                                         base::displayPath(path)),
                                                         game::GameBuild::retail, problem);
                                 },
                                 game::isStockPk3Name(names[index])});
@@ -171,19 +171,19 @@ class RootFolder {
     /// Says what listing the pk3s found wrong, once each.
     void noteProblems(std::vector<std::string>& notes) {
         for (const auto& [pk3, problem] : files_->takeProblems()) {
-            notes.push_back(arena::displayPath(root_ / arena::pathFromUtf8(pk3)) + ": " + problem);
+            notes.push_back(base::displayPath(root_ / base::pathFromUtf8(pk3)) + ": " + problem);
         }
     }
 
-    fs::path pathOf(std::string_view name) const { return root_ / arena::pathFromUtf8(name); }
+    fs::path pathOf(std::string_view name) const { return root_ / base::pathFromUtf8(name); }
     /// The loose file `name` (its path below the root), at most `limit` bytes of it. Throws
     /// pk3::ReadError; ReadFault::outsideRoot for a link that leads out of the root.
     std::string readLoose(std::string_view name, std::size_t limit) const {
-        return pk3::readWholeFile(openLoose(name), limit, arena::displayPath(pathOf(name)));
+        return pk3::readWholeFile(openLoose(name), limit, base::displayPath(pathOf(name)));
     }
     /// The loose file `name` opened for reading, as readLoose() opens it.
     pk3::OpenedFile openLoose(std::string_view name) const {
-        return handle_.openBelow(name, arena::displayPath(pathOf(name)));
+        return handle_.openBelow(name, base::displayPath(pathOf(name)));
     }
     /// What opening the loose file `name` tells before it is read: its size, or the link on
     /// its way that leads out of the root. Nothing of either when it cannot be opened at all
@@ -225,7 +225,7 @@ std::string listingArchive(const RootFolder& root, const game::PackPlan& plan) {
         if (arena) {
             std::string room;
             bytes = pk3::readAtMost(root.openLoose(file.name), game::kMaxArenaFileBytes,
-                                    arena::displayPath(root.pathOf(file.name)), room);
+                                    base::displayPath(root.pathOf(file.name)), room);
         }
         writer.add(file.name, bytes);
     }
@@ -258,10 +258,10 @@ class KeptFindings final : public Reporter {
 std::optional<std::string> nameProblem(std::string_view name) {
     for (std::size_t pos = 0; pos < name.size();) {
         const auto start = pos;
-        const auto codePoint = arena::utf8::nextCodePoint(name, pos);
+        const auto codePoint = base::utf8::nextCodePoint(name, pos);
         if (!codePoint) {
             return "holds bytes that are no UTF-8 (\"" +
-                   arena::displayText(name.substr(start, pos - start)) + "\")";
+                   base::displayText(name.substr(start, pos - start)) + "\")";
         }
         if (*codePoint < 0x20 || (*codePoint >= 0x7f && *codePoint < 0xa0)) {
             char number[8];
@@ -282,7 +282,7 @@ pk3::ZipTime entryTime(const std::optional<std::string>& sourceDateEpoch) {
     const auto& text = *sourceDateEpoch;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size()) {
-        throw CannotPack("SOURCE_DATE_EPOCH is \"" + arena::displayText(text) +
+        throw CannotPack("SOURCE_DATE_EPOCH is \"" + base::displayText(text) +
                          "\", not a number of seconds since 1970");
     }
     return pk3::zipTimeOf(seconds);
@@ -308,13 +308,13 @@ class PackRun {
             root_.emplace(rootPath_.empty() ? fs::path(".") : rootPath_, map_, outputInRoot(),
                           notes);
             for (const auto& note : notes) {
-                context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
+                context_.err << "rtcw-arena pack: " << base::displayText(note) << '\n';
             }
             plan_ = game::planMapPack(map_, root_->view());
             notes.clear();
             root_->noteProblems(notes);
             for (const auto& note : notes) {
-                context_.err << "rtcw-arena pack: " << arena::displayText(note) << '\n';
+                context_.err << "rtcw-arena pack: " << base::displayText(note) << '\n';
             }
             keepPlanFindings();
             written_ = !options_.dryRun && !hasErrors() && !unmakeable_;
@@ -348,42 +348,42 @@ class PackRun {
   private:
     /// The map, its root (the folder above its maps/ folder) and the archive to make.
     void locate() {
-        const auto bsp = arena::pathFromUtf8(options_.map);
-        const auto shown = arena::displayText(options_.map);
-        if (!arena::endsWithIgnoringCase(arena::displayPath(bsp.filename()), ".bsp")) {
+        const auto bsp = base::pathFromUtf8(options_.map);
+        const auto shown = base::displayText(options_.map);
+        if (!base::endsWithIgnoringCase(base::displayPath(bsp.filename()), ".bsp")) {
             throw CannotPack("'" + shown +
                              "' is no .bsp file; pack takes the map's .bsp, e.g. "
                              "main/maps/beach.bsp");
         }
-        const auto kind = arena::fileKindAt(bsp);
+        const auto kind = base::fileKindAt(bsp);
         if (!kind) {
             throw pk3::ReadError::fromErrno(options_.map, ENOENT);
         }
-        if (*kind != arena::FileKind::Regular) {
-            throw pk3::ReadError(options_.map, *kind == arena::FileKind::Folder
+        if (*kind != base::FileKind::Regular) {
+            throw pk3::ReadError(options_.map, *kind == base::FileKind::Folder
                                                    ? pk3::ReadFault::folder
                                                    : pk3::ReadFault::notRegularFile);
         }
         auto folder = bsp.parent_path();
-        if (!arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "maps")) {
+        if (!base::equalsIgnoringCase(base::displayPath(folder.filename()), "maps")) {
             // "beach.bsp" or "./beach.bsp" from inside maps/: the folder it names is there.
             folder = fs::absolute(bsp).lexically_normal().parent_path();
         }
-        if (!arena::equalsIgnoringCase(arena::displayPath(folder.filename()), "maps")) {
+        if (!base::equalsIgnoringCase(base::displayPath(folder.filename()), "maps")) {
             throw CannotPack("'" + shown +
                              "' is not in a maps/ folder; the game loads a map "
                              "from maps/, and pack takes the folder above it as the game folder "
                              "(main/, or a folder laid out like it)");
         }
         rootPath_ = folder.parent_path();
-        rootShown_ = rootPath_.empty() ? std::string() : arena::displayPath(rootPath_ / "");
-        const auto fileName = arena::displayPath(bsp.filename());
+        rootShown_ = rootPath_.empty() ? std::string() : base::displayPath(rootPath_ / "");
+        const auto fileName = base::displayPath(bsp.filename());
         map_ = fileName.substr(0, fileName.size() - 4);
-        output_ = options_.output.empty() ? arena::pathFromUtf8(map_ + ".pk3")
-                                          : arena::pathFromUtf8(options_.output);
-        outputShown_ = arena::displayPath(output_);
-        if (!arena::endsWithIgnoringCase(arena::displayPath(output_.filename()), ".pk3")) {
-            throw CannotPack("'" + arena::displayText(outputShown_) +
+        output_ = options_.output.empty() ? base::pathFromUtf8(map_ + ".pk3")
+                                          : base::pathFromUtf8(options_.output);
+        outputShown_ = base::displayPath(output_);
+        if (!base::endsWithIgnoringCase(base::displayPath(output_.filename()), ".pk3")) {
+            throw CannotPack("'" + base::displayText(outputShown_) +
                              "' does not end in .pk3; the game loads no other archive");
         }
     }
@@ -391,20 +391,20 @@ class PackRun {
     /// An existing file is replaced only when pack made it, or --force says so.
     void guardOutput() const {
         if (const auto reason = whyNeverReplaced(output_, map_)) {
-            throw CannotPack("not writing " + arena::displayText(outputShown_) + ": " + *reason +
+            throw CannotPack("not writing " + base::displayText(outputShown_) + ": " + *reason +
                              "; whatever the flags, name another -o");
         }
-        const auto kind = arena::fileKindAt(output_);
+        const auto kind = base::fileKindAt(output_);
         if (!kind) {
             return;
         }
-        if (*kind != arena::FileKind::Regular) {
-            throw CannotPack("cannot write " + arena::displayText(outputShown_) + ": " +
-                             (*kind == arena::FileKind::Folder ? std::strerror(EISDIR)
-                                                               : arena::kNotRegularFile));
+        if (*kind != base::FileKind::Regular) {
+            throw CannotPack(
+                "cannot write " + base::displayText(outputShown_) + ": " +
+                (*kind == base::FileKind::Folder ? std::strerror(EISDIR) : base::kNotRegularFile));
         }
         if (!options_.force && !pk3::endsWithZipComment(output_, pk3::kPackComment)) {
-            throw CannotPack(arena::displayText(outputShown_) +
+            throw CannotPack(base::displayText(outputShown_) +
                              " exists and is no pk3 made by rtcw-arena pack; --force replaces "
                              "it");
         }
@@ -534,23 +534,23 @@ class PackRun {
     void checkResult() {
         const auto listing = written_ ? std::string() : listingArchive(*root_, plan_);
         const auto pk3At = [](const fs::path& path) -> CheckRun::Pk3InFolder {
-            return {arena::displayPath(path.filename()), arena::displayPath(path), [path] {
+            return {base::displayPath(path.filename()), base::displayPath(path), [path] {
                         return pk3::archiveFile(pk3::openRegularFile(path),
-                                                arena::displayPath(path));
+                                                base::displayPath(path));
                     }};
         };
         const auto archive = [&]() -> CheckRun::Pk3InFolder {
             if (written_) {
                 return pk3At(output_);
             }
-            return {arena::displayPath(output_.filename()), outputShown_,
+            return {base::displayPath(output_.filename()), outputShown_,
                     [&listing] { return pk3::archiveInMemory(listing); }};
         };
         KeptFindings alone, inOrder;
         {
             CheckRun run(alone);
             run.followMaps(false);
-            run.checkPk3s(arena::displayPath(output_.parent_path()), {archive()});
+            run.checkPk3s(base::displayPath(output_.parent_path()), {archive()});
         }
         {
             CheckRun run(inOrder);
@@ -581,7 +581,7 @@ class PackRun {
 
     /// A path below the root as messages show paths: with the system's own separators.
     std::string shownBelowRoot(std::string_view name) const {
-        return arena::displayPath(rootPath_ / arena::pathFromUtf8(name));
+        return base::displayPath(rootPath_ / base::pathFromUtf8(name));
     }
 
     std::string from(const FoundFile& file) const {
@@ -616,12 +616,12 @@ class PackRun {
         auto& out = context_.out;
         if (gcc && !options_.report.quiet) {
             for (const auto& file : plan_.packed) {
-                out << "in   " << arena::displayText(file.name) << " ("
-                    << arena::displayText(file.usedBy) << ")\n";
+                out << "in   " << base::displayText(file.name) << " ("
+                    << base::displayText(file.usedBy) << ")\n";
             }
             for (const auto& file : plan_.stock) {
-                out << "out  " << arena::displayText(file.name) << ", in "
-                    << arena::displayText(file.from.pk3) << " (" << arena::displayText(file.usedBy)
+                out << "out  " << base::displayText(file.name) << ", in "
+                    << base::displayText(file.from.pk3) << " (" << base::displayText(file.usedBy)
                     << ")\n";
             }
         }
@@ -630,7 +630,7 @@ class PackRun {
         }
         reporter->finish(totals());
         for (const auto& problem : problems_) {
-            context_.err << "rtcw-arena pack: " << arena::displayText(problem) << '\n';
+            context_.err << "rtcw-arena pack: " << base::displayText(problem) << '\n';
         }
         if (!gcc || options_.report.quiet) {
             return;
@@ -639,7 +639,7 @@ class PackRun {
                            counted(static_cast<std::size_t>(warnings_), "warning");
         const auto files = counted(plan_.packed.size(), "file");
         const auto stock = counted(plan_.stock.size(), "used file") + " left to the root's pk3s";
-        const auto shown = arena::displayText(outputShown_);
+        const auto shown = base::displayText(outputShown_);
         if (written_) {
             out << "wrote " << shown << ": " << files << " in (" << bytes_ << " bytes), " << stock
                 << "; " << tally << '\n';
@@ -701,7 +701,7 @@ class PackRun {
               {"warnings", warnings_}}},
         };
         for (const auto& problem : problems_) {
-            context_.err << "rtcw-arena pack: " << arena::displayText(problem) << '\n';
+            context_.err << "rtcw-arena pack: " << base::displayText(problem) << '\n';
         }
         context_.out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     }

@@ -1,7 +1,7 @@
 #include "cli/protected_archive.hpp"
 
-#include "arena/ascii_case.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/ascii_case.hpp"
+#include "base/utf8_path.hpp"
 #include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "pk3/opened_file.hpp"
@@ -12,7 +12,7 @@ namespace cli {
 
 std::optional<std::string> whyNeverReplaced(const std::filesystem::path& path,
                                             std::string_view map) {
-    const auto name = arena::displayPath(path.filename());
+    const auto name = base::displayPath(path.filename());
     if (game::isStockPk3Name(name)) {
         return name + " is one of the game's own pk3s, which the game and every server need "
                       "as they ship";
@@ -24,9 +24,8 @@ std::optional<std::string> whyNeverReplaced(const std::filesystem::path& path,
     std::unique_ptr<game::ArchiveReader> reader;
     std::string problem;
     try {
-        reader =
-            pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path), arena::displayPath(path)),
-                         game::GameBuild::iortcw, problem);
+        reader = pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path), base::displayPath(path)),
+                              game::GameBuild::iortcw, problem);
     } catch (const pk3::ReadError&) {
         return std::nullopt; // not readable as a pk3: none of the game's maps can be in it
     }
@@ -40,7 +39,7 @@ std::optional<std::string> whyNeverReplaced(const std::filesystem::path& path,
             return;
         }
         const auto held = game::paths::mapOfBspKey(game::paths::pathKey(entryName));
-        if (held && (map.empty() || !arena::equalsIgnoringCase(*held, map))) {
+        if (held && (map.empty() || !base::equalsIgnoringCase(*held, map))) {
             other = std::string(entryName);
         }
     });

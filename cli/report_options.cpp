@@ -8,8 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "arena/ascii_case.hpp"
-#include "arena/display_text.hpp"
+#include "base/ascii_case.hpp"
+#include "base/display_text.hpp"
 #include "game/rule_codes.hpp"
 
 namespace cli {
@@ -17,7 +17,7 @@ namespace {
 
 /// The rule code in capitals; a code that no rule has is refused.
 std::string knownRuleCode(const std::string& given) {
-    const auto code = arena::toUpperAscii(given);
+    const auto code = base::toUpperAscii(given);
     if (game::findRule(code) == nullptr) {
         throw CLI::ValidationError("no rule has the code " + code +
                                    "; 'rtcw-arena explain' lists them");
@@ -38,7 +38,7 @@ oneOf(std::initializer_list<std::pair<const char*, Value>> named) {
             }
             names += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i].first;
         }
-        throw CLI::ValidationError("takes " + names + ", not '" + arena::displayText(given) + "'");
+        throw CLI::ValidationError("takes " + names + ", not '" + base::displayText(given) + "'");
     };
 }
 
@@ -53,7 +53,7 @@ game::BuildSet knownBuilds(const std::string& given) {
         if (!build) {
             throw CLI::ValidationError(
                 "takes retail, iortcw or iortcw-arm, with commas between them, not '" +
-                arena::displayText(id) + "'");
+                base::displayText(id) + "'");
         }
         builds.insert(*build);
         start = comma + 1;

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arena/display_text.hpp"
-#include "arena/utf8.hpp"
+#include "base/display_text.hpp"
+#include "base/utf8.hpp"
 #include "brenlow/version.hpp"
 #include "cli/sarif_reporter.hpp"
 
@@ -21,7 +21,7 @@ constexpr int kJsonVersion = 1;
 
 /// The one wording of a path that could not be read.
 std::string unreadableMessage(const std::string& where, const std::string& reason) {
-    return "cannot read " + arena::displayText(where) + ": " + arena::displayText(reason);
+    return "cannot read " + base::displayText(where) + ": " + base::displayText(reason);
 }
 
 constexpr std::string_view kBold = "\x1b[1m";
@@ -119,7 +119,7 @@ class GithubReporter : public Reporter {
     void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
                  const RelatedPlace*) override {
         report_ << "::" << (diagnostic.level == game::DiagnosticLevel::error ? "error" : "warning")
-                << " file=" << property(arena::displayText(file));
+                << " file=" << property(base::displayText(file));
         std::string place;
         if (diagnostic.line > 0) {
             place = ":" + std::to_string(diagnostic.line);
@@ -127,7 +127,7 @@ class GithubReporter : public Reporter {
                 place += ":" + std::to_string(diagnostic.column);
             }
         }
-        auto text = arena::displayText(diagnostic.message);
+        auto text = base::displayText(diagnostic.message);
         if (entry.empty() && diagnostic.line > 0) {
             report_ << ",line=" << diagnostic.line;
             if (diagnostic.column > 0) {
@@ -136,7 +136,7 @@ class GithubReporter : public Reporter {
         } else if (!entry.empty()) {
             // GitHub shows the archive as one file without lines: the entry's line goes with its
             // name into the message, as the gcc format says it.
-            text = arena::displayText(entry) + place + ": " + text;
+            text = base::displayText(entry) + place + ": " + text;
         }
         text += game::buildSuffix(diagnostic.builds, checked_); // as the gcc format says it
         report_ << ",title=" << diagnostic.code << "::" << data(text) << '\n';
@@ -254,7 +254,7 @@ std::optional<std::string> reversibleBytes(std::string_view name) {
     bool utf8 = true;
     for (std::size_t pos = 0; pos < name.size();) {
         const auto start = pos;
-        if (arena::utf8::nextCodePoint(name, pos)) {
+        if (base::utf8::nextCodePoint(name, pos)) {
             const auto character = name.substr(start, pos - start);
             kept += character == "\\" ? "\\\\" : std::string(character);
             continue;
@@ -273,9 +273,9 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
                              const game::Diagnostic& diagnostic, bool colored,
                              game::BuildSet checked) {
     // Paths and entry names come from outside: shown escaped, they cannot forge a line.
-    std::string place = arena::displayText(file);
+    std::string place = base::displayText(file);
     if (!entry.empty()) {
-        place += ":" + arena::displayText(entry);
+        place += ":" + base::displayText(entry);
     }
     if (diagnostic.line > 0) {
         place += ":" + std::to_string(diagnostic.line);
@@ -296,8 +296,8 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     }
     // The checks show what they quote already; an archive's own name in a message has its turn
     // here.
-    text += " " + arena::displayText(diagnostic.message) +
-            game::buildSuffix(diagnostic.builds, checked);
+    text +=
+        " " + base::displayText(diagnostic.message) + game::buildSuffix(diagnostic.builds, checked);
     if (!diagnostic.code.empty()) {
         text += " [" + diagnostic.code + "]";
     }

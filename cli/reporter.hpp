@@ -1,6 +1,6 @@
 #pragma once
 // Where the findings of a run go: lines as compilers print them, or one JSON document for
-// editors and CI. Both show every name from outside safely (arena::displayText in text, JSON's
+// editors and CI. Both show every name from outside safely (base::displayText in text, JSON's
 // own escapes in JSON).
 
 #include <map>

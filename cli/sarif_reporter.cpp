@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arena/display_text.hpp"
+#include "base/display_text.hpp"
 #include "brenlow/version.hpp"
 #include "game/rule_codes.hpp"
 
@@ -121,8 +121,8 @@ class SarifReporter : public Reporter {
     }
 
     void unreadable(const std::string& where, const std::string& reason) override {
-        problems_ << "rtcw-arena: cannot read " << arena::displayText(where) << ": "
-                  << arena::displayText(reason) << '\n';
+        problems_ << "rtcw-arena: cannot read " << base::displayText(where) << ": "
+                  << base::displayText(reason) << '\n';
         notifications_.push_back(
             {{"level", "error"},
              {"message", {{"text", "cannot read " + where + ": " + reason}}},

@@ -1,6 +1,6 @@
 #include "cli/windows_console.hpp"
 
-#include "arena/utf8.hpp"
+#include "base/utf8.hpp"
 
 #include <fcntl.h>
 #include <io.h>
@@ -75,7 +75,7 @@ class ConsoleBuffer : public std::streambuf {
         pending_.append(pbase(), pptr());
         resetPutArea();
         const std::size_t whole =
-            raw_ ? pending_.size() : arena::utf8::wholeSequencesLength(pending_);
+            raw_ ? pending_.size() : base::utf8::wholeSequencesLength(pending_);
         const std::string_view ready = std::string_view(pending_).substr(0, whole);
         const bool written = raw_ ? writeBytes(ready) : writeText(ready);
         pending_.erase(0, whole);

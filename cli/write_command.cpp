@@ -8,11 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "arena/ascii_case.hpp"
-#include "arena/display_text.hpp"
-#include "arena/file_descriptor.hpp"
-#include "arena/utf8.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/ascii_case.hpp"
+#include "base/display_text.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/utf8.hpp"
+#include "base/utf8_path.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/protected_archive.hpp"
@@ -50,7 +50,7 @@ std::optional<std::string> findUsageProblem(const WriteOptions& options) {
         if (value.size() > field.maxDigits ||
             !std::all_of(value.begin(), value.end(), typeableInAField)) {
             return std::string(field.option) + " takes at most " + std::to_string(field.maxDigits) +
-                   " digits and nothing else, not \"" + arena::displayText(value) + "\"";
+                   " digits and nothing else, not \"" + base::displayText(value) + "\"";
         }
     }
     if (options.file == "-" && options.map.empty()) {
@@ -73,7 +73,7 @@ constexpr std::size_t kBytesLookedAt = 65536;
 std::optional<std::string> whyNoArenaText(const std::filesystem::path& target) {
     try {
         const auto file = pk3::openRegularFile(target);
-        const auto shown = arena::displayPath(target);
+        const auto shown = base::displayPath(target);
         std::string room;
         for (bool first = true;; first = false) {
             const auto part = pk3::readAtMost(file, kBytesLookedAt, shown, room);
@@ -99,17 +99,16 @@ std::optional<std::string> whyNoArenaText(const std::filesystem::path& target) {
 /// new. Nothing when no file is there, or the writer refuses it itself (a folder, a device).
 std::optional<std::string> whyNotReplaced(const std::filesystem::path& given,
                                           const std::filesystem::path& target) {
-    const auto kind = arena::fileKindAt(target);
-    if (!kind || *kind != arena::FileKind::Regular) {
+    const auto kind = base::fileKindAt(target);
+    if (!kind || *kind != base::FileKind::Regular) {
         return std::nullopt;
     }
     // A link is judged by the file it leads to, and says so.
-    const auto through = target == given
-                             ? std::string()
-                             : "it is a symbolic link to " +
-                                   arena::displayText(arena::displayPath(target)) + ", and ";
-    if (!arena::endsWithIgnoringCase(arena::displayPath(target.filename()),
-                                     arena::kArenaExtension)) {
+    const auto through =
+        target == given
+            ? std::string()
+            : "it is a symbolic link to " + base::displayText(base::displayPath(target)) + ", and ";
+    if (!base::endsWithIgnoringCase(base::displayPath(target.filename()), arena::kArenaExtension)) {
         return through + "its name does not end in \".arena\", so it is no arena file";
     }
     if (const auto links = pk3::hardLinkCount(target); links && *links > 1) {
@@ -152,7 +151,7 @@ std::vector<game::Diagnostic> charactersLost(std::string_view text,
         const auto [line, column] = valuePlace(text, key);
         for (const auto& character : arena::charactersOutsideCodePage(value)) {
             std::size_t pos = 0;
-            const auto codePoint = arena::utf8::nextCodePoint(character, pos);
+            const auto codePoint = base::utf8::nextCodePoint(character, pos);
             char number[16] = "";
             if (codePoint) {
                 std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(*codePoint));
@@ -162,8 +161,8 @@ std::vector<game::Diagnostic> charactersLost(std::string_view text,
             found.push_back(game::finding(
                 game::rule("AR221"), line,
                 std::string(key) + ": " +
-                    (codePoint ? "\"" + arena::displayText(character) + "\" (" + number + ")"
-                               : "the bytes \"" + arena::displayText(character) +
+                    (codePoint ? "\"" + base::displayText(character) + "\" (" + number + ")"
+                               : "the bytes \"" + base::displayText(character) +
                                      "\", which are no UTF-8,") +
                     " cannot be written in the file's code page (" + arena::codePageName() +
                     "), so the file holds \"?\" in its place",
@@ -191,7 +190,7 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         return kExitFailure;
     }
     const bool toStandardOutput = options.file == "-";
-    const auto target = arena::pathFromUtf8(options.file);
+    const auto target = base::pathFromUtf8(options.file);
     std::filesystem::path replaced;
     try {
         replaced = toStandardOutput ? target : pk3::replacedTarget(target);
@@ -200,19 +199,19 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
         return kExitFailure;
     }
     if (const auto reason = toStandardOutput ? std::nullopt : whyNeverReplaced(replaced, {})) {
-        err << "rtcw-arena write: not replacing " << arena::displayText(options.file) << ": "
+        err << "rtcw-arena write: not replacing " << base::displayText(options.file) << ": "
             << *reason << "; nothing written, whatever the flags.\n";
         return kExitFailure;
     }
     if (const auto reason =
             toStandardOutput || options.force ? std::nullopt : whyNotReplaced(target, replaced)) {
-        err << "rtcw-arena write: not replacing " << arena::displayText(options.file) << ": "
+        err << "rtcw-arena write: not replacing " << base::displayText(options.file) << ": "
             << *reason << "; nothing written. --force replaces it all the same.\n";
         return kExitFailure;
     }
     const arena::ArenaRequest request{target,
                                       toStandardOutput ? options.map
-                                                       : arena::displayPath(target.filename()),
+                                                       : base::displayPath(target.filename()),
                                       options.longName,
                                       check.gameTypes,
                                       options.timeLimit,
@@ -240,7 +239,7 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
     // standard error, beside the findings (a report in JSON or SARIF holds findings alone).
     if (!options.nameGiven && options.report.format == ReportFormat::gcc) {
         err << "rtcw-arena write: no --name given: wrote the display name \""
-            << arena::displayText(options.longName) << "\", the window's start value\n";
+            << base::displayText(options.longName) << "\", the window's start value\n";
     }
     // The file stays written whatever the checker finds: the findings are advice, on standard
     // error, as standard output may hold the file itself.
@@ -250,7 +249,7 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
                                        useColor(report.color, context.environment.errIsTerminal,
                                                 context.environment.colorRefused()));
     CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
-    run.report(toStandardOutput ? "<stdout>" : arena::displayPath(target), {},
+    run.report(toStandardOutput ? "<stdout>" : base::displayPath(target), {},
                charactersLost(text, request));
     if (toStandardOutput) {
         run.checkArenaBytes("<stdout>", {}, arena::arenaFileBytes(text));

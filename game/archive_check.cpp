@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/arena_key_checks.hpp"
 #include "game/game_paths.hpp"
 #include "game/misplaced_files.hpp"
@@ -368,7 +368,7 @@ class GameFolderCheck {
                 // Files only: a zip also holds a record for each folder of __MACOSX/.
                 macMetadata += misplaced::isMacMetadata(name) && !name.ends_with('/') ? 1 : 0;
             }
-            if (!loose && arena::endsWithIgnoringCase(name, ".pk3") && !name.ends_with('/')) {
+            if (!loose && base::endsWithIgnoringCase(name, ".pk3") && !name.ends_with('/')) {
                 nestedPk3s.emplace_back(entry.name);
             }
             if (auto listed = paths::listedArenaName(name)) {
@@ -542,7 +542,7 @@ class GameFolderCheck {
                                                      : std::vector<std::string>();
             for (const auto& map : defined) {
                 maps += (maps.empty() ? "" : ", ") + shown(map);
-                pushedOut_.insert(arena::toLowerAscii(map));
+                pushedOut_.insert(base::toLowerAscii(map));
             }
             finding(where.archive, where.entry, 0, rule("AR305"),
                     "the menu's list of arena files is full before this one: the names listed "
@@ -657,7 +657,7 @@ class GameFolderCheck {
     }
 
     void checkMap(const std::string& map, const Place& place) {
-        const auto lowered = arena::toLowerAscii(map);
+        const auto lowered = base::toLowerAscii(map);
         const auto [earlier, first] = defined_.try_emplace(lowered, place);
         if (!first) {
             const auto& other = earlier->second;
@@ -715,7 +715,7 @@ class GameFolderCheck {
             return;
         }
         const auto base = std::string(paths::kLevelshotFolder) + map;
-        const auto stray = strayLevelshots_.find(arena::toLowerAscii(map));
+        const auto stray = strayLevelshots_.find(base::toLowerAscii(map));
         const auto strayHint = stray == strayLevelshots_.end()
                                    ? std::string()
                                    : "; the archive has " + shown(stray->second) +
@@ -755,7 +755,7 @@ class GameFolderCheck {
         for (const auto& bsp : bsps_) {
             // The maps of pak0.pk3 are the single-player game's, which the game never starts;
             // a map whose arena file is beyond the menu's list is named with it (AR305).
-            const auto lowered = arena::toLowerAscii(bsp.map);
+            const auto lowered = base::toLowerAscii(bsp.map);
             if (!defined_.count(lowered) && !pushedOut_.count(lowered) &&
                 !misplacedMaps_.count(lowered) &&
                 (isLoose(bsp.first.archive) ||

@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/arena_key_checks.hpp"
 #include "game/file_name_checks.hpp"
 
@@ -23,7 +23,7 @@ constexpr std::string_view kMenuKeys[] = {"map",       "longname",        "type"
 
 bool isMenuKey(std::string_view key) {
     return std::any_of(std::begin(kMenuKeys), std::end(kMenuKeys), [&](std::string_view known) {
-        return arena::equalsIgnoringCase(known, key);
+        return base::equalsIgnoringCase(known, key);
     });
 }
 
@@ -401,7 +401,7 @@ void checkHowSaved(std::string_view bytes, Findings& out) {
 /// is such a file.
 bool textReadsAlike(std::string_view bytes) {
     constexpr std::size_t kWellShortOfTheLimits = kMaxTokenLength / 2;
-    return bytes.size() < kWellShortOfTheLimits && arena::isAscii(bytes);
+    return bytes.size() < kWellShortOfTheLimits && base::isAscii(bytes);
 }
 
 /// Whether the builds' stores give the same answer for every key of `read`: no arena holds two
@@ -412,7 +412,7 @@ bool storesAnswerAlike(const ArenaFileRead& read) {
         for (std::size_t i = 0; i < arena.keys.size(); ++i) {
             for (std::size_t j = i + 1; j < arena.keys.size(); ++j) {
                 const auto &a = arena.keys[i].key, &b = arena.keys[j].key;
-                if (a != b && arena::equalsIgnoringCase(a, b)) {
+                if (a != b && base::equalsIgnoringCase(a, b)) {
                     return false;
                 }
             }

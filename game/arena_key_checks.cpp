@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "arena/arena.hpp"
-#include "arena/display_text.hpp"
-#include "arena/utf8.hpp"
+#include "base/display_text.hpp"
+#include "base/utf8.hpp"
 #include "game/closest_name.hpp"
 #include "game/map_command.hpp"
 #include "game/misplaced_files.hpp"
@@ -76,7 +76,7 @@ std::string mapCutMessage(const std::string& map, const map_command::MapArgument
 std::string ownMapName(std::string_view fileName) {
     const auto slash = fileName.find_last_of("/\\");
     auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    if (arena::endsWithIgnoringCase(title, ".arena.txt")) {
+    if (base::endsWithIgnoringCase(title, ".arena.txt")) {
         title.remove_suffix(4); // Notepad's ".txt", which AR114 names: the map is of the rest
     }
     return arena::toAnsiListing(arena::mapNameFromFileTitle(title));
@@ -88,7 +88,7 @@ std::string strayBspHint(const std::string& map, const ArenaSource& source) {
     if (!source.strayBsps) {
         return {};
     }
-    const auto lowered = arena::toLowerAscii(map);
+    const auto lowered = base::toLowerAscii(map);
     for (const auto& entry : *source.strayBsps) {
         if (misplaced::strayBspMap(entry) == lowered) {
             return "; the archive has " + shown(entry) +
@@ -116,7 +116,7 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
     }
     // The server builds "maps/<name>.bsp" itself (SV_Map_f): a map given with either part looks
     // for maps/maps/x.bsp or maps/x.bsp.bsp.
-    const auto lowered = arena::toLowerAscii(map);
+    const auto lowered = base::toLowerAscii(map);
     const bool withExtension = lowered.ends_with(".bsp") && lowered.size() > 4;
     const bool withFolder = lowered.starts_with("maps/") || lowered.starts_with("maps\\");
     std::string bare = map;
@@ -149,8 +149,8 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
         // The game's file system ignores letter case, so only a real difference is reported.
         const auto ownName = ownMapName(source.fileName);
         // Once the path is left out, the name may be right.
-        if (!arena::equalsIgnoringCase(ownName, map) &&
-            !(holdsThePath && arena::equalsIgnoringCase(ownName, bare))) {
+        if (!base::equalsIgnoringCase(ownName, map) &&
+            !(holdsThePath && base::equalsIgnoringCase(ownName, bare))) {
             // Written to a stream, not joined with +: GCC copies a literal of known length in
             // fixed-size pieces, stored without their NUL, and the binary would hold "...own nam"
             // against the next literal, which lintian takes for a misspelt word of the package.
@@ -170,7 +170,7 @@ bool holdsAGameType(std::string_view type) {
 /// What a type word likely meant: the game type it is in other letter case, or one it is a
 /// typing slip of. Empty when it is like none.
 std::string typeWordHint(std::string_view word) {
-    const auto lowered = arena::toLowerAscii(word);
+    const auto lowered = base::toLowerAscii(word);
     if (lowered != word && holdsAGameType(lowered)) {
         return "; the menu looks for the game types in lower case letters only (strstr in "
                "UI_LoadArenas): write " +
@@ -229,7 +229,7 @@ bool isUtf8OutsideAscii(std::string_view text) {
     bool outsideAscii = false;
     for (std::size_t pos = 0; pos < text.size();) {
         outsideAscii = outsideAscii || static_cast<unsigned char>(text[pos]) >= 0x80;
-        if (!arena::utf8::nextCodePoint(text, pos)) {
+        if (!base::utf8::nextCodePoint(text, pos)) {
             return false;
         }
     }
@@ -297,23 +297,23 @@ constexpr std::pair<std::string_view, std::string_view> kKeyAliases[] = {
 const KeyRead* misspelling(const ArenaRead& arena, std::string_view known) {
     std::vector<std::string> names;
     for (const auto& k : kKnownKeys) {
-        names.push_back(arena::toLowerAscii(k.name));
+        names.push_back(base::toLowerAscii(k.name));
     }
     for (const auto& read : arena.keys) {
         if (isKnownKey(read.key)) {
             continue;
         }
-        const auto lowered = arena::toLowerAscii(read.key);
+        const auto lowered = base::toLowerAscii(read.key);
         const auto alias = std::find_if(std::begin(kKeyAliases), std::end(kKeyAliases),
                                         [&](const auto& pair) { return pair.first == lowered; });
         if (alias != std::end(kKeyAliases)) {
-            if (arena::equalsIgnoringCase(alias->second, known)) {
+            if (base::equalsIgnoringCase(alias->second, known)) {
                 return &read;
             }
             continue;
         }
         const auto closest = closestName(lowered, names);
-        if (closest && arena::equalsIgnoringCase(*closest, known)) {
+        if (closest && base::equalsIgnoringCase(*closest, known)) {
             return &read;
         }
     }
@@ -343,7 +343,7 @@ void checkHighByteTail(const ArenaRead& arena, const KeyRead& kept, Findings& ou
     const auto cause = kept.key + " " + shown(whole) +
                        " is not in double quotes, and this build's parser reads a byte of 0x80 "
                        "or more outside them as a blank: ";
-    if (arena::equalsIgnoringCase(kept.key, "map")) {
+    if (base::equalsIgnoringCase(kept.key, "map")) {
         add(out, rule("AR121"), kept.line, kept.valueColumn,
             cause + "the menu lists the map " + shown(kept.value) + " instead" +
                 "; a map's name of such letters cannot start here even in quotes (the map "
@@ -409,9 +409,9 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
         if (read.fate == KeyFate::droppedBadByte) {
             continue; // refused outright, it replaces nothing
         }
-        auto& group = byName[arena::toLowerAscii(read.key)];
+        auto& group = byName[base::toLowerAscii(read.key)];
         if (group.empty()) {
-            order.push_back(arena::toLowerAscii(read.key));
+            order.push_back(base::toLowerAscii(read.key));
         }
         group.push_back(&read);
     }
@@ -441,7 +441,7 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
                                   stored.front()->value != stored.back()->value &&
                                   (name == "map" || name == "longname" || name == "type");
         add(out, buildsDiffer ? rule("AR224") : rule("AR202"), again->line, again->column,
-            arena::displayText(group.front()->key) + " is given " + std::to_string(group.size()) +
+            base::displayText(group.front()->key) + " is given " + std::to_string(group.size()) +
                 " times" + (otherCase ? " in different letter case" : "") + " (lines " + lines +
                 "); " +
                 (kept ? "the game keeps the one on line " + std::to_string(kept->line)
@@ -457,7 +457,7 @@ void checkRepeats(const ArenaRead& arena, Findings& out) {
 bool readsZeroEitherWay(const KeyRead& read) {
     const bool roundSetting =
         std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&](const KnownKey& k) {
-            return k.numeric && arena::equalsIgnoringCase(k.name, read.key);
+            return k.numeric && base::equalsIgnoringCase(k.name, read.key);
         });
     return roundSetting && read.fate == KeyFate::droppedOverBudget &&
            readAsInteger(read.value) == 0;
@@ -470,7 +470,7 @@ void checkBudget(const ArenaRead& arena, Findings& out) {
     bool zeroLost = false;
     for (const auto& read : arena.keys) {
         if (read.fate == KeyFate::droppedOverBudget || read.valueCut) {
-            lost += (lost.empty() ? "" : ", ") + arena::displayText(read.key);
+            lost += (lost.empty() ? "" : ", ") + base::displayText(read.key);
             if (read.valueCut) {
                 lost += " (all but the first " + std::to_string(read.value.size()) +
                         " characters of its value)";
@@ -521,7 +521,7 @@ void checkRefusedKeys(const ArenaRead& arena, Findings& out) {
 
 bool isKnownKey(std::string_view key) {
     return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&](const KnownKey& known) {
-        return arena::equalsIgnoringCase(known.name, key);
+        return base::equalsIgnoringCase(known.name, key);
     });
 }
 
@@ -546,11 +546,11 @@ void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
         if (words.empty()) {
             continue;
         }
-        auto message = arena::displayText(read.key) + " " + shown(read.value) +
+        auto message = base::displayText(read.key) + " " + shown(read.value) +
                        " is followed on its line by " + shown(words) +
                        ": without double quotes the game keeps only " + shown(read.value) +
                        " and reads the rest as keys of their own";
-        if (arena::equalsIgnoringCase(read.key, "longname")) {
+        if (base::equalsIgnoringCase(read.key, "longname")) {
             message += "; the menu shows the name as " + shown(read.value);
         }
         add(out, rule("AR218"), read.line, read.valueColumn, std::move(message));
@@ -561,14 +561,14 @@ void checkWordsAfterValue(const ArenaRead& arena, Findings& out) {
 
 std::string shown(std::string_view text) {
     if (text.size() <= kShownLength) {
-        return "\"" + arena::displayText(text) + "\"";
+        return "\"" + base::displayText(text) + "\"";
     }
     // Cut before a character's continuation bytes, so that no half of one shows as stray bytes.
     auto cut = kShownLength;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
         --cut;
     }
-    return "\"" + arena::displayText(text.substr(0, cut)) + "...\"";
+    return "\"" + base::displayText(text.substr(0, cut)) + "...\"";
 }
 
 void checkArenaKeys(const ArenaRead& arena, const ArenaSource& source, Findings& out) {

@@ -211,7 +211,7 @@ class FileReader {
 
 const KeyRead* ArenaRead::stored(std::string_view key) const {
     for (const auto index : storeOrder) {
-        if (arena::equalsIgnoringCase(keys[index].key, key)) {
+        if (base::equalsIgnoringCase(keys[index].key, key)) {
             return &keys[index];
         }
     }
@@ -221,7 +221,7 @@ const KeyRead* ArenaRead::stored(std::string_view key) const {
 std::vector<const KeyRead*> ArenaRead::all(std::string_view key) const {
     std::vector<const KeyRead*> found;
     for (const auto& read : keys) {
-        if (arena::equalsIgnoringCase(read.key, key)) {
+        if (base::equalsIgnoringCase(read.key, key)) {
             found.push_back(&read);
         }
     }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/game_build.hpp"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/file_name_checks.hpp"
 
 #include "arena/arena.hpp"
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 
 namespace game {
 void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
@@ -10,9 +10,9 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
         return;
     }
     // The game's file list takes the extension in any letter case (FS_GetFileList).
-    if (!arena::endsWithIgnoringCase(name, arena::kArenaExtension)) {
+    if (!base::endsWithIgnoringCase(name, arena::kArenaExtension)) {
         // Notepad's Save As adds ".txt" to any name unless "All files" is chosen.
-        const auto notepad = arena::endsWithIgnoringCase(name, ".arena.txt");
+        const auto notepad = base::endsWithIgnoringCase(name, ".arena.txt");
         out.push_back(finding(
             rule("AR114"), 0,
             "the file's name does not end in \".arena\": the game's menu lists scripts/*.arena "
@@ -24,7 +24,7 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
     // The Windows builds get the name in the ANSI code page, the others as the system spells it
     // (UTF-8 here); the longer of the two counts.
     // ASCII is itself in every code page: only another name is converted to be measured.
-    const auto bytes = arena::isAscii(name)
+    const auto bytes = base::isAscii(name)
                            ? name.size()
                            : std::max(name.size(), arena::toAnsiCodePage(name).size());
     if (bytes > kLongestArenaFileName) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/game_paths.hpp"
 #include "game/pak_checksum.hpp"
 
@@ -26,13 +26,13 @@ bool isStockPk3Name(std::string_view fileName) {
         "mp_pak3.pk3", "mp_pak4.pk3", "mp_pak5.pk3", "mp_bin.pk3",
     };
     return std::any_of(std::begin(names), std::end(names), [&](std::string_view name) {
-        return arena::equalsIgnoringCase(fileName, name);
+        return base::equalsIgnoringCase(fileName, name);
     });
 }
 
 bool isBuildOfMap(std::string_view held, std::string_view map) {
     return !map.empty() && held.size() >= map.size() &&
-           arena::equalsIgnoringCase(held.substr(0, map.size()), map);
+           base::equalsIgnoringCase(held.substr(0, map.size()), map);
 }
 
 /// One map's view of the folder.

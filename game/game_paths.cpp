@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "arena/arena.hpp"
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 
 namespace game::paths {
 namespace {
@@ -71,7 +71,7 @@ template <typename Byte> std::size_t keyHash(std::string_view bytes, Byte&& byte
 std::optional<std::string_view> listedPart(std::string_view entryName) {
     // Most entries are told apart by their start before their end is looked for; a NUL byte
     // within "scripts" fails the comparison all the same.
-    if (!arena::startsWithIgnoringCase(entryName, kScripts)) {
+    if (!base::startsWithIgnoringCase(entryName, kScripts)) {
         return std::nullopt;
     }
     const auto name = untilNul(entryName);
@@ -81,7 +81,7 @@ std::optional<std::string_view> listedPart(std::string_view entryName) {
     // FS_ReturnPath gives 0 for a name without a separator, so such a name never lists.
     if (separators == 0 || separators > 2 ||
         lastSeparator < static_cast<std::ptrdiff_t>(kScripts.size()) ||
-        !arena::endsWithIgnoringCase(name, arena::kArenaExtension)) {
+        !base::endsWithIgnoringCase(name, arena::kArenaExtension)) {
         return std::nullopt;
     }
     return name.substr(kScripts.size() + 1);
@@ -124,7 +124,7 @@ bool pathKeyStartsWith(std::string_view entryName, std::string_view start) {
 
 std::optional<std::string> listedArenaName(std::string_view entryName) {
     const auto part = listedPart(entryName);
-    return part ? std::optional(arena::toLowerAscii(*part)) : std::nullopt;
+    return part ? std::optional(base::toLowerAscii(*part)) : std::nullopt;
 }
 
 bool isListedArenaName(std::string_view entryName) {
@@ -154,7 +154,7 @@ bool isBspPath(std::string_view entryName) {
     }
     const auto name = untilNul(entryName);
     return name.size() > kMapsFolder.size() + kBspExtension.size() &&
-           arena::endsWithIgnoringCase(name, kBspExtension);
+           base::endsWithIgnoringCase(name, kBspExtension);
 }
 
 bool pathIsRefused(std::string_view path) {
@@ -162,7 +162,7 @@ bool pathIsRefused(std::string_view path) {
 }
 
 bool refusesMapsOf(std::string_view pk3FileName) {
-    return arena::equalsIgnoringCase(pk3FileName, "pak0.pk3");
+    return base::equalsIgnoringCase(pk3FileName, "pak0.pk3");
 }
 
 PakOrder pakSearchOrder(const std::vector<std::string>& fileNames, bool signedChar) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 
 namespace game {
@@ -33,7 +33,7 @@ std::string describe(std::string_view key, const MapEntity& entity) {
 
 const std::string* MapEntity::value(std::string_view key) const {
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-        if (arena::equalsIgnoringCase(it->key, key)) {
+        if (base::equalsIgnoringCase(it->key, key)) {
             return &it->value;
         }
     }
@@ -94,7 +94,7 @@ std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entitie
     for (std::size_t index = 0; index < entities.size(); ++index) {
         const auto& entity = entities[index];
         const auto* classname = entity.value("classname");
-        const bool worldspawn = classname && arena::equalsIgnoringCase(*classname, "worldspawn");
+        const bool worldspawn = classname && base::equalsIgnoringCase(*classname, "worldspawn");
         for (const auto& pair : entity.keys) {
             // Named, not bound: clang 14 lets no lambda capture a structured binding.
             const std::string& key = pair.key;
@@ -102,23 +102,23 @@ std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entitie
             if (value.empty()) {
                 continue;
             }
-            if (arena::equalsIgnoringCase(key, "model")) {
+            if (base::equalsIgnoringCase(key, "model")) {
                 // misc_model is turned into surfaces by the compiler and freed at spawn.
                 if (!value.starts_with('*') &&
-                    !(classname && arena::equalsIgnoringCase(*classname, "misc_model"))) {
+                    !(classname && base::equalsIgnoringCase(*classname, "misc_model"))) {
                     found.push_back({ReferenceKind::model, value, describe(key, entity)});
                 }
-            } else if (arena::equalsIgnoringCase(key, "model2")) {
+            } else if (base::equalsIgnoringCase(key, "model2")) {
                 found.push_back({ReferenceKind::model, value, describe(key, entity)});
             } else if (std::any_of(std::begin(kSoundKeys), std::end(kSoundKeys), [&](auto known) {
-                           return arena::equalsIgnoringCase(key, known);
+                           return base::equalsIgnoringCase(key, known);
                        })) {
                 sound(value, describe(key, entity));
-            } else if (arena::equalsIgnoringCase(key, "shader") && classname &&
-                       arena::equalsIgnoringCase(*classname, "target_effect")) {
+            } else if (base::equalsIgnoringCase(key, "shader") && classname &&
+                       base::equalsIgnoringCase(*classname, "target_effect")) {
                 found.push_back(
                     {ReferenceKind::shader, "textures/" + value, describe(key, entity)});
-            } else if (worldspawn && arena::equalsIgnoringCase(key, "music")) {
+            } else if (worldspawn && base::equalsIgnoringCase(key, "music")) {
                 // CG_StartMusic takes an intro and a loop, each given .wav when it has none.
                 ArenaTokenizer tracks(value, GameBuild::retail);
                 while (auto track = tracks.next(true)) {
@@ -131,12 +131,12 @@ std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entitie
                 }
             } else if (worldspawn && std::any_of(std::begin(kAnnouncerKeys),
                                                  std::end(kAnnouncerKeys), [&](auto known) {
-                                                     return arena::equalsIgnoringCase(key, known);
+                                                     return base::equalsIgnoringCase(key, known);
                                                  })) {
                 if (!value.starts_with('0')) {
                     sound(value, describe(key, entity));
                 }
-            } else if (worldspawn && arena::startsWithIgnoringCase(key, "remapshader")) {
+            } else if (worldspawn && base::startsWithIgnoringCase(key, "remapshader")) {
                 // R_LoadEntities: "old;new", the new shader drawn in place of the old.
                 const auto semicolon = value.find(';');
                 if (semicolon != std::string::npos && semicolon + 1 < value.size()) {

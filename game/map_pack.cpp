@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 #include "game/bsp_reader.hpp"
 #include "game/game_paths.hpp"
@@ -33,7 +33,7 @@ std::string extensionOf(std::string_view name) {
     if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) {
         return {};
     }
-    return arena::toLowerAscii(name.substr(dot));
+    return base::toLowerAscii(name.substr(dot));
 }
 
 /// The image files R_LoadImage of the retail build tries for `name`: a .tga and then the same
@@ -261,17 +261,17 @@ class Planner {
             return token.text + " in " + file.name + ":" + std::to_string(token.line);
         };
         while (auto token = tokens.next(true)) {
-            if (arena::equalsIgnoringCase(token->text, "wm_overview_image")) {
+            if (base::equalsIgnoringCase(token->text, "wm_overview_image")) {
                 if (auto name = tokens.next(false)) {
                     shader(name->text, usedBy(*token), {file.name, name->line});
                 }
-            } else if (arena::equalsIgnoringCase(token->text, "wm_objective_image")) {
+            } else if (base::equalsIgnoringCase(token->text, "wm_objective_image")) {
                 if (tokens.next(false)) {
                     if (auto name = tokens.next(false)) {
                         shader(name->text, usedBy(*token), {file.name, name->line});
                     }
                 }
-            } else if (arena::equalsIgnoringCase(token->text, "playsound")) {
+            } else if (base::equalsIgnoringCase(token->text, "playsound")) {
                 if (auto name = tokens.next(false)) {
                     follow({extensionOf(name->text).empty() ? ReferenceKind::soundScript
                                                             : ReferenceKind::sound,
@@ -300,7 +300,7 @@ class Planner {
             plainFile(reference.name, reference.usedBy, "the game loads nothing in its place", at);
             break;
         case ReferenceKind::soundScript:
-            if (!soundScripts_.insert(arena::toLowerAscii(reference.name)).second) {
+            if (!soundScripts_.insert(base::toLowerAscii(reference.name)).second) {
                 break;
             }
             if (const auto* known = scriptedSound(reference.name)) {
@@ -512,12 +512,12 @@ class Planner {
                     continue;
                 }
                 for (auto& sound : readSoundScript(folder_.read(*file, kMaxReadBytes).bytes)) {
-                    const auto key = arena::toLowerAscii(sound.name);
+                    const auto key = base::toLowerAscii(sound.name);
                     scriptedSounds_.try_emplace(key, std::move(sound));
                 }
             }
         }
-        const auto found = scriptedSounds_.find(arena::toLowerAscii(name));
+        const auto found = scriptedSounds_.find(base::toLowerAscii(name));
         return found == scriptedSounds_.end() ? nullptr : &found->second;
     }
 
@@ -591,7 +591,7 @@ void ShaderLibrary::add(std::string key, FoundFile file, EntryBytes bytes) {
     const auto& script = *scripts_.back().script;
     std::set<std::string> own;
     for (std::size_t name = 0; name < script.names().size(); ++name) {
-        auto nameKey = arena::toLowerAscii(script.names()[name]);
+        auto nameKey = base::toLowerAscii(script.names()[name]);
         if (own.insert(nameKey).second) {
             index_[std::move(nameKey)] = {index, name};
         }
@@ -677,7 +677,7 @@ BspUses readBspUses(std::string_view bytes) {
                                         "starts the map (\"SpawnEntities: no entities\"): "
                                         "compile it again, whole"));
     } else if (!entities.entities.empty() &&
-               !(classname && arena::equalsIgnoringCase(*classname, "worldspawn"))) {
+               !(classname && base::equalsIgnoringCase(*classname, "worldspawn"))) {
         uses.findings.push_back(
             finding(rule("AR432"), 0,
                     "entity text, line " + std::to_string(entities.entities.front().line) +

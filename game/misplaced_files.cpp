@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/game_paths.hpp"
 
 namespace game::misplaced {
@@ -37,7 +37,7 @@ bool isMacMetadata(std::string_view name) {
         return false;
     }
     const auto file = name.substr(fileNameStart(name));
-    return file.starts_with("._") || arena::equalsIgnoringCase(file, ".DS_Store");
+    return file.starts_with("._") || base::equalsIgnoringCase(file, ".DS_Store");
 }
 
 bool isAppleDouble(std::string_view bytes) {
@@ -45,8 +45,8 @@ bool isAppleDouble(std::string_view bytes) {
 }
 
 std::optional<std::string> arenaFileFix(std::string_view name) {
-    const bool notepad = arena::endsWithIgnoringCase(name, ".arena.txt");
-    if ((!notepad && !arena::endsWithIgnoringCase(name, ".arena")) || isMacMetadata(name)) {
+    const bool notepad = base::endsWithIgnoringCase(name, ".arena.txt");
+    if ((!notepad && !base::endsWithIgnoringCase(name, ".arena")) || isMacMetadata(name)) {
         return std::nullopt;
     }
     const auto start = fileNameStart(name);
@@ -79,7 +79,7 @@ std::optional<std::string> arenaFileFix(std::string_view name) {
 }
 
 std::string arenaFileMap(std::string_view name) {
-    auto file = arena::toLowerAscii(name.substr(fileNameStart(name)));
+    auto file = base::toLowerAscii(name.substr(fileNameStart(name)));
     for (const std::string_view extension : {".arena.txt", ".arena"}) {
         if (file.ends_with(extension)) {
             file.resize(file.size() - extension.size());
@@ -90,11 +90,11 @@ std::string arenaFileMap(std::string_view name) {
 }
 
 std::optional<std::string> strayBspMap(std::string_view name) {
-    if (!arena::endsWithIgnoringCase(name, ".bsp") || paths::isBspPath(name)) {
+    if (!base::endsWithIgnoringCase(name, ".bsp") || paths::isBspPath(name)) {
         return std::nullopt;
     }
     const auto file = name.substr(fileNameStart(name));
-    return arena::toLowerAscii(file.substr(0, file.size() - 4));
+    return base::toLowerAscii(file.substr(0, file.size() - 4));
 }
 
 std::optional<std::string> strayLevelshotMap(std::string_view name) {
@@ -113,12 +113,12 @@ std::optional<std::string> strayLevelshotMap(std::string_view name) {
     const auto file = name.substr(start);
     const auto extension = std::find_if(
         kPictureExtensions.begin(), kPictureExtensions.end(), [&](std::string_view ext) {
-            return file.size() > ext.size() && arena::endsWithIgnoringCase(file, ext);
+            return file.size() > ext.size() && base::endsWithIgnoringCase(file, ext);
         });
     if (extension == kPictureExtensions.end()) {
         return std::nullopt;
     }
-    return arena::toLowerAscii(file.substr(0, file.size() - extension->size()));
+    return base::toLowerAscii(file.substr(0, file.size() - extension->size()));
 }
 
 std::string zipWithoutMacMetadata(std::string_view pk3Name) {

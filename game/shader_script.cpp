@@ -1,12 +1,12 @@
 #include "game/shader_script.hpp"
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 
 namespace game {
 namespace {
 
-using arena::equalsIgnoringCase;
+using base::equalsIgnoringCase;
 
 /// The images the renderer makes itself ($lightmap and the like): no file behind them.
 bool isBuiltInImage(std::string_view name) {
@@ -166,7 +166,7 @@ bool skipBracedSection(ArenaTokenizer& tokens) {
 } // namespace
 
 std::string shaderKey(std::string_view name) {
-    return arena::toLowerAscii(name.substr(0, name.find('.')));
+    return base::toLowerAscii(name.substr(0, name.find('.')));
 }
 
 /// Where a definition starts: the tokenizer as it stands right after the name, which is where

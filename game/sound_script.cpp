@@ -1,6 +1,6 @@
 #include "game/sound_script.hpp"
 
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 
 namespace game {
@@ -28,7 +28,7 @@ std::vector<ScriptedSound> readSoundScript(std::string_view text) {
         } else if (!inSound) {
             // A word outside braces names the next sound (the client stops on a second one).
             sounds.push_back({std::move(token->text), {}});
-        } else if (arena::equalsIgnoringCase(token->text, "sound")) {
+        } else if (base::equalsIgnoringCase(token->text, "sound")) {
             if (auto file = tokens.next(true)) {
                 sounds.back().files.push_back(std::move(file->text));
             }

@@ -11,8 +11,8 @@
 #include <unistd.h>
 #endif
 
-#include "arena/system_error.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
 
 namespace pk3 {
 namespace {
@@ -39,35 +39,35 @@ int openForReading(const std::filesystem::path& path) {
 } // namespace
 
 OpenedFile openRegularFile(const std::filesystem::path& path) {
-    arena::clearSystemError();
+    base::clearSystemError();
     const int descriptor = openForReading(path);
     if (descriptor < 0) {
         // Taken first: the look at the path below is a call of its own.
-        const auto failure = arena::lastSystemError();
+        const auto failure = base::lastSystemError();
         std::error_code ignored;
         // Windows does not open a folder as a file at all; say what it is, as elsewhere.
         if (std::filesystem::is_directory(path, ignored)) {
-            throw ReadError(arena::displayPath(path), ReadFault::folder);
+            throw ReadError(base::displayPath(path), ReadFault::folder);
         }
-        throw ReadError::fromSystem(arena::displayPath(path), failure);
+        throw ReadError::fromSystem(base::displayPath(path), failure);
     }
-    return regularFileFrom(descriptor, arena::displayPath(path));
+    return regularFileFrom(descriptor, base::displayPath(path));
 }
 
 OpenedFile regularFileFrom(int descriptor, const std::string& shown) {
     if (descriptor < 0) {
-        throw ReadError::fromSystem(shown, arena::lastSystemError());
+        throw ReadError::fromSystem(shown, base::lastSystemError());
     }
     OpenedFile file(descriptor);
-    arena::clearSystemError();
-    const auto status = arena::statusOf(file.descriptor());
+    base::clearSystemError();
+    const auto status = base::statusOf(file.descriptor());
     if (!status) {
-        throw ReadError::fromSystem(shown, arena::lastSystemError());
+        throw ReadError::fromSystem(shown, base::lastSystemError());
     }
-    if (status->kind == arena::FileKind::Folder) {
+    if (status->kind == base::FileKind::Folder) {
         throw ReadError(shown, ReadFault::folder);
     }
-    if (status->kind != arena::FileKind::Regular) {
+    if (status->kind != base::FileKind::Regular) {
         throw ReadError(shown, ReadFault::notRegularFile);
     }
     return OpenedFile(file.release(), status->size);
@@ -101,13 +101,13 @@ std::string_view readAtMost(const OpenedFile& file, std::size_t limit, const std
     }
     std::size_t total = 0;
     while (total < limit) {
-        arena::clearSystemError();
+        base::clearSystemError();
         const long got = readSome(file.descriptor(), room.data() + total, limit - total);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            throw ReadError::fromSystem(where, arena::lastSystemError());
+            throw ReadError::fromSystem(where, base::lastSystemError());
         }
         if (got == 0) {
             break;
@@ -125,11 +125,11 @@ std::string readFileStart(const std::filesystem::path& path, std::size_t limit) 
     const bool standardInput = path == "/dev/stdin";
     std::string room;
     return std::string(readAtMost(standardInput ? openStandardInput() : openRegularFile(path),
-                                  limit, arena::displayPath(path), room));
+                                  limit, base::displayPath(path), room));
 }
 
 std::string readWholeFile(const std::filesystem::path& path, std::size_t limit) {
-    return readWholeFile(openRegularFile(path), limit, arena::displayPath(path));
+    return readWholeFile(openRegularFile(path), limit, base::displayPath(path));
 }
 
 std::string readWholeFile(const OpenedFile& file, std::size_t limit, const std::string& where) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "arena/file_descriptor.hpp"
+#include "base/file_descriptor.hpp"
 #include "pk3/read_error.hpp"
 
 namespace pk3 {
@@ -27,7 +27,7 @@ class OpenedFile {
     int release() { return descriptor_.release(); }
 
   private:
-    arena::FileDescriptor descriptor_;
+    base::FileDescriptor descriptor_;
     std::optional<std::uint64_t> regularSize_;
 };
 

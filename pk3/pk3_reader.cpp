@@ -899,7 +899,7 @@ bool readAlike(const std::shared_ptr<ArchiveSource>& source) {
     bool arenasAlike = true;
     std::vector<std::uint64_t> arenas;
     retail.forEachEntry([&](const game::ArchiveEntry& entry) {
-        if (arena::endsWithIgnoringCase(entry.name, ".arena")) {
+        if (base::endsWithIgnoringCase(entry.name, ".arena")) {
             arenas.push_back(entry.position);
         }
     });

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "arena/display_text.hpp"
-#include "arena/file_descriptor.hpp"
-#include "arena/system_error.hpp"
+#include "base/display_text.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/system_error.hpp"
 
 namespace pk3 {
 namespace {
@@ -17,7 +17,7 @@ std::string reasonOf(ReadFault fault, std::string systemReason) {
     case ReadFault::folder:
         return std::strerror(EISDIR);
     case ReadFault::notRegularFile:
-        return arena::kNotRegularFile;
+        return base::kNotRegularFile;
     case ReadFault::folderMoved:
         return "the folder was moved while it was walked";
     case ReadFault::outsideRoot:
@@ -29,8 +29,8 @@ std::string reasonOf(ReadFault fault, std::string systemReason) {
 } // namespace
 
 ReadError::ReadError(std::string where, ReadFault fault, std::string systemReason)
-    : std::runtime_error("cannot read " + arena::displayText(where) + ": " +
-                         arena::displayText(reasonOf(fault, systemReason))),
+    : std::runtime_error("cannot read " + base::displayText(where) + ": " +
+                         base::displayText(reasonOf(fault, systemReason))),
       where_(std::move(where)), fault_(fault), reason_(reasonOf(fault, std::move(systemReason))) {}
 
 ReadError ReadError::fromErrno(std::string where, int errorNumber) {
@@ -40,7 +40,7 @@ ReadError ReadError::fromErrno(std::string where, int errorNumber) {
 ReadError ReadError::fromSystem(std::string where, const std::error_code& code) {
     return ReadError(std::move(where),
                      code == std::errc::is_a_directory ? ReadFault::folder : ReadFault::system,
-                     arena::systemMessage(code));
+                     base::systemMessage(code));
 }
 
 } // namespace pk3

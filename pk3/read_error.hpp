@@ -26,7 +26,7 @@ class ReadError : public std::runtime_error {
     ReadError(std::string where, ReadFault fault, std::string systemReason = {});
     /// The system's error `errorNumber` (an errno value) at `where`.
     static ReadError fromErrno(std::string where, int errorNumber);
-    /// The system's error `code` at `where`, in the system's words (arena::systemMessage: on
+    /// The system's error `code` at `where`, in the system's words (base::systemMessage: on
     /// Windows Windows' own for a Windows error).
     static ReadError fromSystem(std::string where, const std::error_code& code);
 

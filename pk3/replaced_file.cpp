@@ -23,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-#include "arena/system_error.hpp"
+#include "base/system_error.hpp"
 
 namespace pk3 {
 namespace {
@@ -35,14 +35,14 @@ std::string systemReason(int error) {
 }
 
 /// The system's words for the failure the last call reported (errno and, on Windows, the error
-/// behind it, cleared with arena::clearSystemError() before the call): on Windows Windows' own.
+/// behind it, cleared with base::clearSystemError() before the call): on Windows Windows' own.
 std::string lastReason() {
-    return errno != 0 ? arena::systemMessage(arena::lastSystemError()) : "unknown error";
+    return errno != 0 ? base::systemMessage(base::lastSystemError()) : "unknown error";
 }
 
 #ifdef _WIN32
 std::string windowsReason(DWORD error) {
-    return arena::systemMessage(std::error_code(static_cast<int>(error), std::system_category()));
+    return base::systemMessage(std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 int createNew(const fs::path& path) {
@@ -310,12 +310,12 @@ std::optional<std::uint64_t> hardLinkCount(const fs::path& path) {
 
 ReplacedFile::ReplacedFile(fs::path target)
     : shown_(std::move(target)), target_(replacedTarget(shown_)) {
-    if (const auto kind = arena::fileKindAt(target_)) {
-        if (*kind == arena::FileKind::Folder) {
+    if (const auto kind = base::fileKindAt(target_)) {
+        if (*kind == base::FileKind::Folder) {
             throw arena::WriteError(shown_, systemReason(EISDIR));
         }
-        if (*kind != arena::FileKind::Regular) {
-            throw arena::WriteError(shown_, arena::kNotRegularFile);
+        if (*kind != base::FileKind::Regular) {
+            throw arena::WriteError(shown_, base::kNotRegularFile);
         }
         if (const auto reason = whyNotWritable(target_)) {
             throw arena::WriteError(shown_, *reason);
@@ -328,8 +328,8 @@ ReplacedFile::ReplacedFile(fs::path target)
         auto name = target_.filename();
         name += "." + std::to_string(random() % 1000000000u) + ".part";
         temporary_ = target_.parent_path() / name;
-        arena::clearSystemError();
-        file_ = arena::FileDescriptor(createNew(temporary_));
+        base::clearSystemError();
+        file_ = base::FileDescriptor(createNew(temporary_));
         if (file_.get() >= 0) {
             pending_ = PendingFiles::instance().add(temporary_, file_.get());
             takeOverMode(file_.get(), target_);
@@ -345,7 +345,7 @@ ReplacedFile::ReplacedFile(fs::path target)
 ReplacedFile::~ReplacedFile() {
     if (!committed_) {
         PendingFiles::instance().remove(pending_);
-        file_ = arena::FileDescriptor();
+        file_ = base::FileDescriptor();
         std::error_code ignored;
         fs::remove(temporary_, ignored);
     }
@@ -353,7 +353,7 @@ ReplacedFile::~ReplacedFile() {
 
 void ReplacedFile::write(std::string_view bytes) {
     for (std::size_t written = 0; written < bytes.size();) {
-        arena::clearSystemError();
+        base::clearSystemError();
         const long got = writeSome(file_.get(), bytes.data() + written, bytes.size() - written);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -366,7 +366,7 @@ void ReplacedFile::write(std::string_view bytes) {
 }
 
 void ReplacedFile::commit() {
-    arena::clearSystemError();
+    base::clearSystemError();
     // On the disk before the rename, or a crash of the system could leave the target empty.
     if (!flushToDisk(file_.get())) {
         throw arena::WriteError(shown_, lastReason());
@@ -374,7 +374,7 @@ void ReplacedFile::commit() {
     // Closing is the last place a write can fail (a full disk on a network drive). Until the
     // rename a signal still removes the file, by its name alone.
     PendingFiles::instance().markClosed(pending_);
-    if (!arena::closeDescriptor(file_.release())) {
+    if (!base::closeDescriptor(file_.release())) {
         throw arena::WriteError(shown_, lastReason());
     }
     std::string reason;

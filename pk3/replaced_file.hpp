@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "arena/arena.hpp"
-#include "arena/file_descriptor.hpp"
+#include "base/file_descriptor.hpp"
 
 namespace pk3 {
 
@@ -44,7 +44,7 @@ class ReplacedFile {
 
   private:
     std::filesystem::path shown_, target_, temporary_;
-    arena::FileDescriptor file_;
+    base::FileDescriptor file_;
     int pending_ = -1; // its slot among the files a signal removes
     bool committed_ = false;
 };

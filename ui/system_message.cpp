@@ -5,7 +5,7 @@
 namespace ui {
 
 QString systemReason(const arena::WriteError& error) {
-    // The writer words a system's failure as the system does (arena::systemMessage).
+    // The writer words a system's failure as the system does (base::systemMessage).
     return QString::fromStdString(error.reason());
 }
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/utf8_path.hpp"
+#include "base/utf8_path.hpp"
 #include "tests/support/ansi_code_page.hpp"
 #include "tests/support/beach_request.hpp"
 #include "tests/support/byte_compare.hpp"
@@ -46,7 +46,7 @@ TEST_F(WriteArenaFile, ReplacesALongerExistingFileEntirely) {
 }
 
 TEST_F(WriteArenaFile, EncodesInTheCodePageUnderAFolderNameOutsideIt) {
-    const auto subfolder = folder.path() / arena::pathFromUtf8(testsupport::kNameOutsideCodePage);
+    const auto subfolder = folder.path() / base::pathFromUtf8(testsupport::kNameOutsideCodePage);
     fs::create_directory(subfolder);
     const auto target = subfolder / "plage.arena";
     arena::writeArenaFile(target, "longname\t\t\"Plage d\xC3\xA9"

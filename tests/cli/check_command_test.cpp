@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "arena/system_error.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
 #include "cli/sarif_reporter.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/byte_compare.hpp"
@@ -262,7 +262,7 @@ TEST_F(CheckCommand, LooseFilesOfAGameFolderAreSearchedWithItsPk3Files) {
 
 TEST_F(CheckCommand, ReadsFilesAndArchivesBelowAFolderNamedOutsideTheCodePage) {
     using testsupport::kNameOutsideCodePage;
-    const auto maps = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);
+    const auto maps = folder.path() / base::pathFromUtf8(kNameOutsideCodePage);
     fs::create_directory(maps);
     std::ofstream(maps / "beach.arena", std::ios::binary) << kBeach;
     testsupport::writeZip(maps / "beach.pk3", {{"maps/beach.bsp", "IBSP"},
@@ -292,7 +292,7 @@ TEST_F(CheckCommand, PathThatCannotBeReadGivesStatus2) {
     EXPECT_EQ(run.status, 2);
 #ifdef _WIN32
     // In Windows' own words for ERROR_FILE_NOT_FOUND, as the window gives them.
-    const auto reason = arena::systemMessage(std::error_code(2, std::system_category()));
+    const auto reason = base::systemMessage(std::error_code(2, std::system_category()));
 #else
     const std::string reason = "No such file or directory";
 #endif

@@ -75,7 +75,7 @@ TEST_F(FolderWalk, HandsOverEachFoldersOwnArenaSourcesSortedThenWalksItsSubfolde
         root,
         [&](const cli::WalkedFolder& found) {
             visited.emplace_back(found.path(), found.files());
-            EXPECT_EQ(found.name(), arena::displayPath(found.path().filename()));
+            EXPECT_EQ(found.name(), base::displayPath(found.path().filename()));
             for (const auto& name : found.files()) {
                 EXPECT_GE(found.open(name).descriptor(), 0) << name;
             }

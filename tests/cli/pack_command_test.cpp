@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "arena/utf8_path.hpp"
+#include "base/utf8_path.hpp"
 #include "pk3/pk3_reader.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/map_files.hpp"
@@ -442,7 +442,7 @@ TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
     layout.shaders = {{"textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand"}};
     layout.surfaceShaders = {0};
     put("maps/beach.bsp", testsupport::bspBytes(layout));
-    putFile(main() / arena::pathFromUtf8("textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand.jpg"), "sand");
+    putFile(main() / base::pathFromUtf8("textures/\xE5\x9C\xB0\xE5\x9B\xBE/sand.jpg"), "sand");
     const auto run = pack();
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(entriesOf(out()),

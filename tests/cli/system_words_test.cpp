@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/system_error.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -21,13 +21,13 @@ namespace {
 using testsupport::runCli;
 
 std::string windowsWords(DWORD error) {
-    return arena::systemMessage(std::error_code(static_cast<int>(error), std::system_category()));
+    return base::systemMessage(std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 class SystemWords : public ::testing::Test {
   protected:
     std::string path(const std::string& name) const {
-        return arena::displayPath((folder.path() / name).make_preferred());
+        return base::displayPath((folder.path() / name).make_preferred());
     }
     /// check of `file` cannot read it, and says so in `words`.
     static void expectCheckSays(const std::string& file, const std::string& words) {
@@ -44,15 +44,15 @@ TEST(WindowsMessage, IsTheSystemsOwnWithoutItsLineEnd) {
     EXPECT_NE(words, std::strerror(EACCES));
     EXPECT_EQ(words.find_first_of("\r\n"), std::string::npos) << words;
     // The C library's codes keep the C library's words.
-    EXPECT_EQ(arena::systemMessage(std::make_error_code(std::errc::no_such_file_or_directory)),
+    EXPECT_EQ(base::systemMessage(std::make_error_code(std::errc::no_such_file_or_directory)),
               std::strerror(ENOENT));
 }
 
 TEST_F(SystemWords, AFileAnotherProgramHoldsIsASharingViolation) {
     const auto file = path("beach.arena");
-    std::ofstream(arena::pathFromUtf8(file), std::ios::binary) << "{ map beach }\n";
+    std::ofstream(base::pathFromUtf8(file), std::ios::binary) << "{ map beach }\n";
     // Held as a program holds a file it shares with no one.
-    const HANDLE held = CreateFileW(arena::pathFromUtf8(file).c_str(), GENERIC_READ, 0, nullptr,
+    const HANDLE held = CreateFileW(base::pathFromUtf8(file).c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const auto words = windowsWords(ERROR_SHARING_VIOLATION);

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/arena.hpp"
-#include "arena/system_error.hpp"
-#include "arena/utf8_path.hpp"
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
 #include "tests/cli/cli_run.hpp"
 #include "tests/support/byte_compare.hpp"
 #include "tests/support/name_outside_code_page.hpp"
@@ -44,7 +44,7 @@ TEST_F(WriteCommand, DefaultsGiveTheGoldenFile) {
 
 TEST_F(WriteCommand, TakesTheFileNameInUtf8) {
     using testsupport::kNameOutsideCodePage;
-    const auto mapFolder = folder.path() / arena::pathFromUtf8(kNameOutsideCodePage);
+    const auto mapFolder = folder.path() / base::pathFromUtf8(kNameOutsideCodePage);
     fs::create_directory(mapFolder);
     const auto run =
         runCli({"write", "--name", "Beach Landing",
@@ -287,7 +287,7 @@ TEST_F(WriteCommand, WritesAnyNameAsAskedAndReportsWhatTheGameMakesOfIt) {
         // Windows.
         const auto run = runCli({"write", folder.path().string() + "/" + c.name});
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
-        EXPECT_TRUE(fs::exists(folder.path() / arena::pathFromUtf8(c.name))) << c.name;
+        EXPECT_TRUE(fs::exists(folder.path() / base::pathFromUtf8(c.name))) << c.name;
         std::vector<std::string> codes;
         for (std::size_t at = run.err.find("[AR"); at != std::string::npos;
              at = run.err.find("[AR", at + 1)) {
@@ -303,7 +303,7 @@ TEST_F(WriteCommand, UnwritablePathGivesItsReasonAndStatus1) {
     EXPECT_EQ(run.status, 1);
 #ifdef _WIN32
     // In Windows' own words for ERROR_PATH_NOT_FOUND, as the window gives them.
-    const auto reason = arena::systemMessage(std::error_code(3, std::system_category()));
+    const auto reason = base::systemMessage(std::error_code(3, std::system_category()));
 #else
     const std::string reason = "No such file or directory";
 #endif

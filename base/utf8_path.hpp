@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace arena {
+namespace base {
 
 /// The path in UTF-8, as the user wrote it, for messages and the map name.
 inline std::string displayPath(const std::filesystem::path& path) {
@@ -19,4 +19,4 @@ inline std::filesystem::path pathFromUtf8(std::string_view utf8) {
     return std::u8string(utf8.begin(), utf8.end());
 }
 
-} // namespace arena
+} // namespace base

@@ -1,4 +1,4 @@
-#include "arena/file_descriptor.hpp"
+#include "base/file_descriptor.hpp"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-namespace arena {
+namespace base {
 namespace {
 
 #ifdef _WIN32
@@ -93,4 +93,4 @@ std::optional<FileKind> fileKindAt(const std::filesystem::path& path) {
     return kindOf(status);
 }
 
-} // namespace arena
+} // namespace base

@@ -1,4 +1,4 @@
-#include "arena/utf8.hpp"
+#include "base/utf8.hpp"
 
 #include <string_view>
 
@@ -27,7 +27,7 @@ const PieceCase kPieceCases[] = {
 class WholeSequences : public ::testing::TestWithParam<PieceCase> {};
 
 TEST_P(WholeSequences, HoldBackOnlyACharacterCutAtTheEnd) {
-    EXPECT_EQ(arena::utf8::wholeSequencesLength(GetParam().text), GetParam().whole);
+    EXPECT_EQ(base::utf8::wholeSequencesLength(GetParam().text), GetParam().whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeSequences, ::testing::ValuesIn(kPieceCases));

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace arena {
+namespace base {
 
 /// `text` with its control characters (C0, DEL and C1, U+009B included) and every byte that is
 /// not part of well-formed UTF-8 written as escapes: `\t`, `\n`, `\r`, `\e` for ESC, `\xNN` for
@@ -13,4 +13,4 @@ namespace arena {
 /// backslashes and characters outside ASCII included, is kept as it is.
 std::string displayText(std::string_view text);
 
-} // namespace arena
+} // namespace base

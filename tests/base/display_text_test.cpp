@@ -1,4 +1,4 @@
-#include "arena/display_text.hpp"
+#include "base/display_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ class DisplayText : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayText, EscapesControlsAndStrayBytesOnly) {
     const auto& c = GetParam();
-    const auto shown = arena::displayText(c.text);
+    const auto shown = base::displayText(c.text);
     EXPECT_EQ(shown, c.shown);
     // Shown text shows the same again, so a message built from shown parts can be shown whole.
-    EXPECT_EQ(arena::displayText(shown), shown);
+    EXPECT_EQ(base::displayText(shown), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayText, ::testing::ValuesIn(kCases),

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace arena {
+namespace base {
 
 /// Forgets the last failure, so that lastSystemError() after the next call is that call's own.
 void clearSystemError();
@@ -21,4 +21,4 @@ std::error_code lastSystemError();
 /// the C library's (`code.message()`).
 std::string systemMessage(const std::error_code& code);
 
-} // namespace arena
+} // namespace base

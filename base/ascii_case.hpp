@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace arena {
+namespace base {
 
 /// True when every byte of `text` is below 0x80. Eight bytes at a time: it runs over every arena
 /// file a check reads.
@@ -69,4 +69,4 @@ inline std::string toUpperAscii(std::string_view text) {
     return upper;
 }
 
-} // namespace arena
+} // namespace base

@@ -1,4 +1,4 @@
-#include "arena/system_error.hpp"
+#include "base/system_error.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace arena {
+namespace base {
 
 void clearSystemError() {
     errno = 0;
@@ -72,4 +72,4 @@ std::string systemMessage(const std::error_code& code) {
 
 #endif
 
-} // namespace arena
+} // namespace base

@@ -1,4 +1,4 @@
-#include "arena/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 
 #include <clocale>
 #include <cstdlib>
@@ -33,10 +33,10 @@ TEST(AsciiCase, FoldsAToZAloneUnderATurkishLocale) {
     if (!turkish.active()) {
         GTEST_SKIP() << "no tr_TR.ISO-8859-9 locale to run under";
     }
-    EXPECT_TRUE(arena::equalsIgnoringCase("TIMELIMIT", "timelimit"));
-    EXPECT_EQ(arena::toLowerAscii("AXIS Respawn TIME"), "axis respawn time");
-    EXPECT_FALSE(arena::equalsIgnoringCase("\xDD", "i"));
-    EXPECT_FALSE(arena::equalsIgnoringCase("\xC7", "\xE7"));
+    EXPECT_TRUE(base::equalsIgnoringCase("TIMELIMIT", "timelimit"));
+    EXPECT_EQ(base::toLowerAscii("AXIS Respawn TIME"), "axis respawn time");
+    EXPECT_FALSE(base::equalsIgnoringCase("\xDD", "i"));
+    EXPECT_FALSE(base::equalsIgnoringCase("\xC7", "\xE7"));
 }
 
 } // namespace

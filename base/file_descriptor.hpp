@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace arena {
+namespace base {
 
 /// The reason given for a file that is there but is none to read or write as a file.
 inline constexpr const char* kNotRegularFile = "not a regular file (a FIFO, a socket or a device)";
@@ -54,4 +54,4 @@ std::optional<DescriptorStatus> statusOf(int descriptor);
 /// The kind of the file at `path`, or nothing when there is none or the system cannot tell.
 std::optional<FileKind> fileKindAt(const std::filesystem::path& path);
 
-} // namespace arena
+} // namespace base

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace arena::utf8 {
+namespace base::utf8 {
 
 /// How many bytes the sequence that `lead` starts has: 2 to 4, or 1 for ASCII and for a byte no
 /// well-formed sequence starts with (a continuation byte, C0, C1, F5 to FF).
@@ -71,4 +71,4 @@ inline std::size_t wholeSequencesLength(std::string_view text) {
     return text.size();
 }
 
-} // namespace arena::utf8
+} // namespace base::utf8

@@ -1,11 +1,11 @@
-#include "arena/display_text.hpp"
+#include "base/display_text.hpp"
 
 #include <cstdint>
 #include <cstring>
 
-#include "arena/utf8.hpp"
+#include "base/utf8.hpp"
 
-namespace arena {
+namespace base {
 namespace {
 
 /// Whether all eight bytes at `at` are printable ASCII (0x20 to 0x7E), told at once: a byte
@@ -80,4 +80,4 @@ std::string displayText(std::string_view text) {
     return out;
 }
 
-} // namespace arena
+} // namespace base
