@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/write_error.hpp"
+
 namespace arena {
 
 /// The game types a map offers, in the order they appear in the `type` line.
@@ -50,7 +52,7 @@ std::string arenaFileBytes(std::string_view arenaText);
 
 /// Writes arenaFileBytes(arenaText), creating or replacing the
 /// file in place. Returns only when the whole file was written and closed; otherwise throws
-/// WriteError. Nothing is retried, deleted or created besides the file itself. Only a regular
+/// base::WriteError. Nothing is retried, deleted or created besides the file itself. Only a regular
 /// file is written: a FIFO, a socket or a device is refused at once and left untouched.
 void writeArenaFile(const std::filesystem::path& targetPath, std::string_view arenaText);
 
@@ -77,26 +79,6 @@ std::string codePageName();
 /// empty as the control character of the same number, as Windows reads it): what a program
 /// that shows the bytes in the code page shows.
 std::string fromWindows1252(std::string_view bytes);
-
-/// A file that could not be written; what() names the path and the system's reason.
-class WriteError : public std::runtime_error {
-  public:
-    WriteError(const std::filesystem::path& path, const std::string& reason,
-               std::error_code systemError = {});
-    const std::filesystem::path& path() const noexcept { return path_; }
-    /// The system's words for the failure (base::systemMessage: on Windows Windows' own), or the
-    /// program's for a file that is none to write.
-    const std::string& reason() const noexcept { return reason_; }
-    /// The system's own code for the failure: on Windows the Windows error (system_category())
-    /// where the system gave one, else an errno value (generic_category()); empty where the
-    /// program itself refused.
-    const std::error_code& systemError() const noexcept { return systemError_; }
-
-  private:
-    std::filesystem::path path_;
-    std::string reason_;
-    std::error_code systemError_;
-};
 
 /// The outcome of the checks Create makes before it writes: whether it may go on, and the game
 /// types to use (Multiplayer added when none was set, even when refused).

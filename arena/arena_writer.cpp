@@ -23,9 +23,10 @@ namespace {
 
 /// The failure the system just reported for `path`: the system's own code, which on Windows is
 /// the Windows error the C runtime got, and its words for it.
-WriteError systemFailure(const std::filesystem::path& path) {
+base::WriteError systemFailure(const std::filesystem::path& path) {
     const auto code = base::lastSystemError();
-    return WriteError(path, code.value() != 0 ? base::systemMessage(code) : "unknown error", code);
+    return base::WriteError(path, code.value() != 0 ? base::systemMessage(code) : "unknown error",
+                            code);
 }
 
 #ifdef _WIN32
@@ -56,22 +57,16 @@ long writeSome(int file, const char* bytes, std::size_t size) {
 /// Why `path` could not be opened: a path that is there but is no regular file says so rather
 /// than with the system's word for it (a FIFO without a reader gives "No such device or
 /// address").
-WriteError openProblem(const std::filesystem::path& path) {
-    const WriteError failure = systemFailure(path);
+base::WriteError openProblem(const std::filesystem::path& path) {
+    const base::WriteError failure = systemFailure(path);
     const auto kind = base::fileKindAt(path);
     if (kind && *kind == base::FileKind::Other) {
-        return WriteError(path, base::kNotRegularFile);
+        return base::WriteError(path, base::kNotRegularFile);
     }
     return failure;
 }
 
 } // namespace
-
-WriteError::WriteError(const std::filesystem::path& path, const std::string& reason,
-                       std::error_code systemError)
-    : std::runtime_error("cannot write " + base::displayText(base::displayPath(path)) + ": " +
-                         reason),
-      path_(path), reason_(reason), systemError_(systemError) {}
 
 std::string arenaFileBytes(std::string_view arenaText) {
     return toAnsiCodePage(arenaText) + "\r\n";
@@ -91,7 +86,7 @@ void writeArenaFile(const std::filesystem::path& targetPath, std::string_view ar
         throw systemFailure(targetPath);
     }
     if (status->kind != base::FileKind::Regular) {
-        throw WriteError(targetPath, base::kNotRegularFile);
+        throw base::WriteError(targetPath, base::kNotRegularFile);
     }
     // Only now is an existing file cut to nothing: it is replaced in place, no temporary file.
     if (truncateToEmpty(file.get()) != 0) {

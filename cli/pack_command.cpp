@@ -333,7 +333,7 @@ class PackRun {
         } catch (const pk3::ReadError& error) {
             context_.err << "rtcw-arena pack: " << error.what() << '\n';
             return kExitUnreadable;
-        } catch (const arena::WriteError& error) {
+        } catch (const base::WriteError& error) {
             context_.err << "rtcw-arena pack: " << error.what() << '\n';
             return kExitTrouble;
         }
@@ -523,7 +523,7 @@ class PackRun {
             }
             writer.finish();
         } catch (const std::length_error&) {
-            throw arena::WriteError(output_, "the files take more than the 4 GB a pk3 holds");
+            throw base::WriteError(output_, "the files take more than the 4 GB a pk3 holds");
         }
         file.commit();
         bytes_ = writer.bytesWritten();

@@ -194,7 +194,7 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
     std::filesystem::path replaced;
     try {
         replaced = toStandardOutput ? target : pk3::replacedTarget(target);
-    } catch (const arena::WriteError& error) {
+    } catch (const base::WriteError& error) {
         err << "rtcw-arena: " << error.what() << '\n';
         return kExitFailure;
     }
@@ -230,7 +230,7 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
             pk3::ReplacedFile file(request.targetPath);
             file.write(arena::arenaFileBytes(text));
             file.commit();
-        } catch (const arena::WriteError& error) {
+        } catch (const base::WriteError& error) {
             err << "rtcw-arena: " << error.what() << '\n';
             return kExitFailure;
         }

@@ -286,7 +286,7 @@ fs::path replacedTarget(const fs::path& path) {
         }
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
-    throw arena::WriteError(path, systemReason(ELOOP));
+    throw base::WriteError(path, systemReason(ELOOP));
 #endif
 }
 
@@ -312,13 +312,13 @@ ReplacedFile::ReplacedFile(fs::path target)
     : shown_(std::move(target)), target_(replacedTarget(shown_)) {
     if (const auto kind = base::fileKindAt(target_)) {
         if (*kind == base::FileKind::Folder) {
-            throw arena::WriteError(shown_, systemReason(EISDIR));
+            throw base::WriteError(shown_, systemReason(EISDIR));
         }
         if (*kind != base::FileKind::Regular) {
-            throw arena::WriteError(shown_, base::kNotRegularFile);
+            throw base::WriteError(shown_, base::kNotRegularFile);
         }
         if (const auto reason = whyNotWritable(target_)) {
-            throw arena::WriteError(shown_, *reason);
+            throw base::WriteError(shown_, *reason);
         }
     }
     std::random_device random;
@@ -339,7 +339,7 @@ ReplacedFile::ReplacedFile(fs::path target)
             break;
         }
     }
-    throw arena::WriteError(shown_, lastReason());
+    throw base::WriteError(shown_, lastReason());
 }
 
 ReplacedFile::~ReplacedFile() {
@@ -359,7 +359,7 @@ void ReplacedFile::write(std::string_view bytes) {
             continue;
         }
         if (got <= 0) {
-            throw arena::WriteError(shown_, lastReason());
+            throw base::WriteError(shown_, lastReason());
         }
         written += static_cast<std::size_t>(got);
     }
@@ -369,17 +369,17 @@ void ReplacedFile::commit() {
     base::clearSystemError();
     // On the disk before the rename, or a crash of the system could leave the target empty.
     if (!flushToDisk(file_.get())) {
-        throw arena::WriteError(shown_, lastReason());
+        throw base::WriteError(shown_, lastReason());
     }
     // Closing is the last place a write can fail (a full disk on a network drive). Until the
     // rename a signal still removes the file, by its name alone.
     PendingFiles::instance().markClosed(pending_);
     if (!base::closeDescriptor(file_.release())) {
-        throw arena::WriteError(shown_, lastReason());
+        throw base::WriteError(shown_, lastReason());
     }
     std::string reason;
     if (!renameOver(temporary_, target_, reason)) {
-        throw arena::WriteError(shown_, reason);
+        throw base::WriteError(shown_, reason);
     }
     committed_ = true;
     PendingFiles::instance().remove(pending_);

@@ -10,14 +10,14 @@
 #include <optional>
 #include <string_view>
 
-#include "arena/arena.hpp"
 #include "base/file_descriptor.hpp"
+#include "base/write_error.hpp"
 
 namespace pk3 {
 
 /// The file that writing to `path` replaces: `path` itself, or, when it is a symbolic link, the
 /// file the link leads to through every link on the way, which need not exist yet. The link
-/// stays a link and leads to the new file. Throws arena::WriteError for a loop of links.
+/// stays a link and leads to the new file. Throws base::WriteError for a loop of links.
 std::filesystem::path replacedTarget(const std::filesystem::path& path);
 
 /// How many names (hard links) the file at `path` has; nothing when there is no file or the
@@ -28,18 +28,18 @@ class ReplacedFile {
   public:
     /// Creates the new file beside replacedTarget(`target`), with the mode of the file it
     /// replaces. An existing target that is no regular file, or that the user may not write, is
-    /// refused here, before anything is written. Throws arena::WriteError naming `target`.
+    /// refused here, before anything is written. Throws base::WriteError naming `target`.
     explicit ReplacedFile(std::filesystem::path target);
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;
     /// Removes the new file unless commit() went through.
     ~ReplacedFile();
 
-    /// Appends `bytes`. Throws arena::WriteError.
+    /// Appends `bytes`. Throws base::WriteError.
     void write(std::string_view bytes);
     /// Flushes the new file to the disk, closes it and renames it over the target, then flushes
     /// the folder, so a crash of the system after it leaves the old file or the whole new one.
-    /// Throws arena::WriteError.
+    /// Throws base::WriteError.
     void commit();
 
   private:

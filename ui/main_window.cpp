@@ -144,7 +144,7 @@ void Form1::Command3_Click() {
     request.alliedRespawnTime = toUtf8(Text4->text());
     try {
         arena::writeArenaFile(request.targetPath, arena::composeArenaText(request));
-    } catch (const arena::WriteError& error) {
+    } catch (const base::WriteError& error) {
         reportWriteFailure(systemReason(error));
         return;
     }

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-QString systemReason(const arena::WriteError& error) {
+QString systemReason(const base::WriteError& error) {
     // The writer words a system's failure as the system does (base::systemMessage).
     return QString::fromStdString(error.reason());
 }

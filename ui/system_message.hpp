@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace arena {
+namespace base {
 class WriteError;
 }
 
@@ -13,6 +13,6 @@ namespace ui {
 /// `error`, in the user's language (as Explorer and every other program there words it), as
 /// rtcw-arena says it too; elsewhere, and where Windows gave no error of its own, the C library's
 /// words (base/system_error.hpp).
-QString systemReason(const arena::WriteError& error);
+QString systemReason(const base::WriteError& error);
 
 } // namespace ui

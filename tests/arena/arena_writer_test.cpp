@@ -82,7 +82,7 @@ TEST_P(WriteArenaFileFailure, ThrowsWithThePathAndTheSystemsReason) {
     try {
         arena::writeArenaFile(target, "{\r\n}\r\n");
         FAIL() << "no WriteError for " << target;
-    } catch (const arena::WriteError& error) {
+    } catch (const base::WriteError& error) {
         const std::string message = error.what();
         EXPECT_EQ(message, "cannot write " + target.string() + ": " + error.reason());
         EXPECT_FALSE(error.reason().empty());
@@ -120,7 +120,7 @@ TEST_F(WriteArenaFile, ATypeOtherThanARegularFileIsNamedAndLeftAsItWas) {
     try {
         arena::writeArenaFile(fifo, "{\r\n}\r\n");
         FAIL() << "a FIFO was written";
-    } catch (const arena::WriteError& error) {
+    } catch (const base::WriteError& error) {
         EXPECT_EQ(error.reason(), "not a regular file (a FIFO, a socket or a device)");
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -161,15 +161,10 @@ TEST_F(WriteArenaFile, AWriteCutShortThrowsWithTheSystemsReason) {
         const FileSizeLimit limit(4);
         arena::writeArenaFile(target, "{\r\n}\r\n");
         FAIL() << "no WriteError";
-    } catch (const arena::WriteError& error) {
+    } catch (const base::WriteError& error) {
         EXPECT_EQ(error.reason(), std::strerror(EFBIG));
     }
 }
 #endif
-
-TEST(WriteError, NamesThePathAndTheReason) {
-    const arena::WriteError error("/maps/beach.arena", "No space left on device");
-    EXPECT_STREQ(error.what(), "cannot write /maps/beach.arena: No space left on device");
-}
 
 } // namespace
