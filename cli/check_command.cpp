@@ -18,6 +18,7 @@
 #include "game/misplaced_files.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/pk3_reader.hpp"
+#include "pk3/zip_format.hpp"
 
 namespace cli {
 namespace {
@@ -118,10 +119,6 @@ constexpr std::size_t kMaxBspBytes = std::size_t{1} << 30;
 /// version (one of another game's is read for the finding that says which game).
 bool isLoadedBspHeader(std::string_view bytes) {
     return bytes.size() >= 8 && bytes.starts_with("IBSP");
-}
-
-bool startsAsZip(std::string_view bytes) {
-    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06");
 }
 
 game::Diagnostic zipNotNamedPk3(const std::string& fileName) {
@@ -286,7 +283,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
                 try {
                     const auto bytes =
                         pk3::readAtMost(found.open(name), game::kMaxArenaFileBytes, where, buffer_);
-                    if (startsAsZip(bytes)) {
+                    if (pk3::zip::startsAsZip(bytes)) {
                         report(where, {}, {zipNotNamedPk3(name)});
                         checkPk3s(base::displayPath(found.path()), {{name, where, open}});
                     } else if (isArenaSavedAsText(name)) {
@@ -315,7 +312,7 @@ void CheckRun::checkArenaFile(const fs::path& path) {
         unreadable(error);
         return;
     }
-    if (startsAsZip(bytes)) {
+    if (pk3::zip::startsAsZip(bytes)) {
         // A pk3 under another name (x.arena, or none): its bytes are no arena text.
         report(base::displayPath(path), {}, {zipNotNamedPk3(fileNameOf(path))});
         checkPk3(path);

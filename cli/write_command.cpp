@@ -18,6 +18,7 @@
 #include "cli/protected_archive.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/replaced_file.hpp"
+#include "pk3/zip_format.hpp"
 
 namespace cli {
 namespace {
@@ -80,7 +81,7 @@ std::optional<std::string> whyNoArenaText(const std::filesystem::path& target) {
             if (part.empty()) {
                 return std::nullopt;
             }
-            if (first && (part.starts_with("PK\x03\x04") || part.starts_with("PK\x05\x06"))) {
+            if (first && pk3::zip::startsAsZip(part)) {
                 return std::string("it is a zip archive (a pk3?), not arena text");
             }
             if (part.find('\0') != std::string_view::npos) {

@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include "pk3/opened_file.hpp"
+#include "pk3/zip_format.hpp"
 
 namespace pk3 {
 namespace {
@@ -81,14 +82,9 @@ std::uint32_t signExtended(std::uint32_t field) {
     return field >= 0x8000 ? field | 0xffff0000u : field;
 }
 
-constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
-constexpr std::uint32_t kDirectorySignature = 0x02014b50;
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::size_t kDirectoryRecord = 46;
-constexpr std::size_t kLocalRecord = 30;
 /// How far back from the end the end record's signature is looked for: the longest comment a
 /// zip can hold (`unzlocal_SearchCentralDir`, `uMaxBack`).
-constexpr std::uint64_t kEndSearchReach = 0xffff;
+constexpr std::uint64_t kEndSearchReach = zip::kMax16;
 /// The buffer the game's loader reads an entry's name into (MAX_ZPATH in FS_LoadZipFile).
 constexpr std::size_t kNameBuffer = 256;
 /// The most of the end of the file held in memory at once: a directory larger than this is read
@@ -143,7 +139,7 @@ class ArchiveSource {
     /// for a Zip64 locator too, and it holds most directories.
     std::optional<std::uint64_t> endRecord() {
         if (!endRecord_) {
-            endRecord_ = lastSignature(5, 6, kEndSearchReach);
+            endRecord_ = lastSignature(zip::kEndSignature, kEndSearchReach);
         }
         return *endRecord_;
     }
@@ -152,7 +148,7 @@ class ArchiveSource {
     /// looks for it (the same reach): every archive's last 64 KiB are read for it.
     std::optional<std::uint64_t> zip64Locator() {
         if (!zip64Locator_) {
-            zip64Locator_ = lastSignature(6, 7, kEndSearchReach);
+            zip64Locator_ = lastSignature(zip::kZip64LocatorSignature, kEndSearchReach);
         }
         return *zip64Locator_;
     }
@@ -202,10 +198,9 @@ class ArchiveSource {
 
     std::unique_ptr<ArchiveBytes> bytes_;
     std::uint64_t size_;
-    /// The position of the last signature `PK` `third` `fourth` in the last `reach` bytes, within
-    /// kEndSearchReach of the end.
-    std::optional<std::uint64_t> lastSignature(unsigned char third, unsigned char fourth,
-                                               std::uint64_t reach) {
+    /// The position of the last `signature` in the last `reach` bytes, within kEndSearchReach of
+    /// the end.
+    std::optional<std::uint64_t> lastSignature(std::uint32_t signature, std::uint64_t reach) {
         if (size_ <= 4) {
             return std::nullopt;
         }
@@ -220,13 +215,13 @@ class ArchiveSource {
             reinterpret_cast<const char*>(at(from, static_cast<std::size_t>(size_ - from)));
         const char* const end = start + (size_ - from); // a signature's last byte before this
         const char* found = nullptr;
+        const auto fourth = static_cast<char>(signature >> 24);
         for (const char* p = start + 3; p < end; ++p) {
-            p = static_cast<const char*>(
-                std::memchr(p, static_cast<char>(fourth), static_cast<std::size_t>(end - p)));
+            p = static_cast<const char*>(std::memchr(p, fourth, static_cast<std::size_t>(end - p)));
             if (!p) {
                 break;
             }
-            if (p[-3] == 'P' && p[-2] == 'K' && p[-1] == static_cast<char>(third)) {
+            if (le32(reinterpret_cast<const unsigned char*>(p - 3)) == signature) {
                 found = p - 3;
             }
         }
@@ -362,15 +357,16 @@ Opening openRetail(ArchiveSource& source) {
     }
     // The record's last field, the comment's length, is never looked at: a file that ends inside
     // it opens all the same.
-    const Fields record(source, *found, 20);
+    const Fields record(source, *found, zip::end::kCommentLength);
     if (!record.whole()) {
         return notAnArchive(source);
     }
     const auto end = static_cast<std::uint32_t>(*found);
-    const auto entries = record.u16(8);
-    const auto endOfDirectory = static_cast<std::uint32_t>(record.u32(16) + record.u32(12));
-    if (record.u16(4) != 0 || record.u16(6) != 0 || entries != record.u16(10) ||
-        end < endOfDirectory) {
+    const auto entries = record.u16(zip::end::kDiskEntries);
+    const auto endOfDirectory = static_cast<std::uint32_t>(record.u32(zip::end::kDirectoryOffset) +
+                                                           record.u32(zip::end::kDirectorySize));
+    if (record.u16(zip::end::kDisk) != 0 || record.u16(zip::end::kDirectoryDisk) != 0 ||
+        entries != record.u16(zip::end::kEntries) || end < endOfDirectory) {
         return notAnArchive(source);
     }
     if (entries >= 0x8000) {
@@ -382,7 +378,7 @@ Opening openRetail(ArchiveSource& source) {
                     "crashes loading the archive (FS_LoadZipFile)",
                 true};
     }
-    return {Directory{record.u32(16), end - endOfDirectory, entries}, {}};
+    return {Directory{record.u32(zip::end::kDirectoryOffset), end - endOfDirectory, entries}, {}};
 }
 
 /// iortcw's `unzOpen`: a Zip64 end record when a locator anywhere in the last 64 KiB points at
@@ -390,20 +386,24 @@ Opening openRetail(ArchiveSource& source) {
 Opening openIortcw(ArchiveSource& source) {
     std::uint64_t zip64 = 0;
     if (const auto found = source.zip64Locator()) {
-        const Fields locator(source, *found, 20);
-        if (locator.u32(4) == 0 && locator.u32(16) == 1) {
-            const auto at = locator.u64(8);
-            zip64 = Fields(source, at, 4).u32(0) == kZip64EndSignature ? at : 0;
+        const Fields locator(source, *found, zip::zip64_locator::kLength);
+        if (locator.u32(zip::zip64_locator::kDisk) == 0 &&
+            locator.u32(zip::zip64_locator::kDisks) == 1) {
+            const auto at = locator.u64(zip::zip64_locator::kEndOffset);
+            zip64 = Fields(source, at, 4).u32(zip::zip64_end::kSignature) == zip::kZip64EndSignature
+                        ? at
+                        : 0;
         }
     }
     // Its offset of 0 counts as no Zip64 end record at all (`unz64local_SearchCentralDir64`).
     if (zip64 != 0) {
-        const Fields record(source, zip64, 56);
-        const auto entries = record.u64(24);
-        const auto size = record.u64(40);
-        const auto offset = record.u64(48);
-        if (record.u32(16) != 0 || record.u32(20) != 0 || entries != record.u64(32) ||
-            zip64 < offset + size) {
+        const Fields record(source, zip64, zip::zip64_end::kLength);
+        const auto entries = record.u64(zip::zip64_end::kDiskEntries);
+        const auto size = record.u64(zip::zip64_end::kDirectorySize);
+        const auto offset = record.u64(zip::zip64_end::kDirectoryOffset);
+        if (record.u32(zip::zip64_end::kDisk) != 0 ||
+            record.u32(zip::zip64_end::kDirectoryDisk) != 0 ||
+            entries != record.u64(zip::zip64_end::kEntries) || zip64 < offset + size) {
             return notAnArchive(source);
         }
         return {Directory{offset, zip64 - (offset + size), entries}, {}};
@@ -413,12 +413,12 @@ Opening openIortcw(ArchiveSource& source) {
         return notAnArchive(source);
     }
     const auto end = *found;
-    const Fields record(source, end, 22);
-    const auto entries = record.u16(8);
-    const std::uint64_t size = record.u32(12);
-    const std::uint64_t offset = record.u32(16);
-    if (record.u16(4) != 0 || record.u16(6) != 0 || entries != record.u16(10) ||
-        end < offset + size) {
+    const Fields record(source, end, zip::end::kLength);
+    const auto entries = record.u16(zip::end::kDiskEntries);
+    const std::uint64_t size = record.u32(zip::end::kDirectorySize);
+    const std::uint64_t offset = record.u32(zip::end::kDirectoryOffset);
+    if (record.u16(zip::end::kDisk) != 0 || record.u16(zip::end::kDirectoryDisk) != 0 ||
+        entries != record.u16(zip::end::kEntries) || end < offset + size) {
         return notAnArchive(source);
     }
     return {Directory{offset, end - (offset + size), entries}, {}};
@@ -454,39 +454,41 @@ Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
         return Fault::outside;
     }
     const auto at = *seek;
-    const Fields fields(source, at, kDirectoryRecord);
+    const Fields fields(source, at, zip::central::kLength);
     if (source.failed()) {
         return Fault::system;
     }
     if (retail && !fields.whole() && !source.at(at, 4)) {
         return Fault::cutShort;
     }
-    if (fields.u32(0) != kDirectorySignature) {
+    if (fields.u32(zip::central::kSignature) != zip::kDirectorySignature) {
         return Fault::damaged;
     }
     if (retail && !fields.whole()) {
         return Fault::cutShort;
     }
-    record.method = fields.u16(10);
-    record.crc = fields.u32(16);
-    record.packedSize = fields.u32(20);
-    record.size = fields.u32(24);
-    record.nameLength = fields.u16(28);
-    const auto extraLength = fields.u16(30);
-    const auto commentLength = fields.u16(32);
-    record.localOffset = fields.u32(42);
+    record.method = fields.u16(zip::central::kMethod);
+    record.crc = fields.u32(zip::central::kCrc);
+    record.packedSize = fields.u32(zip::central::kPackedSize);
+    record.size = fields.u32(zip::central::kSize);
+    record.nameLength = fields.u16(zip::central::kNameLength);
+    const auto extraLength = fields.u16(zip::central::kExtraLength);
+    const auto commentLength = fields.u16(zip::central::kCommentLength);
+    record.localOffset = fields.u32(zip::central::kLocalOffset);
     std::uint64_t nameRead = record.nameLength;
     if (retail) {
         record.next = static_cast<std::uint32_t>(
-            position + kDirectoryRecord + signExtended(record.nameLength) +
+            position + zip::central::kLength + signExtended(record.nameLength) +
             signExtended(extraLength) + signExtended(commentLength));
         nameRead = signExtended(record.nameLength);
     } else {
-        record.next = position + kDirectoryRecord + record.nameLength + extraLength + commentLength;
+        record.next =
+            position + zip::central::kLength + record.nameLength + extraLength + commentLength;
     }
     nameRead = std::min<std::uint64_t>(nameRead, kNameBuffer);
     // The name is read whole or not at all (fread, ZREAD64).
-    if (nameRead > 0 && !source.at(at + kDirectoryRecord, static_cast<std::size_t>(nameRead))) {
+    if (nameRead > 0 &&
+        !source.at(at + zip::central::kLength, static_cast<std::size_t>(nameRead))) {
         return source.failed() ? Fault::system : Fault::cutShort;
     }
     if (!retail && extraLength > 0) {
@@ -494,15 +496,15 @@ Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
         // and offset for the fields that are 0xffffffff, in that order, read on from where the
         // block starts whatever length it claims. Its reads there never fail: a block may run
         // past the field or the file.
-        std::uint64_t cursor = at + kDirectoryRecord + record.nameLength;
+        std::uint64_t cursor = at + zip::central::kLength + record.nameLength;
         for (std::uint64_t done = 0; done < extraLength;) {
-            const Fields block(source, cursor, 4);
+            const Fields block(source, cursor, zip::kExtraBlockHeader);
             const auto id = block.u16(0);
             const auto length = block.u16(2);
-            cursor += 4;
-            if (id == 0x0001) {
+            cursor += zip::kExtraBlockHeader;
+            if (id == zip::kZip64ExtraId) {
                 for (auto* field : {&record.size, &record.packedSize, &record.localOffset}) {
-                    if (*field == 0xffffffffu) {
+                    if (*field == zip::kZip64Marker) {
                         *field = Fields(source, cursor, 8).u64(0);
                         cursor += 8;
                     }
@@ -510,13 +512,13 @@ Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
             } else {
                 cursor += length;
             }
-            done += 4 + length;
+            done += zip::kExtraBlockHeader + length;
         }
     }
     // Read last: reading the extra field may have moved the window.
     record.name =
         nameRead > 0
-            ? keptName(source.at(at + kDirectoryRecord, static_cast<std::size_t>(nameRead)),
+            ? keptName(source.at(at + zip::central::kLength, static_cast<std::size_t>(nameRead)),
                        static_cast<std::size_t>(nameRead))
             : std::string_view();
     return Fault::none;
@@ -692,36 +694,41 @@ class Pk3Reader final : public game::ArchiveReader {
         if (!seek) {
             return Fault::localHeader;
         }
-        const Fields header(*source_, *seek, kLocalRecord);
+        const Fields header(*source_, *seek, zip::local::kLength);
         if (retail() && !header.whole()) {
             return Fault::localHeader;
         }
-        const bool sizesLater = (header.u16(6) & 8) != 0; // given after the data instead
+        // given after the data instead
+        const bool sizesLater = (header.u16(zip::local::kFlags) & zip::kFlagDataDescriptor) != 0;
         const auto agrees = [&](std::uint64_t local, std::uint64_t central) {
             // iortcw lets a size of 0xffffffff stand for the Zip64 one; the retail build does not.
-            return sizesLater || local == central || (!retail() && local == 0xffffffffu);
+            return sizesLater || local == central || (!retail() && local == zip::kZip64Marker);
         };
-        const bool known = record.method == 0 || record.method == Z_DEFLATED ||
-                           (!retail() && record.method == kBzip2);
-        if (header.u32(0) != kLocalSignature || header.u16(8) != record.method || !known ||
-            !(sizesLater || header.u32(14) == record.crc) ||
-            !agrees(header.u32(18), record.packedSize) || !agrees(header.u32(22), record.size) ||
-            header.u16(26) != record.nameLength) {
+        const bool known = record.method == zip::method::kStored ||
+                           record.method == zip::method::kDeflated ||
+                           (!retail() && record.method == zip::method::kBzip2);
+        if (header.u32(zip::local::kSignature) != zip::kLocalHeaderSignature ||
+            header.u16(zip::local::kMethod) != record.method || !known ||
+            !(sizesLater || header.u32(zip::local::kCrc) == record.crc) ||
+            !agrees(header.u32(zip::local::kPackedSize), record.packedSize) ||
+            !agrees(header.u32(zip::local::kSize), record.size) ||
+            header.u16(zip::local::kNameLength) != record.nameLength) {
             return Fault::localHeader;
         }
-        const auto extra = header.u16(28);
+        const auto extra = header.u16(zip::local::kExtraLength);
         if (retail()) {
             const auto skipped =
                 static_cast<std::uint32_t>(signExtended(record.nameLength) + signExtended(extra));
             const auto start = seekable(
-                unzip_, static_cast<std::uint32_t>(record.localOffset + kLocalRecord + skipped),
+                unzip_,
+                static_cast<std::uint32_t>(record.localOffset + zip::local::kLength + skipped),
                 directory_.bytesBefore);
             if (!start) {
                 return Fault::outside;
             }
             data = *start;
         } else {
-            data = *seek + kLocalRecord + record.nameLength + extra;
+            data = *seek + zip::local::kLength + record.nameLength + extra;
         }
         return Fault::none;
     }
@@ -735,14 +742,14 @@ class Pk3Reader final : public game::ArchiveReader {
     /// bytes over as they are.
     Fault unpack(const Record& record, std::uint64_t data, std::uint64_t wanted,
                  std::string& bytes) {
-        const bool raw = record.method == kBzip2;
+        const bool raw = record.method == zip::method::kBzip2;
         if (raw) {
             wanted = std::min(wanted, record.packedSize);
         }
         bytes.resize(static_cast<std::size_t>(wanted));
         Inflater inflater;
         z_stream* stream = nullptr;
-        if (record.method == Z_DEFLATED && !(stream = inflater.start())) {
+        if (record.method == zip::method::kDeflated && !(stream = inflater.start())) {
             return Fault::memory;
         }
         const auto block = packedBlock(unzip_);
@@ -804,8 +811,6 @@ class Pk3Reader final : public game::ArchiveReader {
         bytes.resize(done);
         return Fault::none;
     }
-
-    static constexpr std::uint32_t kBzip2 = 12;
 
     std::shared_ptr<ArchiveSource> source_;
     Unzip unzip_;
@@ -881,7 +886,8 @@ bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const R
     const bool neitherBlock =
         a.size > 0 && std::min<std::uint64_t>(packedBlock(Unzip::iortcw), a.packedSize) > left;
     return dataA == dataB &&
-           (neitherBlock || (inside && !(a.method == 0 && a.packedSize < a.size)));
+           (neitherBlock ||
+            (inside && !(a.method == zip::method::kStored && a.packedSize < a.size)));
 }
 
 /// Whether both unzip codes open, list and read the archive alike (Pk3Archive::readsAlike).

@@ -10,10 +10,12 @@
 
 #include <zlib.h>
 
+#include "pk3/zip_format.hpp"
+
 namespace pk3 {
 namespace {
 
-constexpr std::uint16_t kStored = 0, kDeflated = 8;
+constexpr std::uint16_t kStored = zip::method::kStored, kDeflated = zip::method::kDeflated;
 constexpr std::uint64_t kZipLimit = std::numeric_limits<std::uint32_t>::max();
 
 void put16(std::string& out, std::uint32_t value) {
@@ -294,9 +296,9 @@ void Pk3Writer::writeFirst() {
     record.packedSize = static_cast<std::uint32_t>(deflated ? packed : entry->bytes.size());
 
     std::string header;
-    put32(header, 0x04034b50);
-    put16(header, deflated ? 20 : 10); // the version needed to extract: 2.0 for deflate
-    put16(header, 0);                  // no flags: no data descriptor, no encryption
+    put32(header, zip::kLocalHeaderSignature);
+    put16(header, deflated ? zip::kVersionDeflated : zip::kVersionStored);
+    put16(header, 0); // no flags: no data descriptor, no encryption
     put16(header, record.method);
     put16(header, time_.time);
     put16(header, time_.date);
@@ -330,9 +332,9 @@ void Pk3Writer::finish(std::string_view comment) {
     const auto directoryStart = offset_;
     std::string directory;
     for (const auto& record : records_) {
-        put32(directory, 0x02014b50);
-        put16(directory, 20); // made by: MS-DOS attributes, zip 2.0
-        put16(directory, record.method == kDeflated ? 20 : 10);
+        put32(directory, zip::kDirectorySignature);
+        put16(directory, zip::kMadeByDos20);
+        put16(directory, record.method == kDeflated ? zip::kVersionDeflated : zip::kVersionStored);
         put16(directory, 0);
         put16(directory, record.method);
         put16(directory, time_.time);
@@ -354,7 +356,7 @@ void Pk3Writer::finish(std::string_view comment) {
         throw std::length_error("too large for a zip archive without Zip64");
     }
     std::string end;
-    put32(end, 0x06054b50);
+    put32(end, zip::kEndSignature);
     put16(end, 0);
     put16(end, 0);
     put16(end, static_cast<std::uint32_t>(records_.size()));

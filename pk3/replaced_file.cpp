@@ -24,6 +24,7 @@
 #endif
 
 #include "base/system_error.hpp"
+#include "pk3/zip_format.hpp"
 
 namespace pk3 {
 namespace {
@@ -388,7 +389,7 @@ void ReplacedFile::commit() {
 
 bool endsWithZipComment(const fs::path& path, std::string_view comment) {
     std::ifstream file(path, std::ios::binary);
-    const std::size_t tail = 22 + comment.size(); // the end record and its comment
+    const std::size_t tail = zip::end::kLength + comment.size(); // the end record and its comment
     if (!file.seekg(0, std::ios::end)) {
         return false;
     }
@@ -400,10 +401,12 @@ bool endsWithZipComment(const fs::path& path, std::string_view comment) {
     if (!file.read(bytes.data(), static_cast<std::streamsize>(tail))) {
         return false;
     }
-    const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[20])) |
-                        static_cast<std::size_t>(static_cast<unsigned char>(bytes[21])) << 8;
-    return bytes.starts_with("PK\x05\x06") && length == comment.size() &&
-           bytes.substr(22) == comment;
+    const auto byte = [&bytes](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]));
+    };
+    const auto length = byte(zip::end::kCommentLength) | byte(zip::end::kCommentLength + 1) << 8;
+    return bytes.starts_with(zip::kEndBytes) && length == comment.size() &&
+           bytes.substr(zip::end::kLength) == comment;
 }
 
 } // namespace pk3
