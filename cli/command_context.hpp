@@ -23,8 +23,8 @@ struct ProgramEnvironment {
     /// SOURCE_DATE_EPOCH when it is set and not empty: the date `pack` gives its entries.
     std::optional<std::string> sourceDateEpoch;
     /// The game folders (main/) `check` looks in for the game's own pk3s when a pk3 is checked
-    /// outside one, in turn: RTCW_GAME_DIR when set, then where the game is usually installed
-    /// (on Linux ~/.wolf/main, iortcw's own; on Windows the Program Files and Steam folders).
+    /// outside one, in turn (installedGameFolders(): RTCW_GAME_DIR, then where the game is
+    /// installed, on Windows as the registry says).
     std::vector<std::string> gameFolders;
     /// Puts standard output into binary mode where the system has a text mode (Windows), for
     /// a file's bytes written there; null where there is nothing to do.

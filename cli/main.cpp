@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/game_install.hpp"
 
 #ifdef _WIN32
 #include "cli/dropped_paths.hpp"
@@ -34,30 +35,13 @@ std::optional<std::string> sourceDateEpoch() {
     return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
 }
 
-/// Where the game's own pk3s are looked for when a pk3 is checked outside a game folder.
 std::vector<std::string> gameFolders() {
-    std::vector<std::string> folders;
-    if (const char* given = std::getenv("RTCW_GAME_DIR"); given != nullptr && *given != '\0') {
-        folders.emplace_back(given);
-    }
 #ifdef _WIN32
-    // The retail installer's default and Steam's; the folders' own names as they ship.
-    for (const char* variable : {"ProgramFiles(x86)", "ProgramFiles"}) {
-        if (const char* programs = std::getenv(variable); programs != nullptr && *programs) {
-            folders.push_back(std::string(programs) + "\\Return to Castle Wolfenstein\\Main");
-            folders.push_back(std::string(programs) +
-                              "\\Steam\\steamapps\\common\\Return to Castle "
-                              "Wolfenstein\\Main");
-        }
-    }
+    constexpr auto system = cli::HostSystem::windows;
 #else
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        folders.push_back(std::string(home) + "/.wolf/main");
-    }
-    // id's Linux installer's default.
-    folders.emplace_back("/usr/local/games/wolfenstein/main");
+    constexpr auto system = cli::HostSystem::posix;
 #endif
-    return folders;
+    return cli::installedGameFolders(system, cli::systemInstallLookups());
 }
 
 #ifdef _WIN32
