@@ -479,13 +479,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         // could not be read.
         if (finding.archive && *finding.archive < pk3s.size() && finding.entry.empty()) {
             if (const auto kind = otherArchiveKind(pk3s[*finding.archive])) {
-                report(fileOf(finding), {},
-                       {game::finding(game::rule("AR330"), 0,
-                                      "a " + std::string(*kind) +
-                                          " archive, not a zip: the game reads only zip "
-                                          "archives and loads nothing from it; pack its files "
-                                          "again as a zip (scripts/ and maps/ at the top) and "
-                                          "name it .pk3")});
+                report(fileOf(finding), {}, {game::misplaced::otherArchiveFinding(*kind)});
                 return;
             }
         }

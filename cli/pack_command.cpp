@@ -38,6 +38,7 @@
 #include "game/game_folder_files.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
+#include "game/misplaced_files.hpp"
 #include "pk3/opened_file.hpp"
 #include "pk3/pk3_reader.hpp"
 #include "pk3/pk3_writer.hpp"
@@ -164,14 +165,29 @@ class RootFolder {
         }
         files_.emplace(std::move(searched), std::move(loose), game::MapUse::pack);
         view_ = files_->mapView(map, std::nullopt);
-        noteProblems(notes);
     }
 
     game::MapFolder& view() { return *view_; }
-    /// Says what listing the pk3s found wrong, once each.
-    void noteProblems(std::vector<std::string>& notes) {
-        for (const auto& [pk3, problem] : files_->takeProblems()) {
-            notes.push_back(base::displayPath(root_ / base::pathFromUtf8(pk3)) + ": " + problem);
+    /// A pk3 of the root that is an archive of another kind (RAR, 7-Zip, ...) renamed.
+    struct OtherArchive {
+        std::string pk3; // its file name
+        std::string kind;
+    };
+    /// Says what listing the pk3s found wrong, once each: a note, or for an archive of another
+    /// kind the entry in `others` that its finding is made of.
+    void noteProblems(std::vector<std::string>& notes, std::vector<OtherArchive>& others) {
+        using Kind = game::GameFolderFiles::ListingProblem::Kind;
+        for (const auto& problem : files_->takeProblems()) {
+            const auto path = root_ / base::pathFromUtf8(problem.pk3);
+            if (problem.kind == Kind::cutShort) {
+                notes.push_back(base::displayPath(path) + ": " + problem.detail +
+                                "; the entries after that point are taken as not there");
+            } else if (const auto kind = otherArchiveKind(path)) {
+                others.push_back({problem.pk3, *kind});
+            } else {
+                notes.push_back(base::displayPath(path) + ": the game cannot open it either (" +
+                                problem.detail + "); nothing is taken from it");
+            }
         }
     }
 
@@ -206,6 +222,23 @@ class RootFolder {
     const std::vector<fs::path>& pk3Paths() const { return pk3Paths_; }
 
   private:
+    /// The kind of archive other than zip the file at `path` starts as, by its signature;
+    /// nothing when it is none or cannot be read.
+    static std::optional<std::string> otherArchiveKind(const fs::path& path) {
+        // The signatures lie in the first 512 bytes (a tar's at 257).
+        constexpr std::size_t kHeadBytes = 512;
+        try {
+            std::string room;
+            const auto head = pk3::readAtMost(pk3::openRegularFile(path), kHeadBytes,
+                                              base::displayPath(path), room);
+            if (const auto kind = game::misplaced::otherArchiveKind(head)) {
+                return std::string(*kind);
+            }
+        } catch (const pk3::ReadError&) {
+        }
+        return std::nullopt;
+    }
+
     fs::path root_;
     FolderHandle handle_;
     std::optional<game::GameFolderFiles> files_;
@@ -312,7 +345,7 @@ class PackRun {
             }
             plan_ = game::planMapPack(map_, root_->view());
             notes.clear();
-            root_->noteProblems(notes);
+            root_->noteProblems(notes, otherArchives_);
             for (const auto& note : notes) {
                 context_.err << "rtcw-arena pack: " << base::displayText(note) << '\n';
             }
@@ -441,6 +474,14 @@ class PackRun {
     void keepPlanFindings() {
         for (const auto& found : plan_.findings) {
             keep(shownBelowRoot(found.file), {}, found.diagnostic);
+        }
+        // The game passes over such a pk3 (FS_LoadZipFile finds no zip directory), as pack
+        // does: the release is made all the same, and a file the map finds only there is
+        // missing from it already.
+        for (const auto& other : otherArchives_) {
+            auto diagnostic = game::misplaced::otherArchiveFinding(other.kind);
+            diagnostic.level = game::DiagnosticLevel::warning;
+            keep(shownBelowRoot(other.pk3), {}, diagnostic);
         }
         // A file reached through a link that leads out of the root would publish whatever the
         // link names (a folder from someone else can carry such links): it is refused here, at
@@ -714,6 +755,7 @@ class PackRun {
     pk3::ZipTime time_;
     std::optional<RootFolder> root_;
     game::PackPlan plan_;
+    std::vector<RootFolder::OtherArchive> otherArchives_;
     bool written_ = false;
     std::uint64_t bytes_ = 0;
     std::vector<KeptFindings::Kept> findings_;

@@ -148,7 +148,7 @@ std::unique_ptr<MapFolder> GameFolderFiles::mapView(std::string map,
     return std::make_unique<MapInFolder>(*this, std::move(map), archive);
 }
 
-std::vector<std::pair<std::string, std::string>> GameFolderFiles::takeProblems() {
+std::vector<GameFolderFiles::ListingProblem> GameFolderFiles::takeProblems() {
     return std::exchange(problems_, {});
 }
 
@@ -165,9 +165,7 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
     std::string problem;
     auto reader = pk3s_[archive].open(problem);
     if (!reader) {
-        problems_.emplace_back(pk3s_[archive].fileName, "the game cannot open it either (" +
-                                                            problem +
-                                                            "); nothing is taken from it");
+        problems_.push_back({pk3s_[archive].fileName, ListingProblem::Kind::unopened, problem});
         return *listing;
     }
     listing->opened = true;
@@ -196,8 +194,7 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
         pk3s_[archive].stock = true;
     }
     if (!stopped.empty()) {
-        problems_.emplace_back(pk3s_[archive].fileName,
-                               stopped + "; the entries after that point are taken as not there");
+        problems_.push_back({pk3s_[archive].fileName, ListingProblem::Kind::cutShort, stopped});
     }
     reader_ = std::move(reader);
     readerArchive_ = archive;

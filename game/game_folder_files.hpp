@@ -66,9 +66,17 @@ class GameFolderFiles {
     /// earlier builds. Lives no longer than this.
     std::unique_ptr<MapFolder> mapView(std::string map, std::optional<std::size_t> archive);
 
-    /// What listing an archive found wrong (it could not be opened, its directory stops early),
-    /// each said once, by the pk3's file name.
-    std::vector<std::pair<std::string, std::string>> takeProblems();
+    /// What listing a pk3 found wrong, for the caller to word: it could not be opened (nothing
+    /// is taken from it), or its directory stops early (the entries after that point are not
+    /// there).
+    struct ListingProblem {
+        enum class Kind { unopened, cutShort };
+        std::string pk3; // its file name
+        Kind kind = Kind::unopened;
+        std::string detail; // the archive reader's reason
+    };
+    /// The problems found since the last call, each once.
+    std::vector<ListingProblem> takeProblems();
 
     /// The maps (from maps/<map>.bsp) the pk3 `archive` holds, as they are named there.
     const std::vector<std::string>& mapsOf(std::size_t archive);
@@ -114,7 +122,7 @@ class GameFolderFiles {
         otherIndex_;
     std::unique_ptr<ArchiveReader> reader_; // the archive read last, kept open
     std::optional<std::size_t> readerArchive_;
-    std::vector<std::pair<std::string, std::string>> problems_;
+    std::vector<ListingProblem> problems_;
 };
 
 } // namespace game

@@ -160,4 +160,12 @@ std::optional<std::string_view> otherArchiveKind(std::string_view head) {
     return std::nullopt;
 }
 
+Diagnostic otherArchiveFinding(std::string_view kind) {
+    return finding(rule("AR330"), 0,
+                   "a " + std::string(kind) +
+                       " archive, not a zip: the game reads only zip archives and loads nothing "
+                       "from it; pack its files again as a zip (scripts/ and maps/ at the top) "
+                       "and name it .pk3");
+}
+
 } // namespace game::misplaced

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/arena_check.hpp"
+
 namespace game::misplaced {
 
 // Each takes an entry's name as the game sees it (paths::untilNul), in any letter case and with
@@ -50,5 +52,9 @@ std::string zipWithoutMacMetadata(std::string_view pk3Name);
 /// it is none the game reads: "RAR", "7-Zip", "gzip", "bzip2", "xz" or "tar", told by their
 /// signatures. Nothing for a zip or anything else.
 std::optional<std::string_view> otherArchiveKind(std::string_view head);
+
+/// The finding (AR330) of a pk3 that is an archive of `kind` (one otherArchiveKind() names):
+/// the game passes over it, and the fix is to pack its files again as a zip.
+Diagnostic otherArchiveFinding(std::string_view kind);
 
 } // namespace game::misplaced

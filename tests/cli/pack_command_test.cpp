@@ -436,6 +436,35 @@ TEST_F(PackCommand, APk3OfTheRootThatIsNotTheGamesOwnIsNoStockContent) {
     EXPECT_THAT(only.out, HasSubstr("not written"));
 }
 
+TEST_F(PackCommand, ARenamedArchiveInTheRootIsNamedAsCheckNamesItAndPassedOver) {
+    // The map maker's sounds as a RAR renamed to .pk3, and a pk3 that is no archive at all: the
+    // game passes over both. The RAR gets check's words as a warning, the release is made all
+    // the same; a file the map finds only there is missing.
+    putFile(main() / "beach_sounds.pk3",
+            std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(100, 'r'));
+    putFile(main() / "broken.pk3", std::string(100, 'x'));
+    const auto run = pack();
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(out()));
+    const auto rar = (main() / "beach_sounds.pk3").string();
+    EXPECT_THAT(run.out, HasSubstr(rar + ": warning: a RAR archive, not a zip: the game reads "
+                                         "only zip archives and loads nothing from it; pack its "
+                                         "files again as a zip (scripts/ and maps/ at the top) "
+                                         "and name it .pk3 [AR330]\n"));
+    EXPECT_THAT(run.out, HasSubstr("; 0 errors, 1 warning\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr("beach_sounds.pk3")));
+    EXPECT_THAT(run.err, HasSubstr("broken.pk3: the game cannot open it either ("));
+
+    fs::remove(main() / "sound/beach/waves.wav");
+    const auto missing = pack();
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.out, HasSubstr("error: sound/beach/waves.wav (noise of target_speaker "
+                                       "(entity at line 8)): not found in the map's files or "
+                                       "the game's own pk3s; the game plays no sound there "
+                                       "[AR403]\n"));
+    EXPECT_THAT(missing.out, HasSubstr("[AR330]"));
+}
+
 TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
     // Named by the map's shader without a script: an image below a folder of such a name.
     testsupport::BspLayout layout;
