@@ -128,6 +128,11 @@ TEST_F(CheckCommand, ArchivesTheGameDoesNotLoadAreNamedWithTheFix) {
             << name;
         fs::remove(zip);
     }
+    // A zip of no entry is its end record alone: a zip all the same, not arena text.
+    const auto empty =
+        put("given/empty.arena", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    EXPECT_NE(runCli({"check", "--quiet", empty}).out.find(rename + "empty.pk3"),
+              std::string::npos);
     const auto inFolder = putZip("release/MP_Forest.ZIP", forest);
     const auto walked = runCli({"check", path("release")});
     EXPECT_EQ(walked.out, inFolder + rename +

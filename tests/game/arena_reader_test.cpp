@@ -83,6 +83,9 @@ TEST(ArenaTokenizer, BytesFrom0x80AreBlanksOnlyWhereCharIsSigned) {
     const Case cases[] = {
         {"{\xA0map", {"{@1", "map@1"}, {"{\xA0map@1"}},
         {"type\xE9 x", {"type@1", "x@1"}, {"type\xE9@1", "x@1"}},
+        // The edges: 0x80 is the first byte a signed char holds as negative, 0x7F the last not.
+        {"a\x80z", {"a@1", "z@1"}, {"a\x80z@1"}},
+        {"a\x7Fz", {"a\x7Fz@1"}, {"a\x7Fz@1"}},
         {"\xEF\xBB\xBF{", {"{@1"}, {"\xEF\xBB\xBF{@1"}},
         {"\"caf\xE9 x\"", {"caf\xE9 x@1"}, {"caf\xE9 x@1"}}, // quoted: kept by both
     };

@@ -228,6 +228,19 @@ TEST(MapPack, AnImageOnlyIortcwLoadsGoesInWithAFindingOfTheRetailBuild) {
     EXPECT_EQ(plan.findings[1].diagnostic.line, 4);
 }
 
+TEST(MapPack, AMissingImageOnlySomeSetUpsLoadIsAWarningAndAnyOtherAnError) {
+    // R_ParseStage: map16 and map32 by colour depth, mapcomp and mapnocomp by texture
+    // compression; a set-up that skips the stage draws the shader without it.
+    auto folder = drawing({{"textures/beach/rock"}});
+    folder.addLoose("scripts/beach.shader", "textures/beach/rock\n{\n\t{\n\t\tmap16 "
+                                            "textures/beach/rock16.tga\n\t}\n\t{\n\t\tmap "
+                                            "textures/beach/rock.tga\n\t}\n}\n");
+    const auto plan = game::planMapPack("beach", folder);
+    EXPECT_THAT(codes(plan),
+                ElementsAre("scripts/beach.shader AR406", "scripts/beach.shader AR403"));
+    EXPECT_THAT(plan.findings[0].diagnostic.message, HasSubstr("textures/beach/rock16.tga"));
+}
+
 TEST(MapPack, TheSunOfASkyIsTheRetailBuildsAlone) {
     // ParseShader: the retail build draws the sun with the sunshader named, iortcw always with
     // "sun"; so the image goes in saying so, and one missing is the retail build's error.

@@ -95,6 +95,31 @@ TEST(Pk3Writer, TheSameEntriesGiveTheSameBytesOnAnyThreadsAndTheDateIsTheOneGive
     EXPECT_EQ(at(12), (43u << 9) | (11u << 5) | 14u);
 }
 
+TEST(Pk3Writer, EachRecordStatesTheZipVersionItsMethodNeeds) {
+    // APPNOTE 4.4.3: 1.0 extracts a stored entry, 2.0 a deflated one; a reader may refuse an
+    // entry that states a version above its own, so neither is stated higher than needed.
+    const auto bytes = archiveOf();
+    const auto u16 = [&](std::size_t offset) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes.at(offset))) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes.at(offset + 1))) << 8;
+    };
+    const auto u32 = [&](std::size_t offset) { return u16(offset) | u16(offset + 2) << 16; };
+    std::vector<std::string> local, directory;
+    std::size_t at = 0;
+    while (u32(at) == 0x04034b50) { // the local headers, one after the other
+        local.push_back(std::to_string(u16(at + 8)) + " needs " + std::to_string(u16(at + 4)));
+        at += 30 + u16(at + 26) + u16(at + 28) + u32(at + 18);
+    }
+    for (; u32(at) == 0x02014b50; at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32)) {
+        directory.push_back(std::to_string(u16(at + 10)) + " needs " + std::to_string(u16(at + 6)));
+    }
+    EXPECT_EQ(u32(at), 0x06054b50u); // the end record follows the directory
+    const auto expected = ElementsAre("0 needs 10", "8 needs 20", "8 needs 20", "0 needs 10",
+                                      "8 needs 20", "0 needs 10", "0 needs 10");
+    EXPECT_THAT(local, expected);
+    EXPECT_THAT(directory, expected);
+}
+
 TEST(Pk3Writer, TimesOutsideWhatAZipHoldsAreClamped) {
     const auto first = pk3::zipTimeOf(0);
     EXPECT_EQ(first.date, (0 << 9) | (1 << 5) | 1);
