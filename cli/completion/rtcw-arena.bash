@@ -46,20 +46,20 @@ _rtcw_arena() {
     local listed=${cur%"${cur##*,}"} item=${cur##*,}
     case $prev in
     --format)
-        COMPREPLY=($(compgen -W "gcc json sarif github" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "gcc json sarif github" -- "$cur")
         return
         ;;
     --color)
-        COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
         return
         ;;
     --builds)
-        COMPREPLY=($(compgen -P "$listed" -W "retail iortcw iortcw-arm" -- "$item"))
+        mapfile -t COMPREPLY < <(compgen -P "$listed" -W "retail iortcw iortcw-arm" -- "$item")
         [[ ${#COMPREPLY[@]} -eq 1 ]] && compopt -o nospace
         return
         ;;
     --ignore)
-        COMPREPLY=($(compgen -P "$listed" -W "$(_rtcw_arena_codes "$1")" -- "$item"))
+        mapfile -t COMPREPLY < <(compgen -P "$listed" -W "$(_rtcw_arena_codes "$1")" -- "$item")
         [[ ${#COMPREPLY[@]} -eq 1 ]] && compopt -o nospace
         return
         ;;
@@ -87,17 +87,20 @@ _rtcw_arena() {
         [[ ${words[i]} == -- ]] && after_end=true
     done
     if [[ $cur == -* && $after_end == false ]]; then
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
 
     case $command in
-    "") COMPREPLY=($(compgen -W "write check explain pack help" -- "$cur")) ;;
-    help) ((cword == at + 1)) && COMPREPLY=($(compgen -W "write check explain pack help" -- "$cur")) ;;
+    "") mapfile -t COMPREPLY < <(compgen -W "write check explain pack help" -- "$cur") ;;
+    help)
+        ((cword == at + 1)) &&
+            mapfile -t COMPREPLY < <(compgen -W "write check explain pack help" -- "$cur")
+        ;;
     write) _filedir arena ;;
     check) _filedir '@(arena|pk3)' ;;
     pack) _filedir bsp ;;
-    explain) COMPREPLY=($(compgen -W "$(_rtcw_arena_codes "$1")" -- "$cur")) ;;
+    explain) mapfile -t COMPREPLY < <(compgen -W "$(_rtcw_arena_codes "$1")" -- "$cur") ;;
     esac
 }
 complete -F _rtcw_arena rtcw-arena

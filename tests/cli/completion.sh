@@ -49,7 +49,7 @@ expect() { # LINE EXPECTED (words with blanks between)
         local got
         got=$("${shell}_matches" "$line" | last_items)
         [ "$got" = "$expected" ] ||
-            fail "$shell offers for '$line': $(echo $got), not $(echo $expected)"
+            fail "$shell offers for '$line': ${got//$'\n'/ }, not ${expected//$'\n'/ }"
     done
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the command-line tests written in bash: each check that fails is named, and finish
 # ends the script with the count. Source it after `set -uo pipefail`.
 failures=0

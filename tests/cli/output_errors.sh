@@ -29,6 +29,7 @@ expect 2 'cannot write standard output' full "$program" --help
 # write fails with EPIPE. The FIFO is opened for reading and writing, then for writing, and the
 # reading side closed, so no reader is left when the program starts.
 mkfifo "$work/pipe"
+# shellcheck disable=SC2094 # one FIFO opened both ways on purpose, as said above
 exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
 closed_pipe() { (trap '' PIPE && exec "$@" >&4); }
 expect 2 '^rtcw-arena: cannot write standard output: Broken pipe$' \

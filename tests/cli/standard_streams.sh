@@ -17,6 +17,7 @@ out=$("$program" check - <"$work/bad.arena")
 grep -qx '<stdin>:4:6: error: type "ffa" holds none of wolfmp, wolfsw, wolfcp; the map is listed under no game type \[AR212\]' <<<"$out" ||
     fail "check - named its finding otherwise: $out"
 
+# shellcheck disable=SC2002 # a pipe, not a redirect: /dev/stdin is then no file to stat
 out=$(cat "$work/bad.arena" | "$program" check /dev/stdin)
 [ $? -eq 1 ] || fail "check /dev/stdin from a pipe did not find the error: $out"
 grep -q '^/dev/stdin:4:6: error:' <<<"$out" || fail "check /dev/stdin said: $out"

@@ -69,9 +69,11 @@ echo "PASS: the file was written byte for byte under the name typed, é as 0xE9"
 # The next Save As opens on the last file: its folder and its name.
 click_in_client "$main" 404 76    # Save As
 dialog=$(wait_for_windows_window '#32770 Save As')
-grep -qxF '  control ComboBox maps' <<<"$dialog" && grep -qxF '  control Edit fortress' <<<"$dialog" ||
+if ! { grep -qxF '  control ComboBox maps' <<<"$dialog" &&
+    grep -qxF '  control Edit fortress' <<<"$dialog"; }; then
     fail "the second Save As does not open on the last file, $folder\\fortress:
 $dialog"
+fi
 echo "PASS: the next Save As opens on the last file chosen"
 
 # A folder that is not there: the dialog takes it, and Create says why it cannot write there in

@@ -1,6 +1,9 @@
 # Shared by the Windows end-to-end scripts: the helpers of x_session.sh, with the Windows program
 # started under Wine and questions asked of Windows itself. Source it after setting `launcher` (the
 # command that runs a Windows program, scripts/wine-run) and `probe` (window_probe.exe).
+# shellcheck shell=bash
+
+: "${launcher:?set launcher before sourcing wine_session.sh}" "${probe:?and probe}"
 
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 

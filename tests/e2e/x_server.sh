@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end X session and scripts/test-windows: a private X server, waited for
 # until it answers, and the bounded wait that every step of a test run uses. The bounds are
 # generous because CI may run on two busy cores, where Xvfb, openbox and Wine take many seconds
@@ -31,12 +32,14 @@ start_x_server() {
     # answers would find no display.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$folder/display" \
         >"$folder/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2034 # the sourcing script's to end (its cleanup reads it)
     x_pid=$!
     if ! wait_until 60 grep -qx '[0-9][0-9]*' "$folder/display"; then
         echo "the X server did not start within 60 s: $(cat "$folder/xvfb.log")" >&2
         return 1
     fi
-    export DISPLAY=":$(head -n1 "$folder/display")"
+    DISPLAY=":$(head -n1 "$folder/display")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     if ! wait_until 60 display_answers; then
         echo "the X server on $DISPLAY did not answer within 60 s: $(cat "$folder/xvfb.log")" >&2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: a private X server with a window manager, and helpers that
 # drive the program the way a person does. Source it; it cleans up after itself on exit. Every
 # wait is for a condition (the display answers, a window shows, a file is written, a process
@@ -51,7 +52,8 @@ start_x() {
 # Starts openbox on $DISPLAY and returns once it has taken the screen.
 start_window_manager() {
     export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
     wait_until 60 display_answers ||
         fail "the X server on $DISPLAY did not answer within 60 s, so no window manager started"
     openbox >"$work/openbox.log" 2>&1 &
@@ -116,6 +118,7 @@ $(od -An -tx1 -c "$2")"
 
 # Returns when the program has exited, its status in exit_status. Not in a subshell: only this
 # shell can wait for the program.
+# shellcheck disable=SC2034 # exit_status is the sourcing script's to read
 wait_for_exit() {
     wait_until 60 not running "$app_pid" || fail "the program is still running after 60 s"
     exit_status=0

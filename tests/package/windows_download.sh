@@ -274,8 +274,9 @@ silent_install() {
 }
 silent_install
 silent_install /ALLUSERS
-reg_exists "HKCU\\$uninstall_key" && reg_exists "HKLM\\$uninstall_key" ||
+if ! { reg_exists "HKCU\\$uninstall_key" && reg_exists "HKLM\\$uninstall_key"; }; then
     fail "a silent install for all users without /REMOVEOTHER did not leave the user's own beside it"
+fi
 silent_install /REMOVEOTHER
 reg_exists "HKLM\\$uninstall_key" && fail "/REMOVEOTHER left the install for all users in Apps"
 [ -e "$all_folder" ] && fail "/REMOVEOTHER left $program_files\\RTCW Brenlow: $(ls "$all_folder")"

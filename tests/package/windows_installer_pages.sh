@@ -57,7 +57,7 @@ window_shown() {
 
 # Pictures the message box `window` into FILE once it holds still.
 picture_box() {
-    local previous= now=
+    local previous='' now=''
     for _ in $(seq 20); do
         import -window "$1" "$2" 2>/dev/null
         now=$(md5sum <"$2")
@@ -98,7 +98,7 @@ ours=$(convert "$source/resources/windows/installer-welcome.bmp" -format "$at_ce
 # page may still be the page that installs.
 last=
 picture_page() {
-    local file=$shots/installer-$1.png with_picture=$2 previous= now= ready=
+    local file=$shots/installer-$1.png with_picture=$2 previous='' now='' ready=''
     local deadline=$((SECONDS + 90))
     while [ "$SECONDS" -lt "$deadline" ]; do
         import -window "$setup" "$scratch/page.png" 2>/dev/null
