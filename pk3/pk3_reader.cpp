@@ -668,16 +668,18 @@ class Pk3Reader final : public game::ArchiveReader {
         if (fault == Fault::none) {
             fault = checkLocalHeader(record, data);
         }
-        std::string bytes;
-        if (fault == Fault::none) {
-            fault = unpack(record, data, std::min<std::uint64_t>(limit, record.size), bytes);
-        }
+        // Compared before the entry is unpacked, while the window still holds its local header,
+        // which the comparison reads again for both builds.
         if (retail() && entriesReadAlike_) {
             Pk3Reader iortcw(source_, Unzip::iortcw, directory_);
             Record other;
             entriesReadAlike_ = iortcw.record(position, other) == Fault::none &&
                                 recordsAlike(record, other) &&
                                 entriesAlike(*this, iortcw, record, other);
+        }
+        std::string bytes;
+        if (fault == Fault::none) {
+            fault = unpack(record, data, std::min<std::uint64_t>(limit, record.size), bytes);
         }
         if (fault != Fault::none) {
             return {{}, faultText(source_->failed() ? Fault::system : fault, false)};
@@ -754,19 +756,31 @@ class Pk3Reader final : public game::ArchiveReader {
         }
         const auto block = packedBlock(unzip_);
         std::size_t done = 0;
-        std::uint64_t packedLeft = record.packedSize;
+        std::uint64_t packedLeft = record.packedSize; // not yet in a block the game has read
+        std::size_t blockLeft = 0;                    // of the block read, not yet taken in
         const unsigned char* input = nullptr;
         std::size_t inputLeft = 0;
         while (done < wanted) {
-            if (inputLeft == 0 && packedLeft > 0) {
-                const auto length =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(block, packedLeft));
-                if (!(input = source_->at(data, length))) {
+            if (inputLeft == 0 && blockLeft == 0 && packedLeft > 0) {
+                blockLeft = static_cast<std::size_t>(std::min<std::uint64_t>(block, packedLeft));
+                // The game reads the whole block at once, and fails where the file ends inside it.
+                if (data > source_->size() || blockLeft > source_->size() - data) {
+                    return Fault::cutShort;
+                }
+                packedLeft -= blockLeft;
+            }
+            if (inputLeft == 0 && blockLeft > 0) {
+                // Only as much of the block as the bytes still wanted can take, at least a small
+                // step: the first bytes of a large entry (a .bsp's header) come from the window
+                // its local header was read through, not from 64 KiB read for them.
+                const auto step = std::min(
+                    blockLeft, std::max(static_cast<std::size_t>(wanted - done), kSmallestStep));
+                if (!(input = source_->at(data, step))) {
                     return source_->failed() ? Fault::system : Fault::cutShort;
                 }
-                data += length;
-                packedLeft -= length;
-                inputLeft = length;
+                data += step;
+                blockLeft -= step;
+                inputLeft = step;
             }
             if (!stream) {
                 if (inputLeft == 0) {
@@ -799,7 +813,7 @@ class Pk3Reader final : public game::ArchiveReader {
             if (code == Z_STREAM_END) {
                 break;
             }
-            if (code == Z_BUF_ERROR && inputLeft == 0 && packedLeft == 0) {
+            if (code == Z_BUF_ERROR && inputLeft == 0 && blockLeft == 0 && packedLeft == 0) {
                 return Fault::deflateShort;
             }
             if (code != Z_OK) {
@@ -811,6 +825,9 @@ class Pk3Reader final : public game::ArchiveReader {
         bytes.resize(done);
         return Fault::none;
     }
+
+    /// The least of a block taken in at once: within the window a local header is read through.
+    static constexpr std::size_t kSmallestStep = 4096;
 
     std::shared_ptr<ArchiveSource> source_;
     Unzip unzip_;
