@@ -462,4 +462,36 @@ INSTANTIATE_TEST_SUITE_P(Archives, Pk3ReaderTest, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+/// The bytes read of the entry at `index`, at most `limit` of them, or why they could not be.
+std::string firstBytes(const std::string& bytes, GameBuild build, std::size_t index,
+                       std::size_t limit) {
+    std::string problem;
+    const auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), build, problem);
+    std::uint64_t position = 0;
+    std::size_t at = 0;
+    reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+        position = at++ == index ? entry.position : position;
+    });
+    const auto read = reader->read(position, limit);
+    return read.problem.empty() ? read.bytes : "problem: " + read.problem;
+}
+
+// An entry's first bytes (a map's header) are read as far as they go, yet fail where the game's
+// read of its first block would: the file ending inside that block fails the retail build's
+// 64 KiB read, not iortcw's of 16 KiB.
+TEST(Pk3ReaderFirstBytes, ReadAsFarAsNeededWithTheGamesBlocks) {
+    std::string map;
+    for (std::uint32_t seed = 1; map.size() < 300000; seed = seed * 1103515245 + 12345) {
+        map.push_back(static_cast<char>(seed >> 16)); // packs to more than a block
+    }
+    const auto packed = zipLayout(ZipLayout({{"maps/big.bsp", map}})).bytes;
+    for (const auto build : {GameBuild::retail, GameBuild::iortcw}) {
+        EXPECT_EQ(firstBytes(packed, build, 0, 152), map.substr(0, 152));
+        EXPECT_EQ(firstBytes(packed, build, 0, map.size()), map);
+    }
+    const auto claiming = storedClaiming(40000)();
+    EXPECT_EQ(firstBytes(claiming, GameBuild::retail, 1, 2), "problem: the file ends inside it");
+    EXPECT_EQ(firstBytes(claiming, GameBuild::iortcw, 1, 2), "go");
+}
+
 } // namespace
