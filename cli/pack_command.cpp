@@ -277,13 +277,23 @@ class KeptFindings final : public Reporter {
                  const RelatedPlace*) override {
         kept.push_back({std::string(file), std::string(entry), diagnostic});
     }
+    /// A file (or an archive's entry, "path:entry") that could not be read, and why.
+    struct Unreadable {
+        std::string where, reason;
+        bool isOf(const std::string& file) const {
+            return where == file || (where.starts_with(file) && where[file.size()] == ':');
+        }
+        std::string what() const {
+            return pk3::ReadError(where, pk3::ReadFault::system, reason).what();
+        }
+    };
     void unreadable(const std::string& where, const std::string& reason) override {
-        problems.push_back(pk3::ReadError(where, pk3::ReadFault::system, reason).what());
+        problems.push_back({where, reason});
     }
     void finish(const Totals&) override {}
 
     std::vector<Kept> kept;
-    std::vector<std::string> problems;
+    std::vector<Unreadable> problems;
 };
 
 /// What is wrong with a name that goes into the archive as it is: bytes that are no UTF-8, or
@@ -613,8 +623,8 @@ class PackRun {
                 }
             }
             for (const auto& problem : check->problems) {
-                if (problem.find(outputShown_) != std::string::npos) {
-                    problems_.push_back(problem);
+                if (problem.isOf(outputShown_)) {
+                    problems_.push_back(problem.what());
                 }
             }
         }

@@ -465,6 +465,17 @@ TEST_F(PackCommand, ARenamedArchiveInTheRootIsNamedAsCheckNamesItAndPassedOver) 
     EXPECT_THAT(missing.out, HasSubstr("[AR330]"));
 }
 
+TEST_F(PackCommand, WhatCannotBeReadOfAnotherPk3IsNotTakenForTheArchives) {
+    // The archive in the root, beside a damaged pk3 whose path starts with the archive's: what
+    // the check in the search order cannot read of that one is no fault of the archive.
+    putFile(main() / "beach.pk3.pk3", std::string(100, 'x'));
+    const auto archive = (main() / "beach.pk3").string();
+    const auto run = runCli({"pack", bsp(), "-o", archive});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(archive));
+    EXPECT_THAT(run.out, HasSubstr("wrote " + archive + ": "));
+}
+
 TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
     // Named by the map's shader without a script: an image below a folder of such a name.
     testsupport::BspLayout layout;
