@@ -107,7 +107,7 @@ class FileReader {
         : tokens_(text, result.build), result_(result) {}
 
     void readArenas(int slotsLeft) {
-        while (auto open = nextToken(true)) {
+        while (auto open = nextToken(LineEnd::cross)) {
             if (open->text != "{") {
                 // An empty token lands here too: the game stops at it just the same.
                 result_.strayToken = std::move(*open);
@@ -132,7 +132,7 @@ class FileReader {
     }
 
   private:
-    std::optional<ArenaToken> nextToken(bool crossLines) {
+    std::optional<ArenaToken> nextToken(LineEnd lineEnd) {
         // Quoted text never closed leaves the parser past the text's closing NUL; only a read
         // after it goes on in whatever memory follows. Where the game stops at that token (no
         // "{" where one should be), nothing is read past the end.
@@ -140,7 +140,7 @@ class FileReader {
             result_.pastTheEndLine = unterminatedLine_;
             result_.pastTheEndColumn = unterminatedColumn_;
         }
-        auto token = tokens_.next(crossLines);
+        auto token = tokens_.next(lineEnd);
         if (token && showsStrayQuote(*token)) {
             result_.strayQuotes.push_back(*token);
         }
@@ -159,7 +159,7 @@ class FileReader {
         ArenaStore store(arena, result_.build);
         int previousValueEnd = open.line;
         while (true) {
-            auto key = nextToken(true);
+            auto key = nextToken(LineEnd::cross);
             arena.endsPastTheText = result_.pastTheEndLine != 0;
             if (!key || key->text.empty()) {
                 return arena;
@@ -179,7 +179,7 @@ class FileReader {
             read.column = key->column;
             read.keyQuoted = key->quoted;
             read.onLineOfPreviousValue = !arena.keys.empty() && key->line == previousValueEnd;
-            auto value = nextToken(false);
+            auto value = nextToken(LineEnd::stop);
             if (value && !value->text.empty()) {
                 read.value = std::move(value->text);
                 read.valueColumn = value->column + (value->quoted ? 1 : 0);

@@ -59,6 +59,10 @@ struct ArenaToken {
     std::string highByteTail;
 };
 
+/// Whether ArenaTokenizer::next() reads on past a line end to the next token or stops there
+/// (COM_ParseExt's allowLineBreaks).
+enum class LineEnd { cross, stop };
+
 /// Splits arena text the way the game's COM_ParseExt does: any byte up to and including the blank
 /// separates tokens (with signed char, bytes of 0x80 or more as well), `//` and `/* */` comments
 /// are skipped outside quotes, a token that starts with a double quote runs to the next double
@@ -72,11 +76,11 @@ class ArenaTokenizer {
     /// each of thousands of places copies no list that grows with the text.
     void noteNoComments() { noteComments_ = false; }
 
-    /// The next token. Returns nothing at the end of the text and, when `crossLines` is false,
-    /// at a line end that comes before the next token; the line end is then consumed, so the
-    /// next call starts on the following line. A quoted empty token ("") comes back with empty
+    /// The next token. Returns nothing at the end of the text and, with LineEnd::stop, at a
+    /// line end that comes before the next token; the line end is then consumed, so the next
+    /// call starts on the following line. A quoted empty token ("") comes back with empty
     /// text: the game cannot tell it from no token at all. After an unterminated token, nothing.
-    std::optional<ArenaToken> next(bool crossLines);
+    std::optional<ArenaToken> next(LineEnd lineEnd);
 
     /// Where a NUL byte outside quotes ended the text before its end (line 0: none).
     int nulLine() const { return nulLine_; }

@@ -94,7 +94,7 @@ bool ArenaTokenizer::skipComment() {
     return false;
 }
 
-std::optional<ArenaToken> ArenaTokenizer::next(bool crossLines) {
+std::optional<ArenaToken> ArenaTokenizer::next(LineEnd lineEnd) {
     if (pastTheEnd_) {
         return std::nullopt;
     }
@@ -103,7 +103,7 @@ std::optional<ArenaToken> ArenaTokenizer::next(bool crossLines) {
         if (!skipSeparators(crossedLine)) {
             return std::nullopt;
         }
-        if (crossedLine && !crossLines) {
+        if (crossedLine && lineEnd == LineEnd::stop) {
             return std::nullopt;
         }
     } while (skipComment());

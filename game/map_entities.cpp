@@ -43,7 +43,7 @@ const std::string* MapEntity::value(std::string_view key) const {
 MapEntitiesRead readMapEntities(std::string_view text) {
     MapEntitiesRead read;
     ArenaTokenizer tokens(text, GameBuild::retail);
-    while (auto open = tokens.next(true)) {
+    while (auto open = tokens.next(LineEnd::cross)) {
         if (open->text != "{") {
             read.findings.push_back(finding(rule("AR402"), open->line,
                                             "the entity text holds \"" + open->text +
@@ -55,7 +55,7 @@ MapEntitiesRead readMapEntities(std::string_view text) {
         MapEntity entity;
         entity.line = open->line;
         for (;;) {
-            auto key = tokens.next(true);
+            auto key = tokens.next(LineEnd::cross);
             if (!key) {
                 read.findings.push_back(finding(rule("AR402"), open->line,
                                                 "the entity that starts here is never closed; "
@@ -66,7 +66,7 @@ MapEntitiesRead readMapEntities(std::string_view text) {
             if (key->text == "}") {
                 break;
             }
-            auto value = tokens.next(true);
+            auto value = tokens.next(LineEnd::cross);
             if (!value || value->text == "}") {
                 read.findings.push_back(finding(rule("AR402"), key->line,
                                                 "key \"" + key->text +
@@ -121,7 +121,7 @@ std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entitie
             } else if (worldspawn && base::equalsIgnoringCase(key, "music")) {
                 // CG_StartMusic takes an intro and a loop, each given .wav when it has none.
                 ArenaTokenizer tracks(value, GameBuild::retail);
-                while (auto track = tracks.next(true)) {
+                while (auto track = tracks.next(LineEnd::cross)) {
                     if (!track->text.empty()) {
                         found.push_back(
                             {ReferenceKind::sound,

@@ -260,19 +260,19 @@ class Planner {
         const auto usedBy = [&](const ArenaToken& token) {
             return token.text + " in " + file.name + ":" + std::to_string(token.line);
         };
-        while (auto token = tokens.next(true)) {
+        while (auto token = tokens.next(LineEnd::cross)) {
             if (base::equalsIgnoringCase(token->text, "wm_overview_image")) {
-                if (auto name = tokens.next(false)) {
+                if (auto name = tokens.next(LineEnd::stop)) {
                     shader(name->text, usedBy(*token), {file.name, name->line});
                 }
             } else if (base::equalsIgnoringCase(token->text, "wm_objective_image")) {
-                if (tokens.next(false)) {
-                    if (auto name = tokens.next(false)) {
+                if (tokens.next(LineEnd::stop)) {
+                    if (auto name = tokens.next(LineEnd::stop)) {
                         shader(name->text, usedBy(*token), {file.name, name->line});
                     }
                 }
             } else if (base::equalsIgnoringCase(token->text, "playsound")) {
-                if (auto name = tokens.next(false)) {
+                if (auto name = tokens.next(LineEnd::stop)) {
                     follow({extensionOf(name->text).empty() ? ReferenceKind::soundScript
                                                             : ReferenceKind::sound,
                             name->text, usedBy(*token)},

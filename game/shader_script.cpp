@@ -21,7 +21,7 @@ class DefinitionReader {
         : tokens_(tokens), definition_(definition) {}
 
     void read() {
-        const auto open = tokens_.next(true);
+        const auto open = tokens_.next(LineEnd::cross);
         if (!open || open->text != "{") {
             definition_.problem = "its name is followed by " +
                                   (open ? "\"" + open->text + "\"" : std::string("nothing")) +
@@ -29,7 +29,7 @@ class DefinitionReader {
             return;
         }
         for (;;) {
-            auto token = tokens_.next(true);
+            auto token = tokens_.next(LineEnd::cross);
             if (!token) {
                 definition_.problem = "its \"{\" is never closed";
                 return;
@@ -44,7 +44,7 @@ class DefinitionReader {
             } else if (equalsIgnoringCase(token->text, "skyparms")) {
                 readSky(token->line);
             } else if (equalsIgnoringCase(token->text, "sunshader")) {
-                if (auto name = tokens_.next(false)) {
+                if (auto name = tokens_.next(LineEnd::stop)) {
                     add(ReferenceKind::shader, name->text, name->line);
                     definition_.references.back().retailOnly = true;
                     restOfLine();
@@ -60,7 +60,7 @@ class DefinitionReader {
   private:
     bool readStage() {
         for (;;) {
-            auto token = tokens_.next(true);
+            auto token = tokens_.next(LineEnd::cross);
             if (!token) {
                 definition_.problem = "a stage's \"{\" is never closed";
                 return false;
@@ -76,7 +76,7 @@ class DefinitionReader {
                                       equalsIgnoringCase(word, "animmapnocomp");
             if (equalsIgnoringCase(word, "map") || equalsIgnoringCase(word, "clampmap") ||
                 optionalMap) {
-                auto name = tokens_.next(false);
+                auto name = tokens_.next(LineEnd::stop);
                 if (!name) {
                     definition_.problem = "\"" + word + "\" on line " +
                                           std::to_string(token->line) + " names no image";
@@ -87,14 +87,14 @@ class DefinitionReader {
                 }
                 restOfLine();
             } else if (equalsIgnoringCase(word, "animmap") || optionalAnim) {
-                if (!tokens_.next(false)) { // the frequency
+                if (!tokens_.next(LineEnd::stop)) { // the frequency
                     definition_.problem = "\"" + word + "\" on line " +
                                           std::to_string(token->line) + " names no image";
                     return false;
                 }
                 // MAX_IMAGE_ANIMATIONS (8) are loaded; the rest are read and dropped.
                 int frames = 0;
-                while (auto name = tokens_.next(false)) {
+                while (auto name = tokens_.next(LineEnd::stop)) {
                     if (frames++ < 8) {
                         add(ReferenceKind::image, name->text, name->line, optionalAnim);
                     }
@@ -102,7 +102,7 @@ class DefinitionReader {
             } else if (equalsIgnoringCase(word, "videomap")) {
                 // CIN_PlayCinematic looks below video/; a video that cannot play leaves the
                 // stage without an image, as an image that is missing does.
-                if (auto name = tokens_.next(false)) {
+                if (auto name = tokens_.next(LineEnd::stop)) {
                     add(ReferenceKind::file, "video/" + name->text, name->line);
                     restOfLine();
                 }
@@ -123,22 +123,22 @@ class DefinitionReader {
                 add(ReferenceKind::image, name.text + "_" + side + ".tga", line);
             }
         };
-        auto outer = tokens_.next(false);
+        auto outer = tokens_.next(LineEnd::stop);
         if (!outer) {
             return;
         }
         box(*outer);
-        if (!tokens_.next(false)) {
+        if (!tokens_.next(LineEnd::stop)) {
             return;
         }
-        if (auto inner = tokens_.next(false)) {
+        if (auto inner = tokens_.next(LineEnd::stop)) {
             box(*inner);
             restOfLine();
         }
     }
 
     void restOfLine() {
-        while (tokens_.next(false)) {
+        while (tokens_.next(LineEnd::stop)) {
         }
     }
 
@@ -153,7 +153,7 @@ class DefinitionReader {
 /// Steps over a braced section the way SkipBracedSection does, counting `{` and `}` tokens.
 bool skipBracedSection(ArenaTokenizer& tokens) {
     int depth = 1;
-    while (auto token = tokens.next(true)) {
+    while (auto token = tokens.next(LineEnd::cross)) {
         if (token->text == "{") {
             ++depth;
         } else if (token->text == "}" && --depth == 0) {
@@ -188,7 +188,7 @@ ShaderScript::ShaderScript(std::string text)
     ArenaTokenizer scan(*text_, GameBuild::retail);
     // A copy of the scan stays at every name; no script finding needs the comments.
     scan.noteNoComments();
-    while (auto token = scan.next(true)) {
+    while (auto token = scan.next(LineEnd::cross)) {
         if (token->text == "{") {
             if (!skipBracedSection(scan)) {
                 findings_.push_back(finding(rule("AR404"), token->line,
@@ -202,7 +202,7 @@ ShaderScript::ShaderScript(std::string text)
         }
         names_.push_back(std::move(token->text));
         starts_.push_back({scan, token->line});
-        while (scan.next(false)) {
+        while (scan.next(LineEnd::stop)) {
         }
     }
     // The renderer joins the scripts as C strings (strcat), so a NUL byte ends this one there;

@@ -11,7 +11,7 @@ using namespace std::string_literals;
 std::vector<std::string> allTokens(std::string_view text, GameBuild build = GameBuild::retail) {
     ArenaTokenizer tokens(text, build);
     std::vector<std::string> found;
-    while (auto token = tokens.next(true)) {
+    while (auto token = tokens.next(game::LineEnd::cross)) {
         found.push_back(token->text + "@" + std::to_string(token->line));
     }
     return found;
@@ -30,26 +30,26 @@ TEST(ArenaTokenizer, SkipsCommentsOutsideQuotesOnly) {
 
 TEST(ArenaTokenizer, QuotedTextHasNoEscapesAndRunsAcrossLines) {
     ArenaTokenizer tokens("\"a\\\"b\" \"c\nd\" \"e");
-    const auto first = tokens.next(true);
+    const auto first = tokens.next(game::LineEnd::cross);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->text, "a\\");
     EXPECT_TRUE(first->gluedToText);
-    EXPECT_EQ(tokens.next(true)->text, "b\"");
-    const auto across = tokens.next(true);
+    EXPECT_EQ(tokens.next(game::LineEnd::cross)->text, "b\"");
+    const auto across = tokens.next(game::LineEnd::cross);
     EXPECT_EQ(across->text, "c\nd");
     EXPECT_EQ(across->line, 1);
     EXPECT_EQ(across->endLine, 2);
     EXPECT_FALSE(across->gluedToText);
-    const auto open = tokens.next(true);
+    const auto open = tokens.next(game::LineEnd::cross);
     EXPECT_EQ(open->text, "e");
     EXPECT_TRUE(open->unterminated);
-    EXPECT_FALSE(tokens.next(true));
+    EXPECT_FALSE(tokens.next(game::LineEnd::cross));
 }
 
 TEST(ArenaTokenizer, ClosingQuoteBeforeACommentIsNotGlued) {
     ArenaTokenizer tokens("\"a\"// note\n\"b\"/* note */");
-    EXPECT_FALSE(tokens.next(true)->gluedToText);
-    EXPECT_FALSE(tokens.next(true)->gluedToText);
+    EXPECT_FALSE(tokens.next(game::LineEnd::cross)->gluedToText);
+    EXPECT_FALSE(tokens.next(game::LineEnd::cross)->gluedToText);
 }
 
 TEST(ArenaTokenizer, KeepsAsMuchOfALongTokenAsEachBuildDoes) {
@@ -68,10 +68,10 @@ TEST(ArenaTokenizer, KeepsAsMuchOfALongTokenAsEachBuildDoes) {
         const std::string token(c.length, 'x');
         const auto text = c.quoted ? "\"" + token + "\" next" : token + " next";
         ArenaTokenizer tokens(text, c.build);
-        const auto read = tokens.next(true);
+        const auto read = tokens.next(game::LineEnd::cross);
         EXPECT_EQ(read->text, std::string(c.kept, 'x')) << c.length << (c.quoted ? " quoted" : "");
         EXPECT_EQ(read->cut, c.kept != c.length);
-        EXPECT_EQ(tokens.next(true)->text, "next");
+        EXPECT_EQ(tokens.next(game::LineEnd::cross)->text, "next");
     }
 }
 
@@ -95,7 +95,7 @@ TEST(ArenaTokenizer, BytesFrom0x80AreBlanksOnlyWhereCharIsSigned) {
         EXPECT_EQ(allTokens(c.text, GameBuild::iortcwUnsignedChar), c.unsignedChar) << c.text;
     }
     ArenaTokenizer tokens("\xEF\xBB\xBF{\nlongname Caf\xE9");
-    while (tokens.next(true)) {
+    while (tokens.next(game::LineEnd::cross)) {
     }
     EXPECT_EQ(std::pair(tokens.highByteLine(), tokens.highByteColumn()), std::pair(2, 13));
 }
@@ -105,30 +105,30 @@ TEST(ArenaTokenizer, NulEndsTheTextOutsideQuotesAndOnlyTheTokenInsideThem) {
     const auto text = "a\nb\0c"s;
     EXPECT_EQ(allTokens(text), (std::vector<std::string>{"a@1", "b@2"}));
     ArenaTokenizer tokens(text);
-    while (tokens.next(true)) {
+    while (tokens.next(game::LineEnd::cross)) {
     }
     EXPECT_EQ(std::pair(tokens.nulLine(), tokens.nulColumn()), std::pair(2, 2));
 }
 
 TEST(ArenaTokenizer, AQuoteOpenAtTheEndReadsPastTheTextAndEndsReading) {
     ArenaTokenizer tokens("\"abc");
-    const auto token = tokens.next(true);
+    const auto token = tokens.next(game::LineEnd::cross);
     EXPECT_EQ(token->text, "abc");
     EXPECT_TRUE(token->unterminated);
-    EXPECT_FALSE(tokens.next(true));
+    EXPECT_FALSE(tokens.next(game::LineEnd::cross));
 }
 
 TEST(ArenaTokenizer, StopsAtALineEndWhenAskedToStayOnTheLine) {
     ArenaTokenizer tokens("map // no value\n  beach /* a block comment\n is no line end */ x");
-    EXPECT_EQ(tokens.next(false)->text, "map");
-    EXPECT_FALSE(tokens.next(false));
-    EXPECT_EQ(tokens.next(false)->text, "beach");
-    EXPECT_EQ(tokens.next(false)->text, "x");
+    EXPECT_EQ(tokens.next(game::LineEnd::stop)->text, "map");
+    EXPECT_FALSE(tokens.next(game::LineEnd::stop));
+    EXPECT_EQ(tokens.next(game::LineEnd::stop)->text, "beach");
+    EXPECT_EQ(tokens.next(game::LineEnd::stop)->text, "x");
 }
 
 TEST(ArenaTokenizer, EmptyQuotesGiveAnEmptyToken) {
     ArenaTokenizer tokens("\"\"");
-    const auto token = tokens.next(true);
+    const auto token = tokens.next(game::LineEnd::cross);
     ASSERT_TRUE(token);
     EXPECT_TRUE(token->text.empty());
     EXPECT_TRUE(token->quoted);
