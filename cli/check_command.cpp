@@ -659,7 +659,7 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
                      "name; may be repeated)")
         ->allow_extra_args(false)
         ->type_name("PK3");
-    addReportOptions(*command, options->report, true);
+    addReportOptions(*command, options->report, SummaryLine::printed);
     command->callback([options, &context] {
         context.run = [options, &context] { return runCheck(*options, context); };
     });

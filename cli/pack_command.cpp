@@ -800,7 +800,7 @@ void addPackCommand(CLI::App& app, CommandContext& context) {
                      "same for any N")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u));
-    addReportOptions(*command, options->report, true);
+    addReportOptions(*command, options->report, SummaryLine::printed);
     command->callback([options, &context] {
         context.run = [options, &context] { return PackRun(*options, context).run(); };
     });

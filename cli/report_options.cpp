@@ -63,7 +63,7 @@ game::BuildSet knownBuilds(const std::string& given) {
 
 } // namespace
 
-void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary) {
+void addReportOptions(CLI::App& command, ReportOptions& options, SummaryLine summary) {
     command
         .add_option("--format", options.format,
                     "gcc: one line per finding, as compilers print them; json: one JSON document "
@@ -104,7 +104,7 @@ void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummar
         ->type_name("BUILD,...");
     command.add_flag("--strict", options.strict,
                      "Exit with status 1 on warnings as well, for release builds");
-    if (withSummary) {
+    if (summary == SummaryLine::printed) {
         command.add_flag("--quiet,-q", options.quiet, "Print the findings only, no summary line");
         command.add_flag("--statistics", options.statistics,
                          "End the report with the number of findings of each rule code");

@@ -27,9 +27,12 @@ struct ReportOptions {
     game::BuildSet builds = game::BuildSet::all();
 };
 
-/// Declares --format, --color, --ignore, --builds and --strict on `command`, and --quiet as well
-/// when `withSummary` (a command that ends with a summary line).
-void addReportOptions(CLI::App& command, ReportOptions& options, bool withSummary);
+/// Whether a command ends its report with a summary line (check, pack) or not (write).
+enum class SummaryLine { printed, none };
+
+/// Declares --format, --color, --ignore, --builds and --strict on `command`, and --quiet and
+/// --statistics as well when it prints a summary line.
+void addReportOptions(CLI::App& command, ReportOptions& options, SummaryLine summary);
 
 /// Whether the findings written to a stream are coloured: --color=always or never decide; the
 /// default colours only a terminal, and only when the environment does not refuse colour

@@ -305,7 +305,7 @@ void addWriteCommand(CLI::App& app, CommandContext& context) {
                       "Replace FILE even when it is no arena file (its name does not end in "
                       "\".arena\", or it holds a zip or a NUL byte) or has other names (hard "
                       "links)");
-    addReportOptions(*command, options->report, false);
+    addReportOptions(*command, options->report, SummaryLine::none);
     command->callback([options, name, &context] {
         options->nameGiven = name->count() > 0;
         context.run = [options, &context] { return runWrite(*options, context); };
