@@ -11,6 +11,7 @@
 #include "base/display_text.hpp"
 #include "cli/exit_status.hpp"
 #include "game/rule_codes.hpp"
+#include "game/rule_explanations.hpp"
 
 namespace cli {
 namespace {

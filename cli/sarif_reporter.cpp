@@ -12,6 +12,7 @@
 #include "base/display_text.hpp"
 #include "brenlow/version.hpp"
 #include "game/rule_codes.hpp"
+#include "game/rule_explanations.hpp"
 
 namespace cli {
 namespace {

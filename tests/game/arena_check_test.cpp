@@ -1,5 +1,6 @@
 #include "game/arena_check.hpp"
 #include "game/game_paths.hpp"
+#include "game/rule_explanations.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -474,10 +475,11 @@ TEST(RuleCodes, AreUniqueInOrderAndEachGivesItsOwnLevel) {
 }
 
 TEST(RuleCodes, EachHasAnExplanationInTheSameOrder) {
-    ASSERT_EQ(std::size(game::kRuleExplanations), std::size(game::kRuleCodes))
+    const auto explanations = game::ruleExplanations();
+    ASSERT_EQ(explanations.size(), std::size(game::kRuleCodes))
         << "a rule without an explanation, or an explanation without a rule";
     for (std::size_t i = 0; i < std::size(game::kRuleCodes); ++i) {
-        const auto& text = game::kRuleExplanations[i];
+        const auto& text = explanations[i];
         const auto& code = game::kRuleCodes[i].code;
         EXPECT_EQ(text.code, code) << "explanation " << i << " is not in the rules' order";
         for (const auto part : {text.gameDoes, text.seen, text.fix, text.before, text.after}) {
