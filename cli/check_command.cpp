@@ -44,11 +44,11 @@ std::string pk3NameFor(std::string name) {
 
 /// A game folder's loose files as the game's file system lists and reads them: stored, as long
 /// as they are on disk.
-class LooseFilesReader final : public game::ArchiveReader {
+class LooseFilesReader final : public pk3::ArchiveReader {
   public:
     explicit LooseFilesReader(const std::vector<CheckRun::LooseFile>& files) : files_(files) {}
 
-    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+    std::string forEachEntry(const std::function<void(const pk3::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < files_.size(); ++i) {
             std::error_code failed;
             const auto size = fs::file_size(files_[i].path, failed);
@@ -56,7 +56,7 @@ class LooseFilesReader final : public game::ArchiveReader {
         }
         return {};
     }
-    game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+    pk3::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         const auto& file = files_.at(position);
         try {
             return {pk3::readFileStart(file.path, limit), {}};
@@ -421,17 +421,17 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     for (const auto& pk3 : pk3s) {
         game::FolderArchive archive;
         archive.fileName = pk3.fileName;
-        archive.open = [&pk3](game::GameBuild build, std::string& problem) {
+        archive.open = [&pk3](pk3::Unzip unzip, std::string& problem) {
             try {
-                return pk3::openPk3(pk3.open(), build, problem);
+                return pk3::openPk3(pk3.open(), unzip, problem);
             } catch (const pk3::ReadError& error) {
                 problem = error.reason();
-                return std::unique_ptr<game::ArchiveReader>();
+                return std::unique_ptr<pk3::ArchiveReader>();
             }
         };
-        archive.crashes = [&pk3](game::GameBuild build) -> std::optional<std::string> {
+        archive.crashes = [&pk3](pk3::Unzip unzip) -> std::optional<std::string> {
             try {
-                return pk3::Pk3Archive(pk3.open()).crashesLoading(build);
+                return pk3::Pk3Archive(pk3.open()).crashesLoading(unzip);
             } catch (const pk3::ReadError&) {
                 return std::nullopt;
             }
@@ -441,8 +441,8 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     if (!loose.empty()) {
         game::FolderArchive files;
         files.looseFiles = true;
-        files.open = [&loose](game::GameBuild, std::string&) {
-            return std::unique_ptr<game::ArchiveReader>(std::make_unique<LooseFilesReader>(loose));
+        files.open = [&loose](pk3::Unzip, std::string&) {
+            return std::unique_ptr<pk3::ArchiveReader>(std::make_unique<LooseFilesReader>(loose));
         };
         archives.push_back(std::move(files));
     }
@@ -491,7 +491,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     mapsRead_.clear();
     std::set<std::size_t> mapsSeen;
     if (followMaps_) {
-        sink.mapsListed = [&](std::size_t archive, game::ArchiveReader& reader,
+        sink.mapsListed = [&](std::size_t archive, pk3::ArchiveReader& reader,
                               const std::vector<game::ArchiveReport::ListedMap>& maps) {
             if (archive >= pk3s.size() || isStock(pk3s[archive].fileName) ||
                 !mapsSeen.insert(archive).second) {
@@ -533,15 +533,15 @@ void CheckRun::setGameFolders(std::vector<fs::path> folders, std::vector<std::st
 
 namespace {
 
-std::function<std::unique_ptr<game::ArchiveReader>(std::string&)>
+std::function<std::unique_ptr<pk3::ArchiveReader>(std::string&)>
 openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
     return [open = std::move(open)](std::string& problem) {
         try {
             // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
-            return pk3::openPk3(open(), game::GameBuild::retail, problem);
+            return pk3::openPk3(open(), pk3::Unzip::retail, problem);
         } catch (const pk3::ReadError& error) {
             problem = error.reason();
-            return std::unique_ptr<game::ArchiveReader>();
+            return std::unique_ptr<pk3::ArchiveReader>();
         }
     };
 }

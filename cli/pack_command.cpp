@@ -137,7 +137,7 @@ class RootFolder {
                                 "; the files below it are taken as not there");
             },
             {.everyFile = true, .longestBelow = kMaxOsPath, .followLinksInside = true});
-        loose.read = [this](const std::string& name, std::size_t limit) -> game::EntryBytes {
+        loose.read = [this](const std::string& name, std::size_t limit) -> pk3::EntryBytes {
             try {
                 return {readLoose(name, limit), {}};
             } catch (const pk3::ReadError& error) {
@@ -159,7 +159,7 @@ class RootFolder {
                                     // builds (no Zip64).
                                     return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path),
                                                                          base::displayPath(path)),
-                                                        game::GameBuild::retail, problem);
+                                                        pk3::Unzip::retail, problem);
                                 },
                                 game::isStockPk3Name(names[index])});
         }

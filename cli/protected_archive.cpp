@@ -21,11 +21,11 @@ std::optional<std::string> whyNeverReplaced(const std::filesystem::path& path,
     if (!std::filesystem::is_regular_file(path, failed)) {
         return std::nullopt;
     }
-    std::unique_ptr<game::ArchiveReader> reader;
+    std::unique_ptr<pk3::ArchiveReader> reader;
     std::string problem;
     try {
         reader = pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path), base::displayPath(path)),
-                              game::GameBuild::iortcw, problem);
+                              pk3::Unzip::minizip, problem);
     } catch (const pk3::ReadError&) {
         return std::nullopt; // not readable as a pk3: none of the game's maps can be in it
     }
@@ -33,7 +33,7 @@ std::optional<std::string> whyNeverReplaced(const std::filesystem::path& path,
         return std::nullopt;
     }
     std::string other;
-    reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+    reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         const auto entryName = game::paths::untilNul(entry.name);
         if (!other.empty() || !game::paths::isBspPath(entryName)) {
             return;

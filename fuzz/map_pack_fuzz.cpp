@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [name, content] : bytes) {
             loose.files[game::paths::pathKey(name)] = name;
         }
-        loose.read = [&bytes](const std::string& name, std::size_t limit) -> game::EntryBytes {
+        loose.read = [&bytes](const std::string& name, std::size_t limit) -> pk3::EntryBytes {
             const auto& content = bytes.at(name);
             if (content.size() > limit) {
                 return {{}, "larger than the limit"};

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/arena.hpp"
+#include "base/ascii_case.hpp"
 #include "game/archive_check.hpp"
 #include "pk3/pk3_reader.hpp"
 
@@ -32,12 +34,17 @@ void requireMessage(const game::ArchiveFinding& found) {
     }
 }
 
+/// The entries the check reads, whose reading must be alike where the archive says so.
+bool isArenaFile(std::string_view name) {
+    return base::endsWithIgnoringCase(name, arena::kArenaExtension);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto open = [bytes](game::GameBuild build, std::string& problem) {
-        return pk3::openPk3(pk3::archiveInMemory(bytes), build, problem);
+    const auto open = [bytes](pk3::Unzip unzip, std::string& problem) {
+        return pk3::openPk3(pk3::archiveInMemory(bytes), unzip, problem);
     };
     game::ArchiveReport report;
     report.finding = requireMessage;
@@ -60,23 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every build's reader lists it and reads its entries; where the archive says the builds
     // read it alike, they must.
     pk3::Pk3Archive archive(pk3::archiveInMemory(bytes));
-    const bool alike = archive.readsAlike();
+    const bool alike = archive.readsAlike(isArenaFile);
     std::string readings[2];
     for (int b = 0; b < 2; ++b) {
         std::string problem;
         const auto reader =
-            archive.reader(b == 0 ? game::GameBuild::retail : game::GameBuild::iortcw, problem);
+            archive.reader(b == 0 ? pk3::Unzip::retail : pk3::Unzip::minizip, problem);
         if (!reader) {
             requireProblem(problem);
             readings[b] = problem;
             continue;
         }
         std::vector<std::pair<std::uint64_t, bool>> positions; // and whether an arena file
-        const auto stop = reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+        const auto stop = reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
             readings[b] += std::string(entry.name) + '\0' + std::to_string(entry.statedSize) + ',' +
                            std::to_string(entry.compressionMethod) + '\n';
             if (positions.size() < kEntriesRead) {
-                positions.push_back({entry.position, entry.name.ends_with(".arena")});
+                positions.push_back({entry.position, isArenaFile(entry.name)});
             }
         });
         readings[b] += "stops: " + stop + '\n';

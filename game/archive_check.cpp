@@ -12,14 +12,13 @@
 #include "game/arena_key_checks.hpp"
 #include "game/game_paths.hpp"
 #include "game/misplaced_files.hpp"
+#include "pk3/zip_format.hpp"
 
 namespace game {
 namespace {
 
 using key_checks::shown;
 
-constexpr int kStored = 0;
-constexpr int kDeflated = 8;
 constexpr std::string_view kScriptsFolder = "scripts/";
 
 bool isAsciiLetter(char c) {
@@ -50,33 +49,9 @@ bool climbsOut(std::string_view name) {
     return false;
 }
 
-std::string methodName(int method) {
-    switch (method) {
-    case 12:
-        return "bzip2";
-    case 14:
-        return "LZMA";
-    case 93:
-        return "Zstandard";
-    case 95:
-        return "XZ";
-    case 98:
-        return "PPMd";
-    case 9:
-        return "Deflate64";
-    default:
-        return "method " + std::to_string(method);
-    }
-}
-
-constexpr int kBzip2 = 12;
-
-/// Whether the unzip code of `unzip` reads an entry of `method`: stored and deflated ones, and in
-/// iortcw's minizip, built without bzip2, a bzip2 entry too, whose packed bytes it hands over as
-/// they are (unzOpenCurrentFile3 takes Z_BZIP2ED and reads it raw).
+/// Whether the unzip code `unzip` stands for reads an entry of `method` (pk3::unpacks).
 bool gameUnpacks(int method, GameBuild unzip) {
-    return method == kStored || method == kDeflated ||
-           (method == kBzip2 && unzip != GameBuild::retail);
+    return pk3::unpacks(unzipOf(unzip), method);
 }
 
 /// Whether the builds' unzip codes read an entry of `method` otherwise.
@@ -85,12 +60,12 @@ bool unzipsReadOtherwise(int method) {
 }
 
 std::string notUnpacked(int method, GameBuild unzip) {
-    if (method == kBzip2 && unzip == GameBuild::retail) {
+    if (method == pk3::zip::method::kBzip2 && unzip == GameBuild::retail) {
         return "the entry is packed with bzip2; the retail build's unzip code reads only stored "
                "and deflated entries, so it cannot read the entry (iortcw reads its packed bytes "
                "as they are, as text)";
     }
-    return "the entry is packed with " + methodName(method) +
+    return "the entry is packed with " + pk3::zip::methodName(method) +
            "; the game's unzip code reads only stored and deflated entries, so it cannot read "
            "the entry";
 }
@@ -114,7 +89,7 @@ struct Holders {
     // defines, for one in the list the copy's bytes (at most the list's few names of less than
     // kMaxArenaFileBytes each).
     std::optional<std::vector<std::string>> definedMaps;
-    std::optional<EntryBytes> bytes;
+    std::optional<pk3::EntryBytes> bytes;
 };
 
 /// One name of the menu's list of arena files, in the order the game lists them.
@@ -283,12 +258,12 @@ class GameFolderCheck {
     }
 
     /// Opens an archive once more; null when it cannot be read, reported the first time.
-    std::unique_ptr<ArchiveReader> open(std::size_t archive) {
+    std::unique_ptr<pk3::ArchiveReader> open(std::size_t archive) {
         std::string problem;
-        auto reader = archives_[archive].open(order_.unzip, problem);
+        auto reader = archives_[archive].open(unzipOf(order_.unzip), problem);
         if (!reader && unreadable_.insert(archive).second) {
             const auto& crashes = archives_[archive].crashes;
-            if (auto why = crashes ? crashes(order_.unzip) : std::nullopt) {
+            if (auto why = crashes ? crashes(unzipOf(order_.unzip)) : std::nullopt) {
                 finding(archive, {}, 0, rule("AR332"),
                         *why + ": the game does not start while it is in its folder; pack fewer "
                                "than 32768 files into one pk3");
@@ -314,10 +289,10 @@ class GameFolderCheck {
         std::string ignored;
         const auto other =
             order_.unzip == GameBuild::retail ? GameBuild::iortcw : GameBuild::retail;
-        const auto reader = archives_[archive].open(other, ignored);
+        const auto reader = archives_[archive].open(unzipOf(other), ignored);
         bool listsAny = false;
         if (reader) {
-            reader->forEachEntry([&](const ArchiveEntry&) { listsAny = true; });
+            reader->forEachEntry([&](const pk3::ArchiveEntry&) { listsAny = true; });
         }
         return listsAny;
     }
@@ -343,7 +318,7 @@ class GameFolderCheck {
         std::vector<std::string> nestedPk3s;
         std::vector<Holders*> usedHere; // the paths whose copy the game reads is in this archive
         std::vector<ArchiveReport::ListedMap> mapsHere;
-        const auto problem = reader->forEachEntry([&](const ArchiveEntry& entry) {
+        const auto problem = reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
             ++records;
             if (climbsOut(entry.name)) {
                 finding(archive, std::string(entry.name), 0, rule("AR301"),
@@ -469,7 +444,7 @@ class GameFolderCheck {
     }
 
     /// Adds a name to the menu's list as FS_ListFilteredFiles and FS_GetFileList build it.
-    void listName(std::size_t archive, const ArchiveEntry& entry, std::string name) {
+    void listName(std::size_t archive, const pk3::ArchiveEntry& entry, std::string name) {
         if (listed_.size() >= paths::kMaxListedFiles) {
             finding(archive, std::string(entry.name), 0, rule("AR305"),
                     "the game's list of files is full (" + std::to_string(paths::kMaxListedFiles) +
@@ -513,7 +488,7 @@ class GameFolderCheck {
         }
     }
 
-    EntryBytes readCopy(const Copy& copy) {
+    pk3::EntryBytes readCopy(const Copy& copy) {
         if (!reader_ || readerArchive_ != copy.archive) {
             reader_ = open(copy.archive);
             readerArchive_ = copy.archive;
@@ -732,7 +707,7 @@ class GameFolderCheck {
 
     /// The maps an arena file defines as iortcw reads it; none when it cannot be read. Read
     /// through `open`, the copy's archive still open, when given.
-    std::vector<std::string> mapsDefinedBy(const Copy& copy, ArchiveReader* open = nullptr) {
+    std::vector<std::string> mapsDefinedBy(const Copy& copy, pk3::ArchiveReader* open = nullptr) {
         if (!gameUnpacks(copy.method, order_.unzip) || copy.statedSize >= kMaxArenaFileBytes) {
             return {};
         }
@@ -789,7 +764,7 @@ class GameFolderCheck {
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
     std::unordered_set<std::string> pushedOut_;      // maps of arena files beyond the list, lowered
     std::unordered_set<std::string> misplacedMaps_;  // maps named by misplaced arena files
-    std::unique_ptr<ArchiveReader> reader_;          // the last one opened again
+    std::unique_ptr<pk3::ArchiveReader> reader_;     // the last one opened again
     std::size_t readerArchive_ = 0;
 };
 

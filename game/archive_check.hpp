@@ -16,39 +16,15 @@
 #include <vector>
 
 #include "game/arena_check.hpp"
+#include "game/game_build.hpp"
+#include "pk3/archive_reader.hpp"
 
 namespace game {
 
-/// One record of an archive's directory, as the archive states it.
-struct ArchiveEntry {
-    std::string_view name;        // exactly as stored, only valid during the visit
-    std::uint64_t statedSize = 0; // the unpacked size the directory states
-    int compressionMethod = 0;    // the zip method number: 0 stored, 8 deflated, ...
-    std::uint64_t position = 0;   // the reader's own handle on the entry, for read()
-    std::uint32_t statedCrc = 0;  // the CRC-32 the directory states
-};
-
-/// The bytes of an entry, or why they could not be unpacked.
-struct EntryBytes {
-    std::string bytes;   // at most the limit asked for
-    std::string problem; // empty when the entry was read to its stated size or the limit
-};
-
-/// One open archive.
-class ArchiveReader {
-  public:
-    virtual ~ArchiveReader() = default;
-    /// Calls `visit` for each record of the directory in its order. Returns why the directory
-    /// could not be read further (the game keeps the records before that point), or nothing.
-    virtual std::string forEachEntry(const std::function<void(const ArchiveEntry&)>& visit) = 0;
-    /// Unpacks at most `limit` bytes of the entry at `position`, reading no further than its
-    /// stated size, as the game's unzip code does.
-    virtual EntryBytes read(std::uint64_t position, std::size_t limit) = 0;
-    /// Whether every build's unzip code opens, lists and reads the archive as this reader did
-    /// so far (its listing, if listed, and each entry read), so that one check of it holds for
-    /// all builds.
-    virtual bool readsAlike() { return true; }
-};
+/// The unzip code `build` reads its pk3 files with.
+constexpr pk3::Unzip unzipOf(GameBuild build) {
+    return build == GameBuild::retail ? pk3::Unzip::retail : pk3::Unzip::minizip;
+}
 
 /// One pk3 file of the folder: its name without the folder, and the caller's way to open it.
 /// Or the folder's own files outside any pk3 (`looseFiles`), which the game searches too: their
@@ -56,13 +32,13 @@ class ArchiveReader {
 /// named by their path below the folder, stored as they are. At most one of a folder's.
 struct FolderArchive {
     std::string fileName;
-    /// Opens the archive as `build`'s unzip code reads it; returns null with `problem` set when
-    /// it cannot be read.
-    std::function<std::unique_ptr<ArchiveReader>(GameBuild build, std::string& problem)> open;
-    /// Why `build` crashes loading the archive, asked only of one `open` refused: the game then
-    /// does not start, an error of that build rather than a file that could not be read. Unset,
-    /// or nothing: it does not crash.
-    std::function<std::optional<std::string>(GameBuild build)> crashes;
+    /// Opens the archive as `unzip` reads it; returns null with `problem` set when it cannot be
+    /// read.
+    std::function<std::unique_ptr<pk3::ArchiveReader>(pk3::Unzip unzip, std::string& problem)> open;
+    /// Why the game crashes loading the archive with `unzip`, asked only of one `open` refused:
+    /// the game then does not start, an error of that build rather than a file that could not be
+    /// read. Unset, or nothing: it does not crash.
+    std::function<std::optional<std::string>(pk3::Unzip unzip)> crashes;
     bool looseFiles = false;
 };
 
@@ -96,7 +72,7 @@ struct ArchiveReport {
     /// Called at the end of each pass over a pk3's directory that lists a map, with the archive
     /// still open, so that a caller reads its maps without opening it again; may be called
     /// again for the same archive when the folder is checked once more. May be empty.
-    std::function<void(std::size_t archive, ArchiveReader& reader,
+    std::function<void(std::size_t archive, pk3::ArchiveReader& reader,
                        const std::vector<ListedMap>& maps)>
         mapsListed;
 };

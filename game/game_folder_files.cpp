@@ -69,7 +69,7 @@ class MapInFolder final : public MapFolder {
     /// Unused: shaderTiers() reads the folder's scripts once for all its maps.
     std::vector<std::string> shaderScripts() const override { return {}; }
 
-    EntryBytes read(const FoundFile& file, std::size_t limit) override {
+    pk3::EntryBytes read(const FoundFile& file, std::size_t limit) override {
         if (file.loose()) {
             return folder_.loose_.read(file.name, limit);
         }
@@ -170,7 +170,7 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
     }
     listing->opened = true;
     std::vector<std::uint32_t> crcs;
-    const auto stopped = reader->forEachEntry([&](const ArchiveEntry& entry) {
+    const auto stopped = reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         if (entry.statedSize > 0) {
             crcs.push_back(entry.statedCrc);
         }
@@ -231,7 +231,7 @@ std::optional<std::size_t> GameFolderFiles::firstHolding(std::string_view key, b
     return std::nullopt;
 }
 
-template <typename Read> EntryBytes GameFolderFiles::readScript(Read read) {
+template <typename Read> pk3::EntryBytes GameFolderFiles::readScript(Read read) {
     const auto limit = std::min(kMaxScriptBytes, scriptBytesLeft_);
     auto bytes = read(limit);
     if (!bytes.problem.empty() && limit < kMaxScriptBytes) {
@@ -244,7 +244,8 @@ template <typename Read> EntryBytes GameFolderFiles::readScript(Read read) {
     return bytes;
 }
 
-EntryBytes GameFolderFiles::read(std::size_t archive, const std::string& key, std::size_t limit) {
+pk3::EntryBytes GameFolderFiles::read(std::size_t archive, const std::string& key,
+                                      std::size_t limit) {
     const auto& entries = listing(archive).entries;
     const auto found = entries.find(key);
     if (found == entries.end()) {

@@ -42,13 +42,13 @@ class GameFolderFiles {
     struct Pk3 {
         std::string fileName; // without the folder
         /// Opens it as the game's unzip code reads it; null with `problem` set when it cannot.
-        std::function<std::unique_ptr<ArchiveReader>(std::string& problem)> open;
+        std::function<std::unique_ptr<pk3::ArchiveReader>(std::string& problem)> open;
         bool stock = false; // one of the game's own (isStockPk3Name, or named so by the user)
     };
     /// The folder's loose files: path key -> path below the folder with `/`, and how to read one.
     struct Loose {
         std::map<std::string, std::string> files;
-        std::function<EntryBytes(const std::string& name, std::size_t limit)> read;
+        std::function<pk3::EntryBytes(const std::string& name, std::size_t limit)> read;
     };
 
     /// `pk3s` in the game's search order (the first searched first). `stockKnown`: whether the
@@ -97,7 +97,7 @@ class GameFolderFiles {
     /// `except`.
     std::optional<std::size_t> firstHolding(std::string_view key, bool stock,
                                             std::optional<std::size_t> except);
-    EntryBytes read(std::size_t archive, const std::string& key, std::size_t limit);
+    pk3::EntryBytes read(std::size_t archive, const std::string& key, std::size_t limit);
     /// The shader scripts of the stock pk3s, the loose files or the other pk3s, each read once
     /// for every map of the folder; their copy of a script is the one searched first.
     const ShaderLibrary& stockScripts();
@@ -114,13 +114,13 @@ class GameFolderFiles {
     std::size_t scriptBytesLeft_ = kShaderScriptBudget;
     /// Reads one shader script by `read(limit)` within what is left of the budget, and takes
     /// what it read from it.
-    template <typename Read> EntryBytes readScript(Read read);
+    template <typename Read> pk3::EntryBytes readScript(Read read);
     std::vector<std::optional<Listing>> listings_;
     // Path key -> the pk3s that hold it, in the search order, the first two of each kind: enough
     // to find one other than the map's own. Made when first needed.
     std::optional<std::unordered_map<std::string, std::vector<std::size_t>>> stockIndex_,
         otherIndex_;
-    std::unique_ptr<ArchiveReader> reader_; // the archive read last, kept open
+    std::unique_ptr<pk3::ArchiveReader> reader_; // the archive read last, kept open
     std::optional<std::size_t> readerArchive_;
     std::vector<ListingProblem> problems_;
 };

@@ -499,7 +499,7 @@ class Planner {
         if (!soundScriptsLoaded_) {
             soundScriptsLoaded_ = true;
             const auto list = folder_.find(std::string(kSoundScriptList));
-            const auto text = list ? folder_.read(*list, kMaxReadBytes) : EntryBytes{};
+            const auto text = list ? folder_.read(*list, kMaxReadBytes) : pk3::EntryBytes{};
             // A script the list names again is the same file: read once.
             std::set<std::string> read;
             for (const auto& script : soundScriptFiles(text.bytes)) {
@@ -578,7 +578,7 @@ class Planner {
 
 } // namespace
 
-void ShaderLibrary::add(std::string key, FoundFile file, EntryBytes bytes) {
+void ShaderLibrary::add(std::string key, FoundFile file, pk3::EntryBytes bytes) {
     const auto index = scripts_.size();
     if (!bytes.problem.empty()) {
         scripts_.push_back({std::move(file), nullptr, std::move(bytes.problem)});

@@ -60,7 +60,7 @@ class ShaderLibrary {
     /// Adds the script `key` (its path key); add them in the scan's order, sorted by key. The
     /// game joins them last file first, and the first definition in that text wins: the
     /// definition of a script added later replaces one added before.
-    void add(std::string key, FoundFile file, EntryBytes bytes);
+    void add(std::string key, FoundFile file, pk3::EntryBytes bytes);
     std::optional<Found> find(std::string_view shaderKey) const;
     const std::vector<Script>& scripts() const { return scripts_; }
 
@@ -93,7 +93,7 @@ class MapFolder {
     virtual std::vector<std::vector<const ShaderLibrary*>> shaderTiers();
     /// The bytes of `file`, or why it could not be read; one of more than `limit` bytes may
     /// be refused or cut there.
-    virtual EntryBytes read(const FoundFile& file, std::size_t limit) = 0;
+    virtual pk3::EntryBytes read(const FoundFile& file, std::size_t limit) = 0;
     /// Whether the game's own pk3s were found to look in: when not, a file the map's own
     /// files lack is not verified (a warning) rather than missing.
     virtual bool stockKnown() const { return true; }

@@ -93,6 +93,11 @@ constexpr std::uint64_t kMaxHeld = 4u << 20;
 
 } // namespace
 
+bool unpacks(Unzip unzip, int method) {
+    return method == zip::method::kStored || method == zip::method::kDeflated ||
+           (method == zip::method::kBzip2 && unzip == Unzip::minizip);
+}
+
 /// The bytes of the archive as the readers of every build need them: the end of the file (the
 /// end record, and the directory before it) held in one buffer that only grows towards the start,
 /// so a pointer into it stays valid; anything else is read through a window of one block.
@@ -288,13 +293,6 @@ class Fields {
     const unsigned char* bytes_;
 };
 
-/// The two unzip codes: the retail build's, and iortcw's on either kind of char.
-enum class Unzip { retail, iortcw };
-
-Unzip unzipOf(game::GameBuild build) {
-    return build == game::GameBuild::retail ? Unzip::retail : Unzip::iortcw;
-}
-
 /// The block the build's unzip code reads an entry's packed bytes in (`UNZ_BUFSIZE`): a block the
 /// file ends before makes the entry unreadable, even when the entry needs less of it.
 std::size_t packedBlock(Unzip unzip) {
@@ -437,7 +435,7 @@ std::string_view keptName(const unsigned char* bytes, std::size_t read) {
 /// build's 32-bit positions that fseek, taking them as a signed long, refuses.
 std::optional<std::uint64_t> seekable(Unzip unzip, std::uint64_t position,
                                       std::uint64_t bytesBefore) {
-    if (unzip == Unzip::iortcw) {
+    if (unzip == Unzip::minizip) {
         return position + bytesBefore;
     }
     const auto at = static_cast<std::uint32_t>(position + bytesBefore);
@@ -585,7 +583,7 @@ bool recordsAlike(const Record& a, const Record& b);
 /// Whether the two read the entry of two records alike: its local header and packed bytes.
 bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const Record& b);
 
-class Pk3Reader final : public game::ArchiveReader {
+class Pk3Reader final : public ArchiveReader {
   public:
     Pk3Reader(std::shared_ptr<ArchiveSource> source, Unzip unzip, Directory directory)
         : source_(std::move(source)), unzip_(unzip), directory_(directory) {}
@@ -611,7 +609,7 @@ class Pk3Reader final : public game::ArchiveReader {
         return readRecord(*source_, unzip_, directory_, position, record);
     }
 
-    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+    std::string forEachEntry(const std::function<void(const ArchiveEntry&)>& visit) override {
         // FS_LoadZipFile asks for as many records as the end record counts, and stops at the
         // first one it cannot read; iortcw's unzip code would step past a count of 0xffff, but
         // the loader never asks it to.
@@ -622,7 +620,7 @@ class Pk3Reader final : public game::ArchiveReader {
             const auto opening = openIortcw(*source_);
             listedAlike_ = opening.directory && *opening.directory == directory_;
             if (*listedAlike_) {
-                iortcw.emplace(source_, Unzip::iortcw, directory_);
+                iortcw.emplace(source_, Unzip::minizip, directory_);
             }
         }
         std::array<char, kNameBuffer> otherName{};
@@ -649,7 +647,7 @@ class Pk3Reader final : public game::ArchiveReader {
             if (fault != Fault::none) {
                 return faultText(source_->failed() ? Fault::system : fault, true);
             }
-            game::ArchiveEntry entry;
+            ArchiveEntry entry;
             entry.name = record.name;
             entry.statedSize = record.size;
             entry.compressionMethod = static_cast<int>(record.method);
@@ -661,7 +659,7 @@ class Pk3Reader final : public game::ArchiveReader {
         return {};
     }
 
-    game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+    EntryBytes read(std::uint64_t position, std::size_t limit) override {
         Record record;
         Fault fault = readRecord(*source_, unzip_, directory_, position, record);
         std::uint64_t data = 0;
@@ -671,7 +669,7 @@ class Pk3Reader final : public game::ArchiveReader {
         // Compared before the entry is unpacked, while the window still holds its local header,
         // which the comparison reads again for both builds.
         if (retail() && entriesReadAlike_) {
-            Pk3Reader iortcw(source_, Unzip::iortcw, directory_);
+            Pk3Reader iortcw(source_, Unzip::minizip, directory_);
             Record other;
             entriesReadAlike_ = iortcw.record(position, other) == Fault::none &&
                                 recordsAlike(record, other) &&
@@ -706,9 +704,7 @@ class Pk3Reader final : public game::ArchiveReader {
             // iortcw lets a size of 0xffffffff stand for the Zip64 one; the retail build does not.
             return sizesLater || local == central || (!retail() && local == zip::kZip64Marker);
         };
-        const bool known = record.method == zip::method::kStored ||
-                           record.method == zip::method::kDeflated ||
-                           (!retail() && record.method == zip::method::kBzip2);
+        const bool known = unpacks(unzip_, static_cast<int>(record.method));
         if (header.u32(zip::local::kSignature) != zip::kLocalHeaderSignature ||
             header.u16(zip::local::kMethod) != record.method || !known ||
             !(sizesLater || header.u32(zip::local::kCrc) == record.crc) ||
@@ -857,9 +853,7 @@ Pk3Archive::Pk3Archive(std::unique_ptr<ArchiveBytes> bytes)
 
 Pk3Archive::~Pk3Archive() = default;
 
-std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
-                                                        std::string& problem) {
-    const auto unzip = unzipOf(build);
+std::unique_ptr<ArchiveReader> Pk3Archive::reader(Unzip unzip, std::string& problem) {
     auto opening = unzip == Unzip::retail ? openRetail(*source_) : openIortcw(*source_);
     if (!opening.directory) {
         problem = std::move(opening.problem);
@@ -869,8 +863,8 @@ std::unique_ptr<game::ArchiveReader> Pk3Archive::reader(game::GameBuild build,
     return std::make_unique<Pk3Reader>(source_, unzip, directory);
 }
 
-std::optional<std::string> Pk3Archive::crashesLoading(game::GameBuild build) {
-    if (unzipOf(build) != Unzip::retail) {
+std::optional<std::string> Pk3Archive::crashesLoading(Unzip unzip) {
+    if (unzip != Unzip::retail) {
         return std::nullopt;
     }
     auto opening = openRetail(*source_);
@@ -901,14 +895,15 @@ bool entriesAlike(Pk3Reader& retail, Pk3Reader& iortcw, const Record& a, const R
     const auto left = dataA > size ? 0 : size - dataA;
     const bool inside = dataA <= size && a.packedSize <= left;
     const bool neitherBlock =
-        a.size > 0 && std::min<std::uint64_t>(packedBlock(Unzip::iortcw), a.packedSize) > left;
+        a.size > 0 && std::min<std::uint64_t>(packedBlock(Unzip::minizip), a.packedSize) > left;
     return dataA == dataB &&
            (neitherBlock ||
             (inside && !(a.method == zip::method::kStored && a.packedSize < a.size)));
 }
 
 /// Whether both unzip codes open, list and read the archive alike (Pk3Archive::readsAlike).
-bool readAlike(const std::shared_ptr<ArchiveSource>& source) {
+bool readAlike(const std::shared_ptr<ArchiveSource>& source,
+               const std::function<bool(std::string_view name)>& compared) {
     const auto retailOpening = openRetail(*source);
     const auto iortcwOpening = openIortcw(*source);
     if (!retailOpening.directory || !iortcwOpening.directory) {
@@ -919,33 +914,33 @@ bool readAlike(const std::shared_ptr<ArchiveSource>& source) {
         return false;
     }
     Pk3Reader retail(source, Unzip::retail, *retailOpening.directory);
-    bool arenasAlike = true;
-    std::vector<std::uint64_t> arenas;
-    retail.forEachEntry([&](const game::ArchiveEntry& entry) {
-        if (base::endsWithIgnoringCase(entry.name, ".arena")) {
-            arenas.push_back(entry.position);
+    bool entriesReadAlike = true;
+    std::vector<std::uint64_t> positions;
+    retail.forEachEntry([&](const ArchiveEntry& entry) {
+        if (compared(entry.name)) {
+            positions.push_back(entry.position);
         }
     });
-    Pk3Reader iortcw(source, Unzip::iortcw, *iortcwOpening.directory);
-    for (const auto position : arenas) {
+    Pk3Reader iortcw(source, Unzip::minizip, *iortcwOpening.directory);
+    for (const auto position : positions) {
         Record a;
         Record b;
-        arenasAlike = arenasAlike && retail.record(position, a) == Fault::none &&
-                      iortcw.record(position, b) == Fault::none &&
-                      entriesAlike(retail, iortcw, a, b);
+        entriesReadAlike = entriesReadAlike && retail.record(position, a) == Fault::none &&
+                           iortcw.record(position, b) == Fault::none &&
+                           entriesAlike(retail, iortcw, a, b);
     }
-    return retail.readsAlike() && arenasAlike;
+    return retail.readsAlike() && entriesReadAlike;
 }
 
 } // namespace
 
-bool Pk3Archive::readsAlike() {
-    return readAlike(source_);
+bool Pk3Archive::readsAlike(const std::function<bool(std::string_view name)>& compared) {
+    return readAlike(source_, compared);
 }
 
-std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
-                                             game::GameBuild build, std::string& problem) {
-    return Pk3Archive(std::move(bytes)).reader(build, problem);
+std::unique_ptr<ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes, Unzip unzip,
+                                       std::string& problem) {
+    return Pk3Archive(std::move(bytes)).reader(unzip, problem);
 }
 
 } // namespace pk3

@@ -8,13 +8,13 @@
 // directory, one window of its other bytes and the entry being read.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "game/archive_check.hpp"
-#include "game/game_build.hpp"
+#include "pk3/archive_reader.hpp"
 #include "pk3/opened_file.hpp"
 
 namespace pk3 {
@@ -45,26 +45,25 @@ class Pk3Archive {
     Pk3Archive(const Pk3Archive&) = delete;
     Pk3Archive& operator=(const Pk3Archive&) = delete;
 
-    /// The archive as `build` lists and reads it; null with `problem` set when that build cannot
-    /// open it as a pk3 (or, for the retail build, crashes loading it). iortcw reads alike on
-    /// either kind of char.
-    std::unique_ptr<game::ArchiveReader> reader(game::GameBuild build, std::string& problem);
+    /// The archive as `unzip` lists and reads it; null with `problem` set when it cannot open it
+    /// as a pk3 (or, for the retail unzip, the game crashes loading it).
+    std::unique_ptr<ArchiveReader> reader(Unzip unzip, std::string& problem);
 
-    /// Why `build` crashes loading the archive (the retail build, an entry count of 32768 or
-    /// more), or nothing where it does not.
-    std::optional<std::string> crashesLoading(game::GameBuild build);
+    /// Why the game crashes loading the archive read with `unzip` (the retail unzip, an entry
+    /// count of 32768 or more), or nothing where it does not.
+    std::optional<std::string> crashesLoading(Unzip unzip);
 
-    /// Whether the retail build and iortcw open, list and read the archive alike, so that one
-    /// check of it holds for both: the same directory found, the same records listed the same
-    /// way, and every arena file's local header and packed bytes taken alike.
-    bool readsAlike();
+    /// Whether both unzip codes open, list and read the archive alike, so that one check of it
+    /// holds for both: the same directory found, the same records listed the same way, and the
+    /// local header and packed bytes of every entry whose name `compared` takes read alike.
+    bool readsAlike(const std::function<bool(std::string_view name)>& compared);
 
   private:
     std::shared_ptr<ArchiveSource> source_;
 };
 
-/// Opens `bytes` as `build` opens a pk3; null with `problem` set when it cannot.
-std::unique_ptr<game::ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes,
-                                             game::GameBuild build, std::string& problem);
+/// Opens `bytes` as `unzip` opens a pk3; null with `problem` set when it cannot.
+std::unique_ptr<ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes, Unzip unzip,
+                                       std::string& problem);
 
 } // namespace pk3

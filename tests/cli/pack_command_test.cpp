@@ -82,13 +82,13 @@ class PackCommand : public ::testing::Test {
 
     /// The entries of the archive at `path`, each as "name method".
     static std::vector<std::string> entriesOf(const fs::path& path,
-                                              game::GameBuild build = game::GameBuild::retail) {
+                                              pk3::Unzip unzip = pk3::Unzip::retail) {
         std::string problem;
         auto reader = pk3::openPk3(pk3::archiveInMemory(bytes_ = testsupport::readBytes(path)),
-                                   build, problem);
+                                   unzip, problem);
         std::vector<std::string> names;
         if (reader) {
-            reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+            reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
                 names.push_back(std::string(entry.name) + " " +
                                 std::to_string(entry.compressionMethod));
             });
@@ -308,7 +308,7 @@ TEST_F(PackCommand, EntryCountsPastALimitAreRefusedBeforeAnythingIsWritten) {
     // For a build that loads it: written, and checked.
     const auto iortcw = pack({"--builds=iortcw", "--quiet"});
     EXPECT_EQ(iortcw.status, 0) << iortcw.out.substr(0, 2000) << iortcw.err;
-    EXPECT_EQ(entriesOf(out(), game::GameBuild::iortcw).size(), 40009u);
+    EXPECT_EQ(entriesOf(out(), pk3::Unzip::minizip).size(), 40009u);
 
     useSounds(kSounds);
     for (const auto& builds : {"--builds=retail,iortcw,iortcw-arm", "--builds=iortcw"}) {

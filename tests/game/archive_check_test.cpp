@@ -33,7 +33,7 @@ struct FakeEntry {
     int method;
 };
 
-class FakeReader final : public game::ArchiveReader {
+class FakeReader final : public pk3::ArchiveReader {
   public:
     FakeReader(const std::vector<FakeEntry>& entries, std::string directoryProblem,
                std::vector<std::string>& reads, bool alike = true)
@@ -42,14 +42,14 @@ class FakeReader final : public game::ArchiveReader {
 
     bool readsAlike() override { return alike_; }
 
-    std::string forEachEntry(const std::function<void(const game::ArchiveEntry&)>& visit) override {
+    std::string forEachEntry(const std::function<void(const pk3::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const auto& entry = entries_[i];
             visit({entry.name, entry.stated.value_or(entry.bytes.size()), entry.method, i});
         }
         return directoryProblem_;
     }
-    game::EntryBytes read(std::uint64_t position, std::size_t limit) override {
+    pk3::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         const auto& entry = entries_.at(position);
         reads_.push_back(entry.name);
         if (entry.bytes == "damaged") {
@@ -92,22 +92,22 @@ struct FakeFolder {
             game::FolderArchive archive;
             archive.fileName = name;
             archive.open = [this, &entries = entries, name = name](
-                               game::GameBuild build,
-                               std::string& problem) -> std::unique_ptr<game::ArchiveReader> {
+                               pk3::Unzip unzip,
+                               std::string& problem) -> std::unique_ptr<pk3::ArchiveReader> {
                 const auto other = iortcwEntries.find(name);
                 const bool differs = other != iortcwEntries.end();
                 if (const auto refused = retailCannotOpen.find(name);
-                    build == game::GameBuild::retail && refused != retailCannotOpen.end()) {
+                    unzip == pk3::Unzip::retail && refused != retailCannotOpen.end()) {
                     problem = refused->second;
                     return nullptr;
                 }
                 return std::make_unique<FakeReader>(
-                    differs && build != game::GameBuild::retail ? other->second : entries,
+                    differs && unzip != pk3::Unzip::retail ? other->second : entries,
                     directoryProblems[name], reads, !differs);
             };
-            archive.crashes = [this, name = name](game::GameBuild build) {
+            archive.crashes = [this, name = name](pk3::Unzip unzip) {
                 const auto crash = retailCrashes.find(name);
-                return build == game::GameBuild::retail && crash != retailCrashes.end()
+                return unzip == pk3::Unzip::retail && crash != retailCrashes.end()
                            ? std::optional<std::string>(crash->second)
                            : std::nullopt;
             };

@@ -60,7 +60,7 @@ class MemoryFolder final : public game::MapFolder {
         }
         return {keys.begin(), keys.end()};
     }
-    game::EntryBytes read(const game::FoundFile& file, std::size_t limit) override {
+    pk3::EntryBytes read(const game::FoundFile& file, std::size_t limit) override {
         const auto key = game::paths::pathKey(file.name);
         ++reads[key];
         const auto& bytes = file.loose() ? loose_.at(key).second : std::get<2>(stock_.at(key));
@@ -388,7 +388,7 @@ TEST(MapPack, AllShaderScriptsTogetherAreReadWithinOneBudget) {
         loose.files[name] = name;
     }
     std::size_t largestAsked = 0;
-    loose.read = [&](const std::string& name, std::size_t limit) -> game::EntryBytes {
+    loose.read = [&](const std::string& name, std::size_t limit) -> pk3::EntryBytes {
         const auto& bytes = name == "maps/beach.bsp" ? bsp : scripts.at(name);
         if (name != "maps/beach.bsp") {
             largestAsked = std::max(largestAsked, limit);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using game::GameBuild;
+using pk3::Unzip;
 using testsupport::putAt;
 using testsupport::ZipBytes;
 using testsupport::ZipEntry;
@@ -46,12 +46,17 @@ std::string shown(std::string_view text) {
     return out + "\"";
 }
 
+/// The entries whose reading the summary shows, and whose reading readsAlike() compares.
+bool isArena(std::string_view name) {
+    return name.ends_with(".arena");
+}
+
 /// What `build` makes of the archive: "not opened: WHY", or the count of entries it lists, then
 /// each arena file it lists with what it reads of it, then why the listing stopped early.
-std::string readingOf(const std::string& bytes, GameBuild build) {
+std::string readingOf(const std::string& bytes, Unzip unzip) {
     pk3::Pk3Archive archive(pk3::archiveInMemory(bytes));
     std::string problem;
-    const auto reader = archive.reader(build, problem);
+    const auto reader = archive.reader(unzip, problem);
     if (!reader) {
         return "not opened: " + problem;
     }
@@ -62,9 +67,9 @@ std::string readingOf(const std::string& bytes, GameBuild build) {
     };
     std::vector<Arena> arenas;
     std::size_t count = 0;
-    const auto stop = reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+    const auto stop = reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         ++count;
-        if (entry.name.ends_with(".arena")) {
+        if (isArena(entry.name)) {
             arenas.push_back({std::string(entry.name), entry.position, entry.statedSize});
         }
     });
@@ -449,12 +454,11 @@ class Pk3ReaderTest : public ::testing::TestWithParam<Case> {};
 TEST_P(Pk3ReaderTest, ReadsAsEachBuild) {
     const auto& row = GetParam();
     const auto bytes = row.bytes();
-    EXPECT_EQ(readingOf(bytes, GameBuild::retail), row.retail) << "the retail build";
-    EXPECT_EQ(readingOf(bytes, GameBuild::iortcw), row.iortcw) << "iortcw";
-    // iortcw's unzip code is the same on either kind of char.
-    EXPECT_EQ(readingOf(bytes, GameBuild::iortcwUnsignedChar), row.iortcw) << "iortcw on ARM";
+    EXPECT_EQ(readingOf(bytes, Unzip::retail), row.retail) << "the retail build";
+    EXPECT_EQ(readingOf(bytes, Unzip::minizip), row.iortcw) << "iortcw";
     // One check holds for both only where they read alike.
-    EXPECT_EQ(pk3::Pk3Archive(pk3::archiveInMemory(bytes)).readsAlike(), row.retail == row.iortcw);
+    EXPECT_EQ(pk3::Pk3Archive(pk3::archiveInMemory(bytes)).readsAlike(isArena),
+              row.retail == row.iortcw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, Pk3ReaderTest, ::testing::ValuesIn(kCases),
@@ -463,13 +467,13 @@ INSTANTIATE_TEST_SUITE_P(Archives, Pk3ReaderTest, ::testing::ValuesIn(kCases),
                          });
 
 /// The bytes read of the entry at `index`, at most `limit` of them, or why they could not be.
-std::string firstBytes(const std::string& bytes, GameBuild build, std::size_t index,
+std::string firstBytes(const std::string& bytes, Unzip unzip, std::size_t index,
                        std::size_t limit) {
     std::string problem;
-    const auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), build, problem);
+    const auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), unzip, problem);
     std::uint64_t position = 0;
     std::size_t at = 0;
-    reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+    reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         position = at++ == index ? entry.position : position;
     });
     const auto read = reader->read(position, limit);
@@ -485,13 +489,13 @@ TEST(Pk3ReaderFirstBytes, ReadAsFarAsNeededWithTheGamesBlocks) {
         map.push_back(static_cast<char>(seed >> 16)); // packs to more than a block
     }
     const auto packed = zipLayout(ZipLayout({{"maps/big.bsp", map}})).bytes;
-    for (const auto build : {GameBuild::retail, GameBuild::iortcw}) {
-        EXPECT_EQ(firstBytes(packed, build, 0, 152), map.substr(0, 152));
-        EXPECT_EQ(firstBytes(packed, build, 0, map.size()), map);
+    for (const auto unzip : {Unzip::retail, Unzip::minizip}) {
+        EXPECT_EQ(firstBytes(packed, unzip, 0, 152), map.substr(0, 152));
+        EXPECT_EQ(firstBytes(packed, unzip, 0, map.size()), map);
     }
     const auto claiming = storedClaiming(40000)();
-    EXPECT_EQ(firstBytes(claiming, GameBuild::retail, 1, 2), "problem: the file ends inside it");
-    EXPECT_EQ(firstBytes(claiming, GameBuild::iortcw, 1, 2), "go");
+    EXPECT_EQ(firstBytes(claiming, Unzip::retail, 1, 2), "problem: the file ends inside it");
+    EXPECT_EQ(firstBytes(claiming, Unzip::minizip, 1, 2), "go");
 }
 
 } // namespace

@@ -59,11 +59,11 @@ std::string archiveOf(pk3::ZipTime time = {}, unsigned jobs = 1) {
 TEST(Pk3Writer, ItsArchiveReadsBackAsTheGameReadsIt) {
     const auto bytes = archiveOf();
     std::string problem;
-    auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), game::GameBuild::retail, problem);
+    auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), pk3::Unzip::retail, problem);
     ASSERT_TRUE(reader) << problem;
     std::vector<std::string> seen;
-    std::vector<game::ArchiveEntry> listed;
-    EXPECT_EQ(reader->forEachEntry([&](const game::ArchiveEntry& entry) {
+    std::vector<pk3::ArchiveEntry> listed;
+    EXPECT_EQ(reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         seen.push_back(std::string(entry.name) + " " + std::to_string(entry.compressionMethod));
         listed.push_back(entry);
     }),
