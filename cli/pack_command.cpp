@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,7 +19,6 @@
 #endif
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "base/ascii_case.hpp"
 #include "base/display_text.hpp"
@@ -32,6 +30,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/folder_handle.hpp"
 #include "cli/folder_walk.hpp"
+#include "cli/pack_report.hpp"
 #include "cli/protected_archive.hpp"
 #include "cli/report_options.hpp"
 #include "cli/reporter.hpp"
@@ -49,7 +48,6 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-using game::FoundFile;
 
 /// The largest file that goes into a pk3: a zip without Zip64 holds no more.
 constexpr std::size_t kMaxEntryBytes = 0xffffffffu;
@@ -269,10 +267,6 @@ std::string listingArchive(const RootFolder& root, const game::PackPlan& plan) {
 /// Keeps what a check finds, for the pack's own report.
 class KeptFindings final : public Reporter {
   public:
-    struct Kept {
-        std::string file, entry;
-        game::Diagnostic diagnostic;
-    };
     void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
                  const RelatedPlace*) override {
         kept.push_back({std::string(file), std::string(entry), diagnostic});
@@ -292,7 +286,7 @@ class KeptFindings final : public Reporter {
     }
     void finish(const Totals&) override {}
 
-    std::vector<Kept> kept;
+    std::vector<PlacedFinding> kept;
     std::vector<Unreadable> problems;
 };
 
@@ -329,10 +323,6 @@ pk3::ZipTime entryTime(const std::optional<std::string>& sourceDateEpoch) {
                          "\", not a number of seconds since 1970");
     }
     return pk3::zipTimeOf(seconds);
-}
-
-std::string counted(std::size_t count, std::string_view noun) {
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 class PackRun {
@@ -389,6 +379,19 @@ class PackRun {
     }
 
   private:
+    void report() {
+        PackOutcome outcome{map_, rootPath_, outputShown_};
+        outcome.state = written_          ? PackOutput::written
+                        : options_.dryRun ? PackOutput::dryRun
+                                          : PackOutput::notWritten;
+        outcome.bytes = bytes_;
+        outcome.findings = std::move(findings_);
+        outcome.unreadable = problems_;
+        outcome.errors = errors_;
+        outcome.warnings = warnings_;
+        reportPack(outcome, plan_, options_.report, context_);
+    }
+
     /// The map, its root (the folder above its maps/ folder) and the archive to make.
     void locate() {
         const auto bsp = base::pathFromUtf8(options_.map);
@@ -635,128 +638,6 @@ class PackRun {
         return base::displayPath(rootPath_ / base::pathFromUtf8(name));
     }
 
-    std::string from(const FoundFile& file) const {
-        return file.loose() ? shownBelowRoot(file.name) : file.pk3;
-    }
-
-    /// The counts of the findings kept, for check's reporters.
-    Totals totals() const {
-        Totals totals;
-        totals.errors = errors_;
-        totals.warnings = warnings_;
-        totals.builds = options_.report.builds;
-        for (const auto& found : findings_) {
-            ++totals.byCode[found.diagnostic.code];
-        }
-        return totals;
-    }
-
-    void report() {
-        const bool colored = useColor(options_.report.color, context_.environment.outIsTerminal,
-                                      context_.environment.noColorSet);
-        if (options_.report.format == ReportFormat::json) {
-            reportJson();
-            return;
-        }
-        // The findings go through check's own reporter, so they read as check's do; SARIF and
-        // GitHub's annotations carry them alone, the gcc format has pack's lists around them.
-        const bool gcc = options_.report.format == ReportFormat::gcc;
-        auto reporting = options_.report;
-        reporting.quiet = reporting.quiet || gcc; // pack's own summary line, not check's
-        const auto reporter = makeReporter(reporting, context_.out, context_.err, colored);
-        auto& out = context_.out;
-        if (gcc && !options_.report.quiet) {
-            for (const auto& file : plan_.packed) {
-                out << "in   " << base::displayText(file.name) << " ("
-                    << base::displayText(file.usedBy) << ")\n";
-            }
-            for (const auto& file : plan_.stock) {
-                out << "out  " << base::displayText(file.name) << ", in "
-                    << base::displayText(file.from.pk3) << " (" << base::displayText(file.usedBy)
-                    << ")\n";
-            }
-        }
-        for (const auto& found : findings_) {
-            reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
-        }
-        reporter->finish(totals());
-        for (const auto& problem : problems_) {
-            context_.err << "rtcw-arena pack: " << base::displayText(problem) << '\n';
-        }
-        if (!gcc || options_.report.quiet) {
-            return;
-        }
-        const auto tally = counted(static_cast<std::size_t>(errors_), "error") + ", " +
-                           counted(static_cast<std::size_t>(warnings_), "warning");
-        const auto files = counted(plan_.packed.size(), "file");
-        const auto stock = counted(plan_.stock.size(), "used file") + " left to the root's pk3s";
-        const auto shown = base::displayText(outputShown_);
-        if (written_) {
-            out << "wrote " << shown << ": " << files << " in (" << bytes_ << " bytes), " << stock
-                << "; " << tally << '\n';
-        } else if (options_.dryRun) {
-            out << shown << " not written (--dry-run): " << files << " would go in, " << stock
-                << "; " << tally << '\n';
-        } else {
-            out << shown << " not written, as the map's files have errors: " << files
-                << " would go in, " << stock << "; " << tally << '\n';
-        }
-    }
-
-    void reportJson() {
-        using Json = nlohmann::ordered_json;
-        const auto files = [this](const std::vector<game::UsedFile>& list, bool stock) {
-            Json out = Json::array();
-            for (const auto& file : list) {
-                Json one{{"name", file.name}};
-                if (const auto bytes = reversibleBytes(file.name)) {
-                    one["name_bytes"] = *bytes; // as check gives a name that is no UTF-8
-                }
-                if (stock) {
-                    one["pk3"] = file.from.pk3;
-                } else if (!file.from.name.empty()) {
-                    one["from"] = from(file.from);
-                }
-                one["usedBy"] = file.usedBy;
-                out.push_back(std::move(one));
-            }
-            return out;
-        };
-        // The findings as check's own document gives them, taken from it.
-        std::ostringstream checked, unused;
-        auto options = options_.report;
-        options.format = ReportFormat::json;
-        const auto reporter = makeReporter(options, checked, unused, false);
-        for (const auto& found : findings_) {
-            reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
-        }
-        reporter->finish(totals());
-        auto checkedDocument = Json::parse(checked.str());
-        const auto findings = checkedDocument["findings"];
-        const Json document{
-            {"map", map_},
-            {"output", outputShown_},
-            {"written", written_},
-            {"packed", files(plan_.packed, false)},
-            {"stock", files(plan_.stock, true)},
-            {"missing", files(plan_.missing, false)},
-            {"findings", findings},
-            {"statistics", checkedDocument["statistics"]},
-            {"unreadable", problems_},
-            {"totals",
-             {{"packed", plan_.packed.size()},
-              {"stock", plan_.stock.size()},
-              {"missing", plan_.missing.size()},
-              {"bytes", bytes_},
-              {"errors", errors_},
-              {"warnings", warnings_}}},
-        };
-        for (const auto& problem : problems_) {
-            context_.err << "rtcw-arena pack: " << base::displayText(problem) << '\n';
-        }
-        context_.out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-    }
-
     const PackOptions& options_;
     CommandContext& context_;
     std::string map_;
@@ -768,7 +649,7 @@ class PackRun {
     std::vector<RootFolder::OtherArchive> otherArchives_;
     bool written_ = false;
     std::uint64_t bytes_ = 0;
-    std::vector<KeptFindings::Kept> findings_;
+    std::vector<PlacedFinding> findings_;
     std::set<std::string> seen_;
     std::vector<std::string> problems_;
     int errors_ = 0, warnings_ = 0;
