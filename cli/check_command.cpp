@@ -1,4 +1,5 @@
 #include "cli/check_command.hpp"
+#include "cli/jobs.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -112,15 +113,6 @@ std::optional<fs::path> mainFolderIn(const fs::path& folder) {
     return std::nullopt;
 }
 
-/// The largest .bsp read: no map the game loads comes near it.
-constexpr std::size_t kMaxBspBytes = std::size_t{1} << 30;
-
-/// Whether a .bsp starts as a map compiled for a game of the id Tech 3 family: "IBSP" and a
-/// version (one of another game's is read for the finding that says which game).
-bool isLoadedBspHeader(std::string_view bytes) {
-    return bytes.size() >= 8 && bytes.starts_with("IBSP");
-}
-
 game::Diagnostic zipNotNamedPk3(const std::string& fileName) {
     return game::finding(game::rule("AR320"), 0,
                          "a zip archive, but its name does not end in .pk3: the game loads only "
@@ -141,6 +133,7 @@ struct CheckOptions {
     std::vector<std::string> paths;
     std::string game;               // --game: the game folder of a pk3 checked outside one
     std::vector<std::string> stock; // --stock: more pk3s that count as the game's own
+    unsigned jobs = 0;              // --jobs: 0, one for each core the run may use
     ReportOptions report;
 };
 
@@ -163,6 +156,7 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
         stock.push_back(base::displayPath(base::pathFromUtf8(given).filename()));
     }
     run.setGameFolders(std::move(folders), std::move(stock));
+    run.setJobs(jobsOrCores(options.jobs));
     for (const auto& path : options.paths) {
         run.checkPath(base::pathFromUtf8(path));
     }
@@ -486,33 +480,28 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         unreadable(where(finding), problem);
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
-    // Each map's .bsp is read in the directory's pass, once: what it names is kept, and
-    // followed once every archive of the folder is known.
+    // Each map's .bsp is read once, through the reader of its archive's directory pass, on
+    // threads beside the passes that follow; what it names is followed once every archive of
+    // the folder is known.
     mapsRead_.clear();
     std::set<std::size_t> mapsSeen;
     if (followMaps_) {
-        sink.mapsListed = [&](std::size_t archive, pk3::ArchiveReader& reader,
-                              const std::vector<game::ArchiveReport::ListedMap>& maps) {
+        if (!mapReads_) {
+            mapReads_ = std::make_unique<MapReads>(jobs_);
+        }
+        sink.mapsListed = [&](std::size_t archive, std::unique_ptr<pk3::ArchiveReader>& reader,
+                              std::vector<game::ArchiveReport::ListedMap>& maps) {
             if (archive >= pk3s.size() || isStock(pk3s[archive].fileName) ||
                 !mapsSeen.insert(archive).second) {
                 return;
             }
-            for (const auto& map : maps) {
-                // The header first: a .bsp whose start cannot be read, or that is no IBSP at
-                // all, is not unpacked whole; the game refuses it when a server starts it.
-                const auto header = reader.read(map.position, game::kBspHeaderBytes);
-                if (!header.problem.empty() || !isLoadedBspHeader(header.bytes)) {
-                    continue;
-                }
-                auto bytes = reader.read(map.position, kMaxBspBytes);
-                if (!bytes.problem.empty()) {
-                    continue;
-                }
-                mapsRead_.push_back({archive, map.entry, game::readBspUses(bytes.bytes)});
-            }
+            mapReads_->add(archive, std::move(reader), std::move(maps));
         };
     }
     game::checkGameFolder(archives, checker_, sink, totals_.builds);
+    if (mapReads_) {
+        mapsRead_ = mapReads_->take();
+    }
     if (followMaps_ && !mapsRead_.empty()) {
         checkMapFiles(base::pathFromUtf8(folder), pk3s);
     }
@@ -659,6 +648,9 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
                      "name; may be repeated)")
         ->allow_extra_args(false)
         ->type_name("PK3");
+    addJobsOption(*command, options->jobs,
+                  "Read maps on N threads (default: one for each core); the report is the same "
+                  "for any N");
     addReportOptions(*command, options->report, SummaryLine::printed);
     command->callback([options, &context] {
         context.run = [options, &context] { return runCheck(*options, context); };

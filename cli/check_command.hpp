@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_context.hpp"
+#include "cli/map_reads.hpp"
 #include "cli/reporter.hpp"
 #include "game/arena_check.hpp"
 #include "game/map_pack.hpp"
@@ -76,6 +77,9 @@ class CheckRun {
     /// mod's, --stock).
     void setGameFolders(std::vector<std::filesystem::path> folders, std::vector<std::string> stock);
 
+    /// How many threads read the maps of a folder's pk3s at most (1: the run's own alone).
+    void setJobs(unsigned jobs) { jobs_ = jobs; }
+
     /// Whether the files each map uses are followed (pack's check of its own archive has
     /// followed them already, from the files it packed).
     void followMaps(bool follow) { followMaps_ = follow; }
@@ -128,12 +132,9 @@ class CheckRun {
     std::vector<std::string> stock_;
     bool saidNoGameFolder_ = false;
     bool followMaps_ = true;
-    /// The maps of the folder being checked, read in its directory's pass.
-    struct MapRead {
-        std::size_t pk3 = 0; // into the folder's pk3s
-        std::string entry;
-        game::BspUses uses;
-    };
+    /// The maps of the folder being checked, handed over in its directory's pass.
+    unsigned jobs_ = 1;
+    std::unique_ptr<MapReads> mapReads_;
     std::vector<MapRead> mapsRead_;
     std::map<std::filesystem::path, bool> gameFolderKnown_;
 };

@@ -1,4 +1,5 @@
 #include "cli/pack_command.hpp"
+#include "cli/jobs.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,12 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <CLI/CLI.hpp>
 
@@ -65,18 +61,6 @@ struct PackOptions {
     unsigned jobs = 0; // 0: one for each core the run may use
     ReportOptions report;
 };
-
-/// The cores this process may run on: those of its affinity mask where the system has one, so
-/// a run given two cores (taskset) starts two threads, not one for every core of the machine.
-unsigned coresAvailable() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-    }
-#endif
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
 
 /// What stops a run before it packs anything: said once, on standard error, with status 2.
 class CannotPack : public std::runtime_error {
@@ -569,7 +553,7 @@ class PackRun {
 
     void write() {
         pk3::ReplacedFile file(output_);
-        const auto jobs = options_.jobs == 0 ? coresAvailable() : options_.jobs;
+        const auto jobs = jobsOrCores(options_.jobs);
         pk3::Pk3Writer writer([&file](std::string_view bytes) { file.write(bytes); }, time_, jobs);
         try {
             for (const auto& packed : plan_.packed) {
@@ -675,12 +659,9 @@ void addPackCommand(CLI::App& app, CommandContext& context) {
                       "List what would go in and what stays out; write nothing");
     command->add_flag("--force", options->force,
                       "Replace an existing OUT that is no pk3 made by pack");
-    command
-        ->add_option("-j,--jobs", options->jobs,
-                     "Deflate on N threads (default: one for each core); the archive is the "
-                     "same for any N")
-        ->type_name("N")
-        ->check(CLI::Range(1u, 1024u));
+    addJobsOption(*command, options->jobs,
+                  "Deflate on N threads (default: one for each core); the archive is the same "
+                  "for any N");
     addReportOptions(*command, options->report, SummaryLine::printed);
     command->callback([options, &context] {
         context.run = [options, &context] { return PackRun(*options, context).run(); };

@@ -439,7 +439,7 @@ class GameFolderCheck {
             unzipsDiffer_ = true;
         }
         if (report_.mapsListed && !mapsHere.empty()) {
-            report_.mapsListed(archive, *reader, mapsHere);
+            report_.mapsListed(archive, reader, mapsHere); // the last use of `reader`
         }
     }
 

@@ -70,10 +70,12 @@ struct ArchiveReport {
         std::uint64_t position = 0;
     };
     /// Called at the end of each pass over a pk3's directory that lists a map, with the archive
-    /// still open, so that a caller reads its maps without opening it again; may be called
-    /// again for the same archive when the folder is checked once more. May be empty.
-    std::function<void(std::size_t archive, pk3::ArchiveReader& reader,
-                       const std::vector<ListedMap>& maps)>
+    /// still open, so that a caller reads its maps without opening it again: the check is done
+    /// with `reader`, which the caller may take and read from later (on a thread of its own).
+    /// May be called again for the same archive when the folder is checked once more. May be
+    /// empty.
+    std::function<void(std::size_t archive, std::unique_ptr<pk3::ArchiveReader>& reader,
+                       std::vector<ListedMap>& maps)>
         mapsListed;
 };
 

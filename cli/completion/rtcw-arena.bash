@@ -32,7 +32,10 @@ _rtcw_arena() {
             --axis-respawn --allied-respawn --map --force $report"
         takes_value="--name|--timelimit|--axis-respawn|--allied-respawn|--map"
         ;;
-    check) options="-h --help $report -q --quiet --statistics --game --stock" ;;
+    check)
+        options="-h --help $report -q --quiet --statistics --game --stock -j --jobs"
+        takes_value="-j|--jobs"
+        ;;
     pack)
         options="-h --help -o --output --dry-run --force -j --jobs $report -q --quiet
             --statistics"

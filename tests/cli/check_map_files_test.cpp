@@ -200,3 +200,44 @@ TEST_F(CheckMapFiles, APk3WhereTheGameNeverLooksIsNamedWithWhereToMoveIt) {
 }
 
 } // namespace
+
+// The maps are read on threads beside the directories' passes; the report is the same bytes in
+// the same order on any number of them, over folders of many pk3s of several maps, a map that
+// is no IBSP left out alike.
+TEST_F(CheckMapFiles, TheReportIsTheSameOnAnyNumberOfThreads) {
+    const auto other = folder_.path() / "other";
+    fs::create_directories(other);
+    int maps = 0;
+    for (int pack = 0; pack < 12; ++pack) {
+        testsupport::ZipEntries entries;
+        std::string arena;
+        for (int map = 0; map < 3; ++map) {
+            const auto name = "mp_p" + std::to_string(pack) + "m" + std::to_string(map);
+            testsupport::BspLayout layout;
+            layout.shaders = {{"textures/" + name + "/floor"}};
+            layout.surfaceShaders = {0};
+            layout.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+            const bool follows = map != 1 || pack % 3 != 0;
+            entries.push_back({"maps/" + name + ".bsp",
+                               follows ? testsupport::bspBytes(layout) : "not a map at all"});
+            maps += follows ? 1 : 0;
+            arena += "{\nmap \"" + name + "\"\nlongname \"P\"\ntype \"wolfmp\"\n}\n";
+        }
+        entries.push_back({"scripts/mp_p" + std::to_string(pack) + ".arena", arena});
+        testsupport::writeZip(
+            (pack % 2 == 0 ? main() : other) / ("mp_p" + std::to_string(pack) + ".pk3"), entries);
+    }
+    const auto once = runCli({"check", "--jobs", "1", main().string(), other.string()});
+    EXPECT_EQ(once.status, 1) << once.out;
+    std::size_t missing = 0;
+    for (auto at = once.out.find("/floor (shader of a surface of the map): no shader");
+         at != std::string::npos; at = once.out.find("/floor (shader of", at + 1)) {
+        ++missing;
+    }
+    EXPECT_EQ(missing, static_cast<std::size_t>(maps)) << once.out;
+    for (const auto* jobs : {"2", "4", "16"}) {
+        const auto run = runCli({"check", "--jobs", jobs, main().string(), other.string()});
+        EXPECT_EQ(run.status, once.status) << jobs;
+        EXPECT_EQ(run.out, once.out) << jobs;
+    }
+}
