@@ -672,6 +672,48 @@ TEST(ArchiveCheck, ArenaFilesBeyondTheMenusListAreNamedInTheGamesOrder) {
                                     "a.pk3:scripts/s.arena"));
 }
 
+TEST(ArchiveCheck, ANameJoinsTheMenusListWhileTwoBytesAreLeftAfterIt) {
+    // FS_GetFileList copies a name and its end byte while the bytes so far, those and one more
+    // stay below the buffer's 1,024: after nine names of 100 characters (909 bytes) a name of
+    // 112 fits and one of 113 does not.
+    for (const std::size_t length : {112u, 113u}) {
+        FakeFolder folder;
+        auto& pk3 = folder.add("pack.pk3");
+        for (int i = 0; i < 9; ++i) {
+            pk3.push_back({"scripts/" + std::string(94, 'a' + static_cast<char>(i)) + ".arena",
+                           "// no arena\n"});
+        }
+        const auto last = "scripts/" + std::string(length - 6, 'z') + ".arena";
+        pk3.push_back({last, "// no arena\n"});
+        std::vector<std::string> beyond;
+        for (const auto& line : folder.check()) {
+            if (line.ends_with("[AR305]")) {
+                beyond.push_back(line.substr(0, line.find(":0:")));
+            }
+        }
+        const auto expected =
+            length == 112 ? std::vector<std::string>{} : std::vector{"pack.pk3:" + last};
+        EXPECT_EQ(beyond, expected) << length;
+    }
+}
+
+TEST(ArchiveCheck, TheGamesListOfFilesHoldsMaxFoundFilesLessOne) {
+    // FS_AddFileToList stops at MAX_FOUND_FILES - 1 names, before it looks for the name.
+    FakeFolder folder;
+    auto& pk3 = folder.add("pack.pk3");
+    for (int i = 0; i < 4096; ++i) {
+        pk3.push_back({"scripts/" + std::to_string(10000 + i) + ".arena", "// no arena\n"});
+    }
+    std::vector<std::string> full;
+    for (const auto& line : folder.check()) {
+        if (line.find("MAX_FOUND_FILES") != std::string::npos) {
+            full.push_back(line);
+        }
+    }
+    EXPECT_THAT(full, ElementsAre(has("AR305", "pack.pk3:scripts/14095.arena:0: error: the "
+                                               "game's list of files is full (4095 names")));
+}
+
 TEST(ArchiveCheck, AMapBeyondTheMenusListIsOneFindingWithBothReasons) {
     // Ten names of 100 characters fit the menu's 1,024 bytes, the eleventh does not.
     std::vector<FakeEntry> pack;

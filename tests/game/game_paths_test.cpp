@@ -77,6 +77,19 @@ TEST(GamePaths, PakFilesOfAFolderInTheGamesSearchOrder) {
     EXPECT_EQ(order.skipped[1].why, paths::PakLeftOut::renamed);
 }
 
+TEST(GamePaths, AFolderIsSearchedForItsFirst1024Pk3FilesOnly) {
+    // FS_AddGameDirectory keeps the first MAX_PAKFILES names of the folder's listing.
+    std::vector<std::string> names;
+    for (int i = 0; i <= 1024; ++i) {
+        names.push_back("p" + std::to_string(10000 + i) + ".pk3");
+    }
+    const auto order = paths::pakSearchOrder(names);
+    EXPECT_EQ(order.searched.size(), 1024u);
+    ASSERT_EQ(order.skipped.size(), 1u);
+    EXPECT_EQ(order.skipped[0].index, 1024u);
+    EXPECT_EQ(order.skipped[0].why, paths::PakLeftOut::overLimit);
+}
+
 TEST(GamePaths, ByteOf0x80OrMoreSortsBeforeAsciiWhereCharIsSigned) {
     // FS_PathCmp takes each byte through a plain char (paksort): negative where char is signed.
     const std::vector<std::string> names = {"a.pk3", "\xC3\xA9.pk3", "b\xE9.pk3", "b.pk3"};
