@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -24,13 +23,11 @@
 #include "cli/arena_sources.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
-#include "cli/folder_handle.hpp"
-#include "cli/folder_walk.hpp"
 #include "cli/pack_report.hpp"
 #include "cli/protected_archive.hpp"
 #include "cli/report_options.hpp"
 #include "cli/reporter.hpp"
-#include "game/game_folder_files.hpp"
+#include "cli/root_folder.hpp"
 #include "game/game_paths.hpp"
 #include "game/map_pack.hpp"
 #include "game/misplaced_files.hpp"
@@ -66,166 +63,6 @@ struct PackOptions {
 class CannotPack : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-/// The longest path below the root that the game can open as a loose file: FS_BuildOSPath
-/// joins the base folder, the game folder and the path in MAX_OSPATH (256) bytes, so a file
-/// further down is never loaded and its folders need not be walked.
-constexpr std::size_t kMaxOsPath = 256;
-
-/// The root as the game's file system sees it: the loose files below it and the entries of its
-/// pk3 files, each pk3 searched in the game's order (FS_AddGameDirectory), the game's own pk3s
-/// stock and every other one another map's. Loose files are read relative to the root's own
-/// handle and never through a link that leads out of it.
-class RootFolder {
-  public:
-    /// `leftOut`: the archive being made, when it sits in the root.
-    RootFolder(fs::path root, const std::string& map, const std::optional<fs::path>& leftOut,
-               std::vector<std::string>& notes)
-        : root_(std::move(root)), handle_(FolderHandle::open(root_)) {
-        game::GameFolderFiles::Loose loose;
-        std::vector<fs::path> pk3s;
-        // The same walk as check's: one path, the folders on the way down and nothing more.
-        walkFolder(
-            root_,
-            [&](const WalkedFolder& folder) {
-                const auto below = folder.below();
-                for (const auto& file : folder.files()) {
-                    if (below.empty() && isPk3(file)) {
-                        std::error_code error;
-                        const auto path = folder.pathOf(file);
-                        if (!leftOut || !fs::equivalent(path, *leftOut, error)) {
-                            pk3s.push_back(path);
-                        }
-                        continue;
-                    }
-                    auto name = below + file;
-                    if (name.size() >= kMaxOsPath) {
-                        continue;
-                    }
-                    // Two loose names that differ in letter case only: the first in byte order,
-                    // so a run takes the same one every time.
-                    auto [at, added] = loose.files.try_emplace(game::paths::pathKey(name), name);
-                    if (!added && name < at->second) {
-                        at->second = std::move(name);
-                    }
-                }
-            },
-            [&](const pk3::ReadError& error) {
-                if (error.where() == base::displayPath(root_)) {
-                    throw error;
-                }
-                notes.push_back(std::string(error.what()) +
-                                "; the files below it are taken as not there");
-            },
-            {.everyFile = true, .longestBelow = kMaxOsPath, .followLinksInside = true});
-        loose.read = [this](const std::string& name, std::size_t limit) -> pk3::EntryBytes {
-            try {
-                return {readLoose(name, limit), {}};
-            } catch (const pk3::ReadError& error) {
-                return {{}, error.what()};
-            }
-        };
-        std::sort(pk3s.begin(), pk3s.end());
-        pk3Paths_ = pk3s;
-        std::vector<std::string> names;
-        for (const auto& path : pk3s) {
-            names.push_back(base::displayPath(path.filename()));
-        }
-        std::vector<game::GameFolderFiles::Pk3> searched;
-        for (const auto index : game::paths::pakSearchOrder(names).searched) {
-            const auto path = pk3s[index];
-            searched.push_back({names[index],
-                                [path](std::string& problem) {
-                                    // As the retail build opens it, the strictest of the
-                                    // builds (no Zip64).
-                                    return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path),
-                                                                         base::displayPath(path)),
-                                                        pk3::Unzip::retail, problem);
-                                },
-                                game::isStockPk3Name(names[index])});
-        }
-        files_.emplace(std::move(searched), std::move(loose), game::MapUse::pack);
-        view_ = files_->mapView(map, std::nullopt);
-    }
-
-    game::MapFolder& view() { return *view_; }
-    /// A pk3 of the root that is an archive of another kind (RAR, 7-Zip, ...) renamed.
-    struct OtherArchive {
-        std::string pk3; // its file name
-        std::string kind;
-    };
-    /// Says what listing the pk3s found wrong, once each: a note, or for an archive of another
-    /// kind the entry in `others` that its finding is made of.
-    void noteProblems(std::vector<std::string>& notes, std::vector<OtherArchive>& others) {
-        using Kind = game::GameFolderFiles::ListingProblem::Kind;
-        for (const auto& problem : files_->takeProblems()) {
-            const auto path = root_ / base::pathFromUtf8(problem.pk3);
-            if (problem.kind == Kind::cutShort) {
-                notes.push_back(base::displayPath(path) + ": " + problem.detail +
-                                "; the entries after that point are taken as not there");
-            } else if (const auto kind = otherArchiveKind(path)) {
-                others.push_back({problem.pk3, *kind});
-            } else {
-                notes.push_back(base::displayPath(path) + ": the game cannot open it either (" +
-                                problem.detail + "); nothing is taken from it");
-            }
-        }
-    }
-
-    fs::path pathOf(std::string_view name) const { return root_ / base::pathFromUtf8(name); }
-    /// The loose file `name` (its path below the root), at most `limit` bytes of it. Throws
-    /// pk3::ReadError; ReadFault::outsideRoot for a link that leads out of the root.
-    std::string readLoose(std::string_view name, std::size_t limit) const {
-        return pk3::readWholeFile(openLoose(name), limit, base::displayPath(pathOf(name)));
-    }
-    /// The loose file `name` opened for reading, as readLoose() opens it.
-    pk3::OpenedFile openLoose(std::string_view name) const {
-        return handle_.openBelow(name, base::displayPath(pathOf(name)));
-    }
-    /// What opening the loose file `name` tells before it is read: its size, or the link on
-    /// its way that leads out of the root. Nothing of either when it cannot be opened at all
-    /// (reading it for the archive says why).
-    struct LooseFile {
-        std::optional<std::uint64_t> size;
-        std::optional<pk3::ReadError> outside;
-    };
-    LooseFile inspect(std::string_view name) const {
-        try {
-            return {openLoose(name).regularSize(), std::nullopt};
-        } catch (const pk3::ReadError& error) {
-            if (error.fault() == pk3::ReadFault::outsideRoot) {
-                return {std::nullopt, error};
-            }
-        }
-        return {};
-    }
-    /// The root's pk3 files, in the byte order of their names.
-    const std::vector<fs::path>& pk3Paths() const { return pk3Paths_; }
-
-  private:
-    /// The kind of archive other than zip the file at `path` starts as, by its signature;
-    /// nothing when it is none or cannot be read.
-    static std::optional<std::string> otherArchiveKind(const fs::path& path) {
-        // The signatures lie in the first 512 bytes (a tar's at 257).
-        constexpr std::size_t kHeadBytes = 512;
-        try {
-            std::string room;
-            const auto head = pk3::readAtMost(pk3::openRegularFile(path), kHeadBytes,
-                                              base::displayPath(path), room);
-            if (const auto kind = game::misplaced::otherArchiveKind(head)) {
-                return std::string(*kind);
-            }
-        } catch (const pk3::ReadError&) {
-        }
-        return std::nullopt;
-    }
-
-    fs::path root_;
-    FolderHandle handle_;
-    std::optional<game::GameFolderFiles> files_;
-    std::unique_ptr<game::MapFolder> view_;
-    std::vector<fs::path> pk3Paths_;
 };
 
 /// The archive as the plan would make it, for a check that writes nothing: every name that goes
