@@ -3,6 +3,7 @@
 // both need to know where a well-formed character ends and a stray byte begins.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace base::utf8 {
@@ -69,6 +70,25 @@ inline std::size_t wholeSequencesLength(std::string_view text) {
         return start + length > text.size() ? start : text.size();
     }
     return text.size();
+}
+
+/// Appends `codePoint` (at most U+10FFFF, no surrogate) to `text` in UTF-8.
+inline void append(char32_t codePoint, std::string& text) {
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
 }
 
 } // namespace base::utf8

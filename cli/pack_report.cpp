@@ -75,7 +75,7 @@ void summarize(const PackOutcome& outcome, const game::PackPlan& plan, std::ostr
 Json filesJson(const PackOutcome& outcome, const std::vector<game::UsedFile>& list, bool stock) {
     Json out = Json::array();
     for (const auto& file : list) {
-        Json one{{"name", file.name}};
+        Json one{{"name", base::withCodePageCharacters(file.name)}};
         if (const auto bytes = reversibleBytes(file.name)) {
             one["name_bytes"] = *bytes; // as check gives a name that is no UTF-8
         }

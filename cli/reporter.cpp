@@ -53,9 +53,10 @@ nlohmann::ordered_json buildList(game::BuildSet builds) {
     return list;
 }
 
-/// `name` under `key`, and its exact bytes under `key`_bytes when it is not UTF-8.
+/// `name` under `key`, its characters of the system's code page as such (on Windows), and its
+/// exact bytes under `key`_bytes when it is not UTF-8.
 void putName(nlohmann::ordered_json& object, const std::string& key, std::string_view name) {
-    object[key] = name;
+    object[key] = base::withCodePageCharacters(name);
     if (const auto bytes = reversibleBytes(name)) {
         object[key + "_bytes"] = *bytes;
     }

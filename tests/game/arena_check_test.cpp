@@ -13,6 +13,7 @@
 #include <windows.h>
 #endif
 
+#include "base/display_text.hpp"
 #include "tests/support/byte_compare.hpp"
 
 namespace {
@@ -37,6 +38,11 @@ struct CheckCase {
     std::string fileName = "beach.arena";
     std::optional<std::vector<std::string>> archiveMaps = std::nullopt;
 };
+
+/// Bytes from outside as findings show them: escaped, or on Windows in the system's code page.
+std::string shown(std::string_view bytes) {
+    return base::displayText(bytes);
+}
 
 std::string repeated(std::string_view text, int times) {
     std::string all;
@@ -174,10 +180,12 @@ const CheckCase kCases[] = {
      "{ map beach type wolfmp\nlongname Caf\xE9 }",
      {{2,
        W,
-       "longname \"Caf\\xe9\" is not in double quotes, and this build's parser",
+       "longname \"" + shown("Caf\xE9") + "\" is not in double quotes, and this build's parser",
        "AR120",
        {GameBuild::retail, GameBuild::iortcw}},
-      {2, E, "there the arena on line 1 has longname \"Caf\\xe9\", where the others read \"Caf\"",
+      {2, E,
+       "there the arena on line 1 has longname \"" + shown("Caf\xE9") +
+           "\", where the others read \"Caf\"",
        "AR116", kArm}}},
     {"HighByteEndsAnUnquotedMap",
      "{ map caf\xE9\ntype wolfmp longname x }",
@@ -187,8 +195,10 @@ const CheckCase kCases[] = {
        "AR121",
        {GameBuild::retail, GameBuild::iortcw}},
       {1, W, "map \"caf\" differs", "AR211", {GameBuild::retail, GameBuild::iortcw}},
-      {1, W, "map \"caf\\xe9\" differs", "AR211", kArm},
-      {1, E, "there the arena on line 1 has map \"caf\\xe9\", where the others read \"caf\"",
+      {1, W, "map \"" + shown("caf\xE9") + "\" differs", "AR211", kArm},
+      {1, E,
+       "there the arena on line 1 has map \"" + shown("caf\xE9") +
+           "\", where the others read \"caf\"",
        "AR116", kArm}}},
     {"HighByteGluedToARoundSettingsKey",
      "{ map beach type wolfmp longname x\ntimelimit\xD6 5 }",
@@ -203,8 +213,9 @@ const CheckCase kCases[] = {
     {"HighBytesReadOtherwiseInARoundSettingAndThenInTheName",
      "{ map beach type wolfmp\ntimelimit \xD6 5\nlongname Caf\xE9 }",
      {{2, W, "is followed on its line by \"5\"", "AR218", kArm},
-      {2, W, "\"\\xd6\" is not a whole number", "AR214", kArm},
-      {2, E, "has longname \"Caf\\xe9\", where the others read \"Caf\"", "AR116", kArm},
+      {2, W, "\"" + shown("\xD6") + "\" is not a whole number", "AR214", kArm},
+      {2, E, "has longname \"" + shown("Caf\xE9") + "\", where the others read \"Caf\"", "AR116",
+       kArm},
       {3, W, "the menu shows \"Caf\"", "AR120", {GameBuild::retail, GameBuild::iortcw}}}},
     {"HighByteGluedToTheTypeKey",
      "{ map beach longname x\ntype\xE9 wolfmp }",
@@ -213,10 +224,10 @@ const CheckCase kCases[] = {
        kArm}}},
     {"HighByteAfterTheLastArena",
      kBrief + "\xA0\n",
-     {{2, E, "not \"\\xa0\"; the game reads nothing from here on", "AR108", kArm}}},
+     {{2, E, "not \"" + shown("\xA0") + "\"; the game reads nothing from here on", "AR108", kArm}}},
     {"NoBreakSpaceAfterTheBrace",
      "{\xA0\nmap beach type wolfmp longname x }",
-     {{1, E, "the file must start with \"{\", not \"{\\xa0\"", "AR107", kArm},
+     {{1, E, "the file must start with \"{\", not \"" + shown("{\xA0") + "\"", "AR107", kArm},
       {1, E, "(unsigned char): there it lists no map from this file", "AR116", kArm}}},
     {"HighBytesInsideQuotesReadTheSameEverywhere",
      "{ map beach type wolfmp longname \"Caf\xE9\" }",
@@ -322,7 +333,12 @@ const CheckCase kCases[] = {
     {"CurlyQuotesOfWindows1252",
      "{ map beach type wolfmp\nlongname \x93"
      "Beach\x94 }",
-     {{2, E, "has longname \"\\x93Beach\\x94\", where the others read \"Beach\"", "AR116", kArm},
+     {{2, E,
+       "has longname \"" +
+           shown("\x93"
+                 "Beach\x94") +
+           "\", where the others read \"Beach\"",
+       "AR116", kArm},
       {2, W, "curly quotes", "AR124"}}},
     {"CurlyQuotesOfUtf8BesideStraightOnes",
      "{ map \"beach\" type wolfmp\nlongname \xE2\x80\x9C"

@@ -6,23 +6,13 @@
 # it writes UTF-8.
 # Usage: dropped_files.sh LAUNCHER CONSOLE_HOST.exe RTCW_ARENA.exe
 set -euo pipefail
+# shellcheck source=tests/windows/wine_test.sh
+source "$(dirname "$0")/wine_test.sh"
 launcher=$1
 host=$2
 program=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Wine reaches the Linux tree through drive Z:.
-windows_path() {
-    local path
-    path=$(realpath "$1")
-    printf 'Z:%s' "${path//\//\\}"
-}
 
 # A map name that differs from its file's (a warning), and a folder with an error in it.
 mkdir "$work/Łódź" "$work/broken"

@@ -7,6 +7,8 @@
 # by tests that check lone pk3s and must find no install.
 # Usage: registry_install.sh LAUNCHER RTCW_ARENA.exe MAP.bsp
 set -euo pipefail
+# shellcheck source=tests/windows/wine_test.sh
+source "$(dirname "$0")/wine_test.sh"
 launcher=$1
 program=$2
 bsp=$3
@@ -18,18 +20,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Wine reaches the Linux tree through drive Z:.
-windows_path() {
-    local path
-    path=$(realpath "$1")
-    printf 'Z:%s' "${path//\//\\}"
-}
 
 # The map draws textures/beach/sand and textures/beach/water, among others; its pk3 holds
 # neither. An install's pak0.pk3 holds the sand.
