@@ -11,7 +11,9 @@
 #include "game/arena_reader.hpp"
 #include "game/bsp_reader.hpp"
 #include "game/game_paths.hpp"
+#include "game/image_names.hpp"
 #include "game/map_entities.hpp"
+#include "game/map_plan_book.hpp"
 #include "game/model_reader.hpp"
 #include "game/shader_script.hpp"
 #include "game/sound_script.hpp"
@@ -28,119 +30,50 @@ constexpr const char* kShowsNothing = "the game shows nothing there";
 /// one is refused rather than held in memory.
 constexpr std::size_t kMaxReadBytes = std::size_t{1} << 30;
 
-std::string extensionOf(std::string_view name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) {
-        return {};
-    }
-    return base::toLowerAscii(name.substr(dot));
-}
-
-/// The image files R_LoadImage of the retail build tries for `name`: a .tga and then the same
-/// name as .jpg; a .jpg, .pcx or .bmp as it is; nothing for any other name.
-std::vector<std::string> imageCandidates(std::string_view name) {
-    const auto extension = extensionOf(name);
-    if (extension == ".tga") {
-        return {std::string(name), std::string(name.substr(0, name.size() - 4)) + ".jpg"};
-    }
-    if (extension == ".jpg" || extension == ".pcx" || extension == ".bmp") {
-        return {std::string(name)};
-    }
-    return {};
-}
-
-/// The file whose content names a reference, and the line it stands on (0: none to give).
-struct Source {
-    std::string file;
-    int line = 0;
-};
-
-/// The image files iortcw's R_LoadImage tries for `name`: the name itself when its extension is
-/// one it loads, then the name without it in each of its formats (tga, jpg, jpeg, png, pcx, bmp,
-/// in that order), the one tried first aside; a name of no such extension gets each added.
-std::vector<std::string> iortcwImageCandidates(std::string_view name) {
-    static constexpr std::string_view formats[] = {".tga", ".jpg", ".jpeg", ".png", ".pcx", ".bmp"};
-    const auto extension = extensionOf(name);
-    const bool known =
-        std::find(std::begin(formats), std::end(formats), extension) != std::end(formats);
-    std::vector<std::string> candidates;
-    auto stem = std::string(name);
-    if (known) {
-        candidates.push_back(stem);
-        stem.resize(stem.size() - extension.size());
-    }
-    for (const auto format : formats) {
-        if (!(known && format == extension)) {
-            candidates.push_back(stem + std::string(format));
-        }
-    }
-    return candidates;
-}
-
 class Planner {
   public:
-    Planner(std::string_view map, MapFolder& folder, MapUse use) : folder_(folder), use_(use) {
-        plan_.map = map;
-    }
+    Planner(std::string_view map, MapFolder& folder, MapUse use)
+        : folder_(folder), book_(map, use, folder.stockKnown()) {}
 
     PackPlan run() {
-        const auto bspKey = paths::bspPathKey(plan_.map);
+        const auto bspKey = paths::bspPathKey(book_.map());
         const auto bsp = folder_.own(bspKey);
         if (!bsp) {
-            missing("maps/" + plan_.map + ".bsp", "the map", "AR403", "no such file below the root",
-                    {"maps/" + plan_.map + ".bsp"});
-            return finish();
+            book_.missing("maps/" + book_.map() + ".bsp", "the map", rule("AR403"),
+                          "no such file below the root", {"maps/" + book_.map() + ".bsp"});
+            return book_.finish();
         }
         addOwnFiles(*bsp);
         if (const auto bytes = readWhole(*bsp)) {
             followBsp(bsp->name, readBspUses(*bytes));
         }
-        return finish();
+        return book_.finish();
     }
 
     PackPlan run(const FoundFile& bsp, const BspUses& uses) {
         addOwnFiles(bsp);
         followBsp(bsp.name, uses);
-        return finish();
+        return book_.finish();
     }
 
   private:
     void addOwnFiles(const FoundFile& bsp) {
-        addOwn(bsp, "the map");
+        book_.addOwn(bsp, "the map");
         bool levelshot = false;
-        for (const auto& key : ownFileKeys(plan_.map)) {
+        for (const auto& key : ownFileKeys(book_.map())) {
             const bool isLevelshot = key.starts_with("levelshots/");
             // The menu shows the first of the levelshot's names it finds; only that one ships.
             if (isLevelshot && levelshot) {
                 continue;
             }
             if (auto found = folder_.own(key)) {
-                addOwn(*found, "loaded by the map's name");
+                book_.addOwn(*found, "loaded by the map's name");
                 levelshot = levelshot || isLevelshot;
-                if (extensionOf(key) == ".script") {
+                if (loweredExtension(key) == ".script") {
                     followMapScript(*found);
                 }
             }
         }
-    }
-
-    PackPlan finish() {
-        const auto byName = [](const UsedFile& a, const UsedFile& b) { return a.name < b.name; };
-        std::sort(plan_.packed.begin(), plan_.packed.end(), byName);
-        std::sort(plan_.stock.begin(), plan_.stock.end(), byName);
-        std::sort(plan_.elsewhere.begin(), plan_.elsewhere.end(), byName);
-        return std::move(plan_);
-    }
-
-    void addOwn(const FoundFile& file, std::string usedBy) {
-        if (takenKeys_.insert(paths::pathKey(file.name)).second) {
-            plan_.packed.push_back({file.name, file, std::move(usedBy)});
-        }
-    }
-
-    /// The home of the map's own files: the loose files pack puts in, the archive check reads.
-    FileHome ownHome() const {
-        return use_ == MapUse::pack ? FileHome::loose : FileHome::thisArchive;
     }
 
     /// The first of `candidates` (path keys of the names the game tries in turn) in the best
@@ -157,90 +90,19 @@ class Planner {
         return best;
     }
 
-    /// Takes `file` for `usedBy`: the map's own files, the stock ones, and the ones found only
-    /// where players may not have them, with a finding that says what they see without it.
-    void take(const FoundFile& file, const std::string& usedBy, const std::string& effect,
-              const Source& at) {
-        const bool ownFile = file.home == ownHome();
-        if (!takenKeys_.insert(paths::pathKey(file.name) + (ownFile ? "" : "\n" + file.pk3))
-                 .second) {
-            return;
-        }
-        if (ownFile || file.home == FileHome::thisArchive) {
-            plan_.packed.push_back({file.name, file, usedBy});
-            return;
-        }
-        if (file.home == FileHome::stock) {
-            plan_.stock.push_back({file.name, file, usedBy});
-            return;
-        }
-        plan_.elsewhere.push_back({file.name, file, usedBy});
-        const auto shown = file.name + " (" + usedBy + ")";
-        const std::string holder =
-            file.loose() ? "the loose file " + file.name + " of the game folder"
-            : file.earlierBuild
-                ? file.pk3 + ", an earlier build of this map"
-                : file.pk3 + ", another pk3 of the game folder and none of the game's own";
-        if (use_ == MapUse::pack) {
-            const auto fix = file.earlierBuild
-                                 ? "take it out of that pk3 into the root so that it goes in"
-                                 : "copy it into the root so that it goes in (if its author "
-                                   "allows), or use another";
-            plan_.findings.push_back(
-                {at.file,
-                 finding(rule("AR411"), at.line,
-                         shown + ": only in " + holder +
-                             ", which players need not have, and then " + effect + "; " + fix)});
-            return;
-        }
-        plan_.findings.push_back(
-            {at.file, finding(rule("AR410"), at.line,
-                              shown + ": found only in " + holder +
-                                  ", not in this archive or the game's own pk3s; for a player "
-                                  "without it " +
-                                  effect)});
-    }
-
-    void missing(const std::string& name, const std::string& usedBy, std::string_view code,
-                 const std::string& why, const Source& at) {
-        if (!missingNames_.insert(name).second) {
-            return;
-        }
-        plan_.missing.push_back({name, {}, usedBy});
-        if (!folder_.stockKnown()) {
-            plan_.findings.push_back(
-                {at.file, finding(game::rule("AR412"), at.line,
-                                  name + " (" + usedBy +
-                                      "): not in this archive, and no game folder was found to "
-                                      "look for it in the game's own pk3s: not verified")});
-            return;
-        }
-        const auto& rule = code == "AR406" ? game::rule("AR406") : game::rule("AR403");
-        auto diagnostic = finding(rule, at.line, name + " (" + usedBy + "): " + why);
-        diagnostic.builds = onlyFor_;
-        plan_.findings.push_back({at.file, std::move(diagnostic)});
-    }
-
-    void report(const std::string& file, std::vector<Diagnostic> findings) {
-        for (auto& diagnostic : findings) {
-            plan_.findings.push_back({file, std::move(diagnostic)});
-        }
-    }
-
     std::optional<std::string> readWhole(const FoundFile& file) {
         auto read = folder_.read(file, kMaxReadBytes);
         if (!read.problem.empty()) {
             // An entry of an archive the game cannot unpack is missing to it all the same.
             const auto& code = file.loose() ? rule("AR403") : rule("AR310");
-            plan_.findings.push_back(
-                {file.name, finding(code, 0, "cannot be read: " + read.problem)});
+            book_.report(file.name, finding(code, 0, "cannot be read: " + read.problem));
             return std::nullopt;
         }
         return std::move(read.bytes);
     }
 
     void followBsp(const std::string& file, const BspUses& bsp) {
-        report(file, bsp.findings);
+        book_.report(file, bsp.findings);
         for (const auto& name : bsp.drawnShaders) {
             shader(name, "shader of a surface of the map", {file});
         }
@@ -273,8 +135,8 @@ class Planner {
                 }
             } else if (base::equalsIgnoringCase(token->text, "playsound")) {
                 if (auto name = tokens.next(LineEnd::stop)) {
-                    follow({extensionOf(name->text).empty() ? ReferenceKind::soundScript
-                                                            : ReferenceKind::sound,
+                    follow({loweredExtension(name->text).empty() ? ReferenceKind::soundScript
+                                                                 : ReferenceKind::sound,
                             name->text, usedBy(*token)},
                            {file.name, name->line});
                 }
@@ -310,14 +172,14 @@ class Planner {
                 }
                 break;
             }
-            plan_.findings.push_back(
-                {at.file, finding(rule("AR407"), at.line,
-                                  reference.usedBy + " names \"" + reference.name +
-                                      "\", a sound-script name (no .wav) that none of the sound "
-                                      "scripts of " +
-                                      std::string(kSoundScriptList) +
-                                      " defines: the game plays nothing there, and pack packs "
-                                      "no sound script (their one list serves every map)")});
+            book_.report(at.file,
+                         finding(rule("AR407"), at.line,
+                                 reference.usedBy + " names \"" + reference.name +
+                                     "\", a sound-script name (no .wav) that none of the sound "
+                                     "scripts of " +
+                                     std::string(kSoundScriptList) +
+                                     " defines: the game plays nothing there, and pack packs "
+                                     "no sound script (their one list serves every map)"));
             break;
         }
     }
@@ -325,10 +187,10 @@ class Planner {
     void plainFile(const std::string& name, const std::string& usedBy, const std::string& effect,
                    const Source& at) {
         if (auto found = folder_.find(paths::pathKey(name))) {
-            take(*found, usedBy, effect, at);
+            book_.take(*found, usedBy, effect, at);
         } else {
-            missing(name, usedBy, "AR403", std::string("not found ") + kNowhere + "; " + effect,
-                    at);
+            book_.missing(name, usedBy, rule("AR403"),
+                          std::string("not found ") + kNowhere + "; " + effect, at);
         }
     }
 
@@ -336,7 +198,7 @@ class Planner {
     /// a definition names (a sunshader, say) wait in a work list until the one that names them
     /// is done, so a chain of any length is followed without growing the stack.
     void shader(const std::string& name, const std::string& usedBy, const Source& at) {
-        pendingShaders_.push_back({name, usedBy, at, onlyFor_});
+        pendingShaders_.push_back({name, usedBy, at, book_.builds()});
         if (followingShaders_) {
             return;
         }
@@ -344,9 +206,9 @@ class Planner {
         while (!pendingShaders_.empty()) {
             const auto next = std::move(pendingShaders_.front());
             pendingShaders_.pop_front();
-            const auto builds = std::exchange(onlyFor_, next.builds);
+            const auto builds = book_.followFor(next.builds);
             followShader(next.name, next.usedBy, next.at);
-            onlyFor_ = builds;
+            book_.followFor(builds);
         }
         followingShaders_ = false;
     }
@@ -357,11 +219,11 @@ class Planner {
             // "../x" or ".hidden/x": R_FindShader cuts the name at its first `.`
             // (COM_StripExtension2) and finds nothing under what is left.
             if (!name.empty()) {
-                missing(name, usedBy, "AR403",
-                        "the renderer cuts a shader's name at its first \".\", which leaves "
-                        "nothing to look up; " +
-                            std::string(kMissingTexture),
-                        at);
+                book_.missing(name, usedBy, rule("AR403"),
+                              "the renderer cuts a shader's name at its first \".\", which leaves "
+                              "nothing to look up; " +
+                                  std::string(kMissingTexture),
+                              at);
             }
             return;
         }
@@ -370,15 +232,15 @@ class Planner {
         }
         if (const auto defined = findShader(key)) {
             const auto& script = *defined->script;
-            take(script.file, "defines shader " + name, kMissingTexture, at);
+            book_.take(script.file, "defines shader " + name, kMissingTexture, at);
             const auto definition = script.script->definition(defined->name);
             const auto shown = "shader " + definition.name;
             if (!definition.problem.empty()) {
-                plan_.findings.push_back(
-                    {script.file.name,
-                     finding(rule("AR404"), definition.line,
-                             shown + " (" + usedBy + ") cannot be read: " + definition.problem +
-                                 "; the game draws the missing-texture pattern")});
+                book_.report(script.file.name,
+                             finding(rule("AR404"), definition.line,
+                                     shown + " (" + usedBy +
+                                         ") cannot be read: " + definition.problem +
+                                         "; the game draws the missing-texture pattern"));
                 return;
             }
             for (const auto& reference : definition.references) {
@@ -387,13 +249,13 @@ class Planner {
                           {script.file.name, reference.line});
                 } else if (reference.retailOnly) {
                     // Missing, it is the retail build's finding alone.
-                    const auto builds = std::exchange(onlyFor_, BuildSet{GameBuild::retail});
+                    const auto builds = book_.followFor(BuildSet{GameBuild::retail});
                     follow({reference.kind, reference.name,
                             "sun of " + shown +
                                 ", which only the retail build draws; iortcw draws the shader "
                                 "\"sun\""},
                            {script.file.name, reference.line});
-                    onlyFor_ = builds;
+                    book_.followFor(builds);
                 } else {
                     follow({reference.kind, reference.name, "named by " + shown},
                            {script.file.name, reference.line});
@@ -403,18 +265,19 @@ class Planner {
         }
         // COM_DefaultExtension: a name without one is looked for as .tga (then .jpg).
         auto file = name;
-        if (extensionOf(file).empty()) {
+        if (loweredExtension(file).empty()) {
             file += ".tga";
         }
-        const auto candidates = imageCandidates(file);
+        const auto candidates = retailImageNames(file);
         if (takeImage(candidates, file, name, usedBy, kMissingTexture, at)) {
             return;
         }
-        missing(name, usedBy, "AR403",
-                candidates.size() == 2
-                    ? std::string("no shader, no .tga or .jpg ") + kNowhere + "; " + kMissingTexture
-                    : "no shader, and no " + file + " " + kNowhere + "; " + kMissingTexture,
-                at);
+        book_.missing(name, usedBy, rule("AR403"),
+                      candidates.size() == 2
+                          ? std::string("no shader, no .tga or .jpg ") + kNowhere + "; " +
+                                kMissingTexture
+                          : "no shader, and no " + file + " " + kNowhere + "; " + kMissingTexture,
+                      at);
     }
 
     /// Takes the first of the retail build's `candidates` that is there; when none is, the
@@ -424,11 +287,11 @@ class Planner {
                    const std::string& shown, const std::string& usedBy, const std::string& effect,
                    const Source& at) {
         if (auto found = findBest(candidates)) {
-            take(*found, usedBy, effect, at);
+            book_.take(*found, usedBy, effect, at);
             return true;
         }
-        if (auto found = findBest(iortcwImageCandidates(file))) {
-            take(*found, usedBy, effect, at);
+        if (auto found = findBest(iortcwImageNames(file))) {
+            book_.take(*found, usedBy, effect, at);
             auto diagnostic =
                 finding(rule("AR403"), at.line,
                         // Worded to end on the retail build, whose finding it is: the
@@ -438,7 +301,7 @@ class Planner {
                             (candidates.size() == 2 ? std::string(".tga or .jpg") : file) +
                             " and draws the missing-texture pattern");
             diagnostic.builds = BuildSet{GameBuild::retail};
-            plan_.findings.push_back({at.file, std::move(diagnostic)});
+            book_.report(at.file, std::move(diagnostic));
             return true;
         }
         return false;
@@ -446,7 +309,7 @@ class Planner {
 
     void image(const std::string& name, const std::string& usedBy, bool optional,
                const Source& at) {
-        const auto candidates = imageCandidates(name);
+        const auto candidates = retailImageNames(name);
         const std::string effect = optional ? "the game draws this stage without it where it "
                                               "picks it (by colour depth or texture compression)"
                                             : kMissingTexture;
@@ -459,7 +322,8 @@ class Planner {
                   "this one has no such extension"
             : candidates.size() == 2 ? std::string("no .tga or .jpg ") + kNowhere
                                      : std::string("not found ") + kNowhere;
-        missing(name, usedBy, optional ? "AR406" : "AR403", why + "; " + effect, at);
+        book_.missing(name, usedBy, optional ? rule("AR406") : rule("AR403"), why + "; " + effect,
+                      at);
     }
 
     /// RE_RegisterModel: for a name ending in .md3 the .mdc of the same name is loaded first.
@@ -467,18 +331,15 @@ class Planner {
         if (!modelsSeen_.insert(paths::pathKey(name)).second) {
             return;
         }
-        std::vector<std::string> candidates{name};
-        if (extensionOf(name) == ".md3") {
-            candidates.insert(candidates.begin(), name.substr(0, name.size() - 1) + "c");
-        }
+        const auto candidates = modelNames(name);
         if (auto found = findBest(candidates)) {
-            take(*found, usedBy, kShowsNothing, at);
-            const auto extension = extensionOf(found->name);
+            book_.take(*found, usedBy, kShowsNothing, at);
+            const auto extension = loweredExtension(found->name);
             // The shaders of a stock model are the game's own.
             if (found->home != FileHome::stock && (extension == ".md3" || extension == ".mdc")) {
                 if (const auto bytes = readWhole(*found)) {
                     auto read = readModel(*bytes);
-                    report(found->name, std::move(read.findings));
+                    book_.report(found->name, std::move(read.findings));
                     for (const auto& shaderName : read.shaders) {
                         shader(shaderName, "shader of model " + found->name, {found->name});
                     }
@@ -486,11 +347,11 @@ class Planner {
             }
             return;
         }
-        missing(name, usedBy, "AR403",
-                candidates.size() == 2
-                    ? std::string("no .mdc or .md3 ") + kNowhere + "; " + kShowsNothing
-                    : std::string("not found ") + kNowhere + "; " + kShowsNothing,
-                at);
+        book_.missing(name, usedBy, rule("AR403"),
+                      candidates.size() == 2
+                          ? std::string("no .mdc or .md3 ") + kNowhere + "; " + kShowsNothing
+                          : std::string("not found ") + kNowhere + "; " + kShowsNothing,
+                      at);
     }
 
     /// The sound `name` of the sound scripts the game's list names (letter case aside), read
@@ -530,15 +391,15 @@ class Planner {
             for (const auto& tier : *tiers_) {
                 for (const auto* library : tier) {
                     for (const auto& script : library->scripts()) {
-                        if (script.file.home != ownHome()) {
+                        if (script.file.home != book_.ownHome()) {
                             continue;
                         }
                         if (!script.script) {
-                            plan_.findings.push_back(
-                                {script.file.name,
-                                 finding(rule("AR404"), 0, "cannot be read: " + script.problem)});
+                            book_.report(
+                                script.file.name,
+                                finding(rule("AR404"), 0, "cannot be read: " + script.problem));
                         } else {
-                            report(script.file.name, script.script->findings());
+                            book_.report(script.file.name, script.script->findings());
                         }
                     }
                 }
@@ -560,10 +421,8 @@ class Planner {
     }
 
     MapFolder& folder_;
-    MapUse use_;
-    PackPlan plan_;
-    std::set<std::string> takenKeys_, missingNames_, shadersSeen_, modelsSeen_, soundScripts_;
-    BuildSet onlyFor_ = BuildSet::all(); // the builds that load what is followed now
+    PlanBook book_;
+    std::set<std::string> shadersSeen_, modelsSeen_, soundScripts_;
     bool soundScriptsLoaded_ = false;
     struct PendingShader {
         std::string name, usedBy;
@@ -644,49 +503,6 @@ std::vector<std::string> ownFileKeys(std::string_view map) {
 
 PackPlan planMapPack(std::string_view map, MapFolder& folder, MapUse use) {
     return Planner(map, folder, use).run();
-}
-
-BspUses readBspUses(std::string_view bytes) {
-    BspUses uses;
-    auto bsp = readBsp(bytes);
-    uses.findings = std::move(bsp.findings);
-    uses.loads = bsp.loads;
-    if (!bsp.loads) {
-        return uses;
-    }
-    for (const auto index : bsp.contents->drawnShaders) {
-        if (const auto& name = bsp.contents->shaders[index]; !name.empty()) {
-            uses.drawnShaders.push_back(name);
-        }
-    }
-    auto entities = readMapEntities(bsp.contents->entities);
-    const bool spawnStops = !entities.findings.empty();
-    for (auto& found : entities.findings) {
-        found.message = "entity text, line " + std::to_string(found.line) + ": " + found.message;
-        found.line = 0;
-        found.column = 0;
-        uses.findings.push_back(std::move(found));
-    }
-    // G_SpawnEntitiesFromString stops the game without a first entity, and SP_worldspawn
-    // when that one is not the worldspawn.
-    const auto* classname =
-        entities.entities.empty() ? nullptr : entities.entities.front().value("classname");
-    if (entities.entities.empty() && !spawnStops) {
-        uses.findings.push_back(finding(rule("AR432"), 0,
-                                        "the entity text holds no entity; the game stops as it "
-                                        "starts the map (\"SpawnEntities: no entities\"): "
-                                        "compile it again, whole"));
-    } else if (!entities.entities.empty() &&
-               !(classname && base::equalsIgnoringCase(*classname, "worldspawn"))) {
-        uses.findings.push_back(
-            finding(rule("AR432"), 0,
-                    "entity text, line " + std::to_string(entities.entities.front().line) +
-                        ": the first entity is no worldspawn; the game stops as it starts the map "
-                        "(\"SP_worldspawn: The first entity isn't 'worldspawn'\"): make the "
-                        "worldspawn the first entity"));
-    }
-    uses.references = entityReferences(entities.entities);
-    return uses;
 }
 
 PackPlan planMapFiles(std::string_view map, const FoundFile& bsp, const BspUses& uses,

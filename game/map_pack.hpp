@@ -15,6 +15,7 @@
 
 #include "game/archive_check.hpp"
 #include "game/arena_check.hpp"
+#include "game/bsp_uses.hpp"
 #include "game/map_entities.hpp"
 #include "game/shader_script.hpp"
 
@@ -141,16 +142,6 @@ std::vector<std::string> ownFileKeys(std::string_view map);
 
 /// Follows everything `map` uses, starting at its own `maps/<map>.bsp` in `folder`.
 PackPlan planMapPack(std::string_view map, MapFolder& folder, MapUse use = MapUse::pack);
-
-/// What a map's .bsp names, read once: the findings of reading it, and when the game loads it,
-/// the shaders its surfaces and fogs draw and the files its entities name.
-struct BspUses {
-    bool loads = false;
-    std::vector<Diagnostic> findings;
-    std::vector<std::string> drawnShaders;
-    std::vector<MapReference> references;
-};
-BspUses readBspUses(std::string_view bytes);
 
 /// As planMapPack, with the map's own .bsp `bsp` read already into `uses`.
 PackPlan planMapFiles(std::string_view map, const FoundFile& bsp, const BspUses& uses,
