@@ -231,38 +231,48 @@ class Planner {
             return;
         }
         if (const auto defined = findShader(key)) {
-            const auto& script = *defined->script;
-            book_.take(script.file, "defines shader " + name, kMissingTexture, at);
-            const auto definition = script.script->definition(defined->name);
-            const auto shown = "shader " + definition.name;
-            if (!definition.problem.empty()) {
-                book_.report(script.file.name,
-                             finding(rule("AR404"), definition.line,
-                                     shown + " (" + usedBy +
-                                         ") cannot be read: " + definition.problem +
-                                         "; the game draws the missing-texture pattern"));
-                return;
-            }
-            for (const auto& reference : definition.references) {
-                if (reference.kind == ReferenceKind::image) {
-                    image(reference.name, "image of " + shown, reference.optional,
-                          {script.file.name, reference.line});
-                } else if (reference.retailOnly) {
-                    // Missing, it is the retail build's finding alone.
-                    const auto builds = book_.followFor(BuildSet{GameBuild::retail});
-                    follow({reference.kind, reference.name,
-                            "sun of " + shown +
-                                ", which only the retail build draws; iortcw draws the shader "
-                                "\"sun\""},
-                           {script.file.name, reference.line});
-                    book_.followFor(builds);
-                } else {
-                    follow({reference.kind, reference.name, "named by " + shown},
-                           {script.file.name, reference.line});
-                }
-            }
+            followDefinition(*defined, name, usedBy, at);
+        } else {
+            shaderImage(name, usedBy, at);
+        }
+    }
+
+    /// The script that defines the shader `name` goes in, and what its definition names is
+    /// followed.
+    void followDefinition(const ShaderLibrary::Found& defined, const std::string& name,
+                          const std::string& usedBy, const Source& at) {
+        const auto& script = *defined.script;
+        book_.take(script.file, "defines shader " + name, kMissingTexture, at);
+        const auto definition = script.script->definition(defined.name);
+        const auto shown = "shader " + definition.name;
+        if (!definition.problem.empty()) {
+            book_.report(script.file.name,
+                         finding(rule("AR404"), definition.line,
+                                 shown + " (" + usedBy + ") cannot be read: " + definition.problem +
+                                     "; the game draws the missing-texture pattern"));
             return;
         }
+        for (const auto& reference : definition.references) {
+            const Source place{script.file.name, reference.line};
+            if (reference.kind == ReferenceKind::image) {
+                image(reference.name, "image of " + shown, reference.optional, place);
+            } else if (reference.retailOnly) {
+                // Missing, it is the retail build's finding alone.
+                const auto builds = book_.followFor(BuildSet{GameBuild::retail});
+                follow({reference.kind, reference.name,
+                        "sun of " + shown +
+                            ", which only the retail build draws; iortcw draws the shader "
+                            "\"sun\""},
+                       place);
+                book_.followFor(builds);
+            } else {
+                follow({reference.kind, reference.name, "named by " + shown}, place);
+            }
+        }
+    }
+
+    /// A shader no script defines: R_FindShader loads an image of its name.
+    void shaderImage(const std::string& name, const std::string& usedBy, const Source& at) {
         // COM_DefaultExtension: a name without one is looked for as .tga (then .jpg).
         auto file = name;
         if (loweredExtension(file).empty()) {
@@ -388,22 +398,7 @@ class Planner {
     std::optional<ShaderLibrary::Found> findShader(const std::string& key) {
         if (!tiers_) {
             tiers_ = folder_.shaderTiers();
-            for (const auto& tier : *tiers_) {
-                for (const auto* library : tier) {
-                    for (const auto& script : library->scripts()) {
-                        if (script.file.home != book_.ownHome()) {
-                            continue;
-                        }
-                        if (!script.script) {
-                            book_.report(
-                                script.file.name,
-                                finding(rule("AR404"), 0, "cannot be read: " + script.problem));
-                        } else {
-                            book_.report(script.file.name, script.script->findings());
-                        }
-                    }
-                }
-            }
+            reportOwnScripts();
         }
         for (const auto& tier : *tiers_) {
             std::optional<ShaderLibrary::Found> best;
@@ -418,6 +413,26 @@ class Planner {
             }
         }
         return std::nullopt;
+    }
+
+    /// The findings of reading the map's own shader scripts.
+    void reportOwnScripts() {
+        for (const auto& tier : *tiers_) {
+            for (const auto* library : tier) {
+                for (const auto& script : library->scripts()) {
+                    if (script.file.home != book_.ownHome()) {
+                        continue;
+                    }
+                    if (!script.script) {
+                        book_.report(
+                            script.file.name,
+                            finding(rule("AR404"), 0, "cannot be read: " + script.problem));
+                    } else {
+                        book_.report(script.file.name, script.script->findings());
+                    }
+                }
+            }
+        }
     }
 
     MapFolder& folder_;
