@@ -49,20 +49,21 @@ class LooseFilesReader final : public pk3::ArchiveReader {
   public:
     explicit LooseFilesReader(const std::vector<CheckRun::LooseFile>& files) : files_(files) {}
 
-    std::string forEachEntry(const std::function<void(const pk3::ArchiveEntry&)>& visit) override {
+    std::optional<pk3::ArchiveProblem>
+    forEachEntry(const std::function<void(const pk3::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < files_.size(); ++i) {
             std::error_code failed;
             const auto size = fs::file_size(files_[i].path, failed);
             visit({files_[i].entry, failed ? 0 : size, 0, i});
         }
-        return {};
+        return std::nullopt;
     }
     pk3::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         const auto& file = files_.at(position);
         try {
             return {pk3::readFileStart(file.path, limit), {}};
         } catch (const pk3::ReadError& error) {
-            return {{}, error.reason()};
+            return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::systemReading, 0, error.reason()}};
         }
     }
 
@@ -415,15 +416,8 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     for (const auto& pk3 : pk3s) {
         game::FolderArchive archive;
         archive.fileName = pk3.fileName;
-        archive.open = [&pk3](pk3::Unzip unzip, std::string& problem) {
-            try {
-                return pk3::openPk3(pk3.open(), unzip, problem);
-            } catch (const pk3::ReadError& error) {
-                problem = error.reason();
-                return std::unique_ptr<pk3::ArchiveReader>();
-            }
-        };
-        archive.crashes = [&pk3](pk3::Unzip unzip) -> std::optional<std::string> {
+        archive.open = [&pk3](pk3::Unzip unzip) { return pk3::openPk3From(pk3.open, unzip); };
+        archive.crashes = [&pk3](pk3::Unzip unzip) -> std::optional<pk3::ArchiveProblem> {
             try {
                 return pk3::Pk3Archive(pk3.open()).crashesLoading(unzip);
             } catch (const pk3::ReadError&) {
@@ -435,8 +429,8 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     if (!loose.empty()) {
         game::FolderArchive files;
         files.looseFiles = true;
-        files.open = [&loose](pk3::Unzip, std::string&) {
-            return std::unique_ptr<pk3::ArchiveReader>(std::make_unique<LooseFilesReader>(loose));
+        files.open = [&loose](pk3::Unzip) {
+            return pk3::OpenedArchive{std::make_unique<LooseFilesReader>(loose), std::nullopt};
         };
         archives.push_back(std::move(files));
     }
@@ -468,7 +462,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         const RelatedPlace related{fileOf(other), entryOf(other), finding.related->line};
         report(fileOf(finding), entryOf(finding), {finding.diagnostic}, &related);
     };
-    sink.unreadable = [&](const game::ArchiveFinding& finding, const std::string& problem) {
+    sink.unreadable = [&](const game::ArchiveFinding& finding, const pk3::ArchiveProblem& problem) {
         // An archive of another kind renamed to .pk3 is a mistake with a fix, not a file that
         // could not be read.
         if (finding.archive && *finding.archive < pk3s.size() && finding.entry.empty()) {
@@ -477,7 +471,7 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
                 return;
             }
         }
-        unreadable(where(finding), problem);
+        unreadable(where(finding), pk3::describe(problem));
     };
     sink.arenaFileChecked = [&] { ++totals_.files; };
     // Each map's .bsp is read once, through the reader of its archive's directory pass, on
@@ -522,17 +516,10 @@ void CheckRun::setGameFolders(std::vector<fs::path> folders, std::vector<std::st
 
 namespace {
 
-std::function<std::unique_ptr<pk3::ArchiveReader>(std::string&)>
+std::function<pk3::OpenedArchive()>
 openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
-    return [open = std::move(open)](std::string& problem) {
-        try {
-            // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
-            return pk3::openPk3(open(), pk3::Unzip::retail, problem);
-        } catch (const pk3::ReadError& error) {
-            problem = error.reason();
-            return std::unique_ptr<pk3::ArchiveReader>();
-        }
-    };
+    // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
+    return [open = std::move(open)] { return pk3::openPk3From(open, pk3::Unzip::retail); };
 }
 
 } // namespace

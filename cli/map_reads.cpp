@@ -40,7 +40,7 @@ void MapReads::read(Batch& batch) {
     try {
         for (const auto& map : batch.maps) {
             auto bytes = batch.reader->read(map.position, kMaxBspBytes);
-            if (!bytes.problem.empty()) {
+            if (bytes.problem) {
                 continue;
             }
             batch.read.push_back({batch.pk3, map.entry, game::readBspUses(bytes.bytes)});
@@ -57,7 +57,7 @@ void MapReads::add(std::size_t pk3, std::unique_ptr<pk3::ArchiveReader> reader,
     // over than it takes. Only the maps to unpack whole go on.
     std::erase_if(maps, [&](const game::ArchiveReport::ListedMap& map) {
         const auto header = reader->read(map.position, game::kBspHeaderBytes);
-        return !header.problem.empty() || !isLoadedBspHeader(header.bytes);
+        return header.problem || !isLoadedBspHeader(header.bytes);
     });
     if (maps.empty()) {
         return;

@@ -21,14 +21,14 @@ std::optional<std::string> whyNeverReplaced(const std::filesystem::path& path,
     if (!std::filesystem::is_regular_file(path, failed)) {
         return std::nullopt;
     }
-    std::unique_ptr<pk3::ArchiveReader> reader;
-    std::string problem;
-    try {
-        reader = pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path), base::displayPath(path)),
-                              pk3::Unzip::minizip, problem);
-    } catch (const pk3::ReadError&) {
-        return std::nullopt; // not readable as a pk3: none of the game's maps can be in it
-    }
+    // Not readable as a pk3: none of the game's maps can be in it.
+    const auto reader =
+        pk3::openPk3From(
+            [&path] {
+                return pk3::archiveFile(pk3::openRegularFile(path), base::displayPath(path));
+            },
+            pk3::Unzip::minizip)
+            .reader;
     if (!reader) {
         return std::nullopt;
     }

@@ -47,7 +47,8 @@ RootFolder::RootFolder(fs::path root, const std::string& map,
         try {
             return {readLoose(name, limit), {}};
         } catch (const pk3::ReadError& error) {
-            return {{}, error.what()};
+            // Its path is named too: the findings of a loose file name it by its entry.
+            return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::systemReading, 0, error.what()}};
         }
     };
     files_.emplace(searchedPk3s(), std::move(loose), game::MapUse::pack);
@@ -102,12 +103,15 @@ std::vector<game::GameFolderFiles::Pk3> RootFolder::searchedPk3s() const {
     for (const auto index : game::paths::pakSearchOrder(names).searched) {
         const auto path = pk3Paths_[index];
         searched.push_back({names[index],
-                            [path](std::string& problem) {
+                            [path] {
                                 // As the retail build opens it, the strictest of the builds
                                 // (no Zip64).
-                                return pk3::openPk3(pk3::archiveFile(pk3::openRegularFile(path),
-                                                                     base::displayPath(path)),
-                                                    pk3::Unzip::retail, problem);
+                                return pk3::openPk3From(
+                                    [&path] {
+                                        return pk3::archiveFile(pk3::openRegularFile(path),
+                                                                base::displayPath(path));
+                                    },
+                                    pk3::Unzip::retail);
                             },
                             game::isStockPk3Name(names[index])});
     }
@@ -119,13 +123,13 @@ void RootFolder::noteProblems(std::vector<std::string>& notes, std::vector<Other
     for (const auto& problem : files_->takeProblems()) {
         const auto path = root_ / base::pathFromUtf8(problem.pk3);
         if (problem.kind == Kind::cutShort) {
-            notes.push_back(base::displayPath(path) + ": " + problem.detail +
+            notes.push_back(base::displayPath(path) + ": " + pk3::describe(problem.detail) +
                             "; the entries after that point are taken as not there");
         } else if (const auto kind = otherArchiveKind(path)) {
             others.push_back({problem.pk3, *kind});
         } else {
             notes.push_back(base::displayPath(path) + ": the game cannot open it either (" +
-                            problem.detail + "); nothing is taken from it");
+                            pk3::describe(problem.detail) + "); nothing is taken from it");
         }
     }
 }

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loose.read = [&bytes](const std::string& name, std::size_t limit) -> pk3::EntryBytes {
             const auto& content = bytes.at(name);
             if (content.size() > limit) {
-                return {{}, "larger than the limit"};
+                return {{},
+                        pk3::ArchiveProblem{pk3::ArchiveFault::systemReading, 0,
+                                            "larger than the limit"}};
             }
             return {content, {}};
         };

@@ -21,10 +21,17 @@ namespace {
 constexpr std::size_t kEntriesRead = 64;
 constexpr std::size_t kReadLimit = 8192;
 
-void requireProblem(const std::string& problem) {
-    if (problem.empty()) {
+/// A reader that gives up says why, in words.
+std::string requireProblem(const std::optional<pk3::ArchiveProblem>& problem) {
+    if (!problem || pk3::describe(*problem).empty()) {
         std::abort();
     }
+    return pk3::describe(*problem);
+}
+
+/// What a reading stopped at, as the comparison of the two unzip codes takes it.
+std::string wordsOf(const std::optional<pk3::ArchiveProblem>& problem) {
+    return problem ? pk3::describe(*problem) : std::string();
 }
 
 void requireMessage(const game::ArchiveFinding& found) {
@@ -43,13 +50,13 @@ bool isArenaFile(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto open = [bytes](pk3::Unzip unzip, std::string& problem) {
-        return pk3::openPk3(pk3::archiveInMemory(bytes), unzip, problem);
+    const auto open = [bytes](pk3::Unzip unzip) {
+        return pk3::openPk3(pk3::archiveInMemory(bytes), unzip);
     };
     game::ArchiveReport report;
     report.finding = requireMessage;
-    report.unreadable = [](const game::ArchiveFinding&, const std::string& problem) {
-        if (problem.empty()) {
+    report.unreadable = [](const game::ArchiveFinding&, const pk3::ArchiveProblem& problem) {
+        if (pk3::describe(problem).empty()) {
             std::abort();
         }
     };
@@ -70,12 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool alike = archive.readsAlike(isArenaFile);
     std::string readings[2];
     for (int b = 0; b < 2; ++b) {
-        std::string problem;
-        const auto reader =
-            archive.reader(b == 0 ? pk3::Unzip::retail : pk3::Unzip::minizip, problem);
+        const auto [reader, problem] =
+            archive.reader(b == 0 ? pk3::Unzip::retail : pk3::Unzip::minizip);
         if (!reader) {
-            requireProblem(problem);
-            readings[b] = problem;
+            readings[b] = requireProblem(problem);
             continue;
         }
         std::vector<std::pair<std::uint64_t, bool>> positions; // and whether an arena file
@@ -86,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 positions.push_back({entry.position, isArenaFile(entry.name)});
             }
         });
-        readings[b] += "stops: " + stop + '\n';
+        readings[b] += "stops: " + wordsOf(stop) + '\n';
         for (const auto& [position, arena] : positions) {
             const auto read = reader->read(position, kReadLimit);
             if (read.bytes.size() > kReadLimit) {
                 std::abort();
             }
             if (arena) {
-                readings[b] += read.bytes + '\0' + read.problem + '\n';
+                readings[b] += read.bytes + '\0' + wordsOf(read.problem) + '\n';
             }
         }
     }

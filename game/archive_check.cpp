@@ -259,37 +259,37 @@ class GameFolderCheck {
 
     /// Opens an archive once more; null when it cannot be read, reported the first time.
     std::unique_ptr<pk3::ArchiveReader> open(std::size_t archive) {
-        std::string problem;
-        auto reader = archives_[archive].open(unzipOf(order_.unzip), problem);
-        if (!reader && unreadable_.insert(archive).second) {
+        auto opened = archives_[archive].open(unzipOf(order_.unzip));
+        const auto& problem = opened.problem;
+        if (!opened.reader && unreadable_.insert(archive).second) {
             const auto& crashes = archives_[archive].crashes;
             if (auto why = crashes ? crashes(unzipOf(order_.unzip)) : std::nullopt) {
                 finding(archive, {}, 0, rule("AR332"),
-                        *why + ": the game does not start while it is in its folder; pack fewer "
-                               "than 32768 files into one pk3");
+                        pk3::describe(*why) +
+                            ": the game does not start while it is in its folder; pack fewer "
+                            "than 32768 files into one pk3");
             } else if (opensWithTheOtherUnzip(archive)) {
                 // A zip the other build reads: this build's verdict, not a file unreadable.
                 const bool retail = order_.unzip == GameBuild::retail;
                 finding(archive, {}, 0, rule("AR333"),
                         std::string(retail ? "the retail build's" : "iortcw's") +
-                            " unzip code cannot open it (" + problem + "), so " +
+                            " unzip code cannot open it (" + pk3::describe(*problem) + "), so " +
                             (retail ? "that build" : "iortcw") + " lists none of its maps; " +
                             (retail ? "iortcw's, which reads Zip64 too, opens it"
                                     : "the retail build's opens it"));
             } else {
-                report_.unreadable({archive, {}, {}}, problem);
+                report_.unreadable({archive, {}, {}}, *problem);
             }
         }
-        return reader;
+        return std::move(opened.reader);
     }
 
     /// Whether the other unzip code opens the archive and lists an entry of it: a zip this
     /// build cannot read, not one no build makes anything of.
     bool opensWithTheOtherUnzip(std::size_t archive) {
-        std::string ignored;
         const auto other =
             order_.unzip == GameBuild::retail ? GameBuild::iortcw : GameBuild::retail;
-        const auto reader = archives_[archive].open(unzipOf(other), ignored);
+        const auto reader = archives_[archive].open(unzipOf(other)).reader;
         bool listsAny = false;
         if (reader) {
             reader->forEachEntry([&](const pk3::ArchiveEntry&) { listsAny = true; });
@@ -380,13 +380,14 @@ class GameFolderCheck {
                 strayLevelshots_.try_emplace(std::move(*map), entry.name);
             }
         });
-        if (!problem.empty()) {
+        if (problem) {
+            const auto why = pk3::describe(*problem);
             finding(archive, {}, 0, rule("AR306"),
-                    records == 0 ? "the archive's directory cannot be read (" + problem +
+                    records == 0 ? "the archive's directory cannot be read (" + why +
                                        "): the game lists none of its entries, so none of its "
                                        "maps"
                                  : "the archive's directory cannot be read past its first " +
-                                       std::to_string(records) + " entries (" + problem +
+                                       std::to_string(records) + " entries (" + why +
                                        "); the game reads only those");
         }
         const bool zippedWithItsFolder = records > 0 && top.allBelow && top.gamePathsBelow;
@@ -494,7 +495,7 @@ class GameFolderCheck {
             readerArchive_ = copy.archive;
         }
         if (!reader_) {
-            return {{}, "the archive cannot be opened again"};
+            return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::notReopened}};
         }
         auto read = reader_->read(copy.position, static_cast<std::size_t>(copy.statedSize));
         if (anotherUnzip() && !reader_->readsAlike()) {
@@ -557,9 +558,9 @@ class GameFolderCheck {
             return;
         }
         auto read = holders.bytes ? std::move(*holders.bytes) : readCopy(used);
-        if (!read.problem.empty()) {
+        if (read.problem) {
             finding(used.archive, used.entry, 0, rule("AR310"),
-                    "the entry cannot be unpacked (" + read.problem +
+                    "the entry cannot be unpacked (" + pk3::describe(*read.problem) +
                         "); the game reads no arena from it");
             reportHidden(holders, false);
             return;
@@ -715,7 +716,7 @@ class GameFolderCheck {
             open ? open->read(copy.position, static_cast<std::size_t>(copy.statedSize))
                  : readCopy(copy);
         std::vector<std::string> maps;
-        if (bytes.problem.empty()) {
+        if (!bytes.problem) {
             for (const auto& arena :
                  readArenaFile(bytes.bytes, kMaxArenas, GameBuild::iortcw).arenas) {
                 if (const auto* map = arena.stored("map"); map && !map->valueMissing) {
@@ -829,8 +830,11 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
                         DiagnosticLevel, std::string>,
              std::size_t>
         index;
-    std::vector<std::pair<ArchiveFinding, std::string>> unreadable;
-    std::set<std::string> unreadableSeen;
+    std::vector<std::pair<ArchiveFinding, pk3::ArchiveProblem>> unreadable;
+    // Each archive or entry unreadable for one reason is told once, however many groups met it.
+    std::set<std::tuple<std::optional<std::size_t>, std::string, pk3::ArchiveFault, std::uint64_t,
+                        std::string>>
+        unreadableSeen;
     std::size_t arenaFilesChecked = 0; // by the group that read the most
     bool streaming = false;
     bool overflow = false;
@@ -868,8 +872,11 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
                 merged[known->second].diagnostic.builds |= d.builds;
             }
         };
-        collect.unreadable = [&](const ArchiveFinding& where, const std::string& problem) {
-            if (unreadableSeen.insert(problem).second) {
+        collect.unreadable = [&](const ArchiveFinding& where, const pk3::ArchiveProblem& problem) {
+            if (unreadableSeen
+                    .emplace(where.archive, where.entry, problem.fault, problem.count,
+                             problem.systemReason)
+                    .second) {
                 unreadable.emplace_back(where, problem);
             }
         };

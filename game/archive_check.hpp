@@ -32,13 +32,12 @@ constexpr pk3::Unzip unzipOf(GameBuild build) {
 /// named by their path below the folder, stored as they are. At most one of a folder's.
 struct FolderArchive {
     std::string fileName;
-    /// Opens the archive as `unzip` reads it; returns null with `problem` set when it cannot be
-    /// read.
-    std::function<std::unique_ptr<pk3::ArchiveReader>(pk3::Unzip unzip, std::string& problem)> open;
+    /// Opens the archive as `unzip` reads it, or says why it cannot be read.
+    std::function<pk3::OpenedArchive(pk3::Unzip unzip)> open;
     /// Why the game crashes loading the archive with `unzip`, asked only of one `open` refused:
     /// the game then does not start, an error of that build rather than a file that could not be
     /// read. Unset, or nothing: it does not crash.
-    std::function<std::optional<std::string>(pk3::Unzip unzip)> crashes;
+    std::function<std::optional<pk3::ArchiveProblem>(pk3::Unzip unzip)> crashes;
     bool looseFiles = false;
 };
 
@@ -61,7 +60,7 @@ struct ArchiveFinding {
 struct ArchiveReport {
     std::function<void(const ArchiveFinding&)> finding;
     /// An archive or entry the caller could not read: no finding is made of it.
-    std::function<void(const ArchiveFinding& where, const std::string& problem)> unreadable;
+    std::function<void(const ArchiveFinding& where, const pk3::ArchiveProblem& problem)> unreadable;
     /// Called once for every arena file read and checked.
     std::function<void()> arenaFileChecked;
     /// A maps/*.bsp of a pk3 (its entry's name as stored and the reader's handle on it).

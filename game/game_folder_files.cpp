@@ -79,7 +79,7 @@ class MapInFolder final : public MapFolder {
                 return folder_.read(i, paths::pathKey(file.name), limit);
             }
         }
-        return {{}, "no such archive"};
+        return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::noSuchArchive}};
     }
 
     bool stockKnown() const override { return folder_.stockKnown_; }
@@ -94,9 +94,9 @@ class MapInFolder final : public MapFolder {
             ownScripts_.emplace();
             for (auto& key : folder_.scriptKeysOf(*archive_)) {
                 auto file = entryOf(*archive_, key, FileHome::thisArchive);
-                auto bytes = folder_.readScript(
-                    [&](std::size_t limit) { return folder_.read(*archive_, key, limit); });
-                ownScripts_->add(std::move(key), std::move(*file), std::move(bytes));
+                folder_.addScript(*ownScripts_, key, std::move(*file), [&](std::size_t limit) {
+                    return folder_.read(*archive_, key, limit);
+                });
             }
         }
         return {{&*ownScripts_, &folder_.stockScripts()},
@@ -162,10 +162,9 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
         return *listing;
     }
     listing.emplace();
-    std::string problem;
-    auto reader = pk3s_[archive].open(problem);
+    auto [reader, problem] = pk3s_[archive].open();
     if (!reader) {
-        problems_.push_back({pk3s_[archive].fileName, ListingProblem::Kind::unopened, problem});
+        problems_.push_back({pk3s_[archive].fileName, ListingProblem::Kind::unopened, *problem});
         return *listing;
     }
     listing->opened = true;
@@ -190,11 +189,11 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
         listing->entries.insert_or_assign(std::move(key), Entry{std::string(name), entry.position});
     });
     // One of the game's own under another name is known by its checksum, as iortcw knows it.
-    if (stopped.empty() && isStockPakChecksum(pakChecksum(crcs))) {
+    if (!stopped && isStockPakChecksum(pakChecksum(crcs))) {
         pk3s_[archive].stock = true;
     }
-    if (!stopped.empty()) {
-        problems_.push_back({pk3s_[archive].fileName, ListingProblem::Kind::cutShort, stopped});
+    if (stopped) {
+        problems_.push_back({pk3s_[archive].fileName, ListingProblem::Kind::cutShort, *stopped});
     }
     reader_ = std::move(reader);
     readerArchive_ = archive;
@@ -231,17 +230,16 @@ std::optional<std::size_t> GameFolderFiles::firstHolding(std::string_view key, b
     return std::nullopt;
 }
 
-template <typename Read> pk3::EntryBytes GameFolderFiles::readScript(Read read) {
+template <typename Read>
+void GameFolderFiles::addScript(ShaderLibrary& library, std::string key, FoundFile file,
+                                Read read) {
     const auto limit = std::min(kMaxScriptBytes, scriptBytesLeft_);
     auto bytes = read(limit);
-    if (!bytes.problem.empty() && limit < kMaxScriptBytes) {
-        bytes.problem = "the shader scripts read before it leave " + std::to_string(limit) +
-                        " of the " + std::to_string(kShaderScriptBudget) +
-                        " bytes pack and check read of all shader scripts together (" +
-                        bytes.problem + ")";
-    }
     scriptBytesLeft_ -= std::min(scriptBytesLeft_, bytes.bytes.size());
-    return bytes;
+    library.add(std::move(key), std::move(file), std::move(bytes),
+                limit < kMaxScriptBytes
+                    ? std::optional<ShaderLibrary::Budget>({limit, kShaderScriptBudget})
+                    : std::nullopt);
 }
 
 pk3::EntryBytes GameFolderFiles::read(std::size_t archive, const std::string& key,
@@ -249,14 +247,14 @@ pk3::EntryBytes GameFolderFiles::read(std::size_t archive, const std::string& ke
     const auto& entries = listing(archive).entries;
     const auto found = entries.find(key);
     if (found == entries.end()) {
-        return {{}, "no such entry"};
+        return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::noSuchEntry}};
     }
     if (!reader_ || readerArchive_ != archive) {
-        std::string problem;
-        reader_ = pk3s_[archive].open(problem);
+        auto [reader, problem] = pk3s_[archive].open();
+        reader_ = std::move(reader);
         readerArchive_ = archive;
         if (!reader_) {
-            return {{}, problem};
+            return {{}, std::move(problem)};
         }
     }
     return reader_->read(found->second.position, limit);
@@ -286,8 +284,8 @@ ShaderLibrary GameFolderFiles::pk3Scripts(bool stock) {
         const auto archive = *firstHolding(key, stock, std::nullopt);
         FoundFile file{listing(archive).entries.at(key).name, pk3s_[archive].fileName,
                        stock ? FileHome::stock : FileHome::otherPk3};
-        library.add(key, std::move(file),
-                    readScript([&](std::size_t limit) { return read(archive, key, limit); }));
+        addScript(library, key, std::move(file),
+                  [&](std::size_t limit) { return read(archive, key, limit); });
     }
     return library;
 }
@@ -305,9 +303,8 @@ const ShaderLibrary& GameFolderFiles::looseScripts() {
         for (const auto& [key, found] : loose_.files) {
             if (isShaderScriptKey(key)) {
                 const auto& name = found; // a lambda takes no structured binding in clang 14
-                looseScripts_->add(
-                    key, FoundFile{name, {}, FileHome::loose},
-                    readScript([&](std::size_t limit) { return loose_.read(name, limit); }));
+                addScript(*looseScripts_, key, FoundFile{name, {}, FileHome::loose},
+                          [&](std::size_t limit) { return loose_.read(name, limit); });
             }
         }
     }

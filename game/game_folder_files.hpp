@@ -41,8 +41,8 @@ class GameFolderFiles {
     /// One pk3 of the folder.
     struct Pk3 {
         std::string fileName; // without the folder
-        /// Opens it as the game's unzip code reads it; null with `problem` set when it cannot.
-        std::function<std::unique_ptr<pk3::ArchiveReader>(std::string& problem)> open;
+        /// Opens it as the game's unzip code reads it, or says why it cannot.
+        std::function<pk3::OpenedArchive()> open;
         bool stock = false; // one of the game's own (isStockPk3Name, or named so by the user)
     };
     /// The folder's loose files: path key -> path below the folder with `/`, and how to read one.
@@ -73,7 +73,7 @@ class GameFolderFiles {
         enum class Kind { unopened, cutShort };
         std::string pk3; // its file name
         Kind kind = Kind::unopened;
-        std::string detail; // the archive reader's reason
+        pk3::ArchiveProblem detail; // the archive reader's reason
     };
     /// The problems found since the last call, each once.
     std::vector<ListingProblem> takeProblems();
@@ -112,9 +112,10 @@ class GameFolderFiles {
     std::optional<ShaderLibrary> stockScripts_, looseScripts_, otherScripts_;
     /// What is left of the bytes all shader scripts together may hold (kShaderScriptBudget).
     std::size_t scriptBytesLeft_ = kShaderScriptBudget;
-    /// Reads one shader script by `read(limit)` within what is left of the budget, and takes
-    /// what it read from it.
-    template <typename Read> pk3::EntryBytes readScript(Read read);
+    /// Reads one shader script by `read(limit)` within what is left of the budget, takes what it
+    /// read from it, and adds it to `library`.
+    template <typename Read>
+    void addScript(ShaderLibrary& library, std::string key, FoundFile file, Read read);
     std::vector<std::optional<Listing>> listings_;
     // Path key -> the pk3s that hold it, in the search order, the first two of each kind: enough
     // to find one other than the map's own. Made when first needed.

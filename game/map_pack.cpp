@@ -92,10 +92,11 @@ class Planner {
 
     std::optional<std::string> readWhole(const FoundFile& file) {
         auto read = folder_.read(file, kMaxReadBytes);
-        if (!read.problem.empty()) {
+        if (read.problem) {
             // An entry of an archive the game cannot unpack is missing to it all the same.
             const auto& code = file.loose() ? rule("AR403") : rule("AR310");
-            book_.report(file.name, finding(code, 0, "cannot be read: " + read.problem));
+            book_.report(file.name,
+                         finding(code, 0, "cannot be read: " + pk3::describe(*read.problem)));
             return std::nullopt;
         }
         return std::move(read.bytes);
@@ -426,7 +427,7 @@ class Planner {
                     if (!script.script) {
                         book_.report(
                             script.file.name,
-                            finding(rule("AR404"), 0, "cannot be read: " + script.problem));
+                            finding(rule("AR404"), 0, "cannot be read: " + script.whyUnread()));
                     } else {
                         book_.report(script.file.name, script.script->findings());
                     }
@@ -452,15 +453,26 @@ class Planner {
 
 } // namespace
 
-void ShaderLibrary::add(std::string key, FoundFile file, pk3::EntryBytes bytes) {
+std::string ShaderLibrary::Script::whyUnread() const {
+    const auto why = problem ? pk3::describe(*problem) : std::string();
+    if (!budget) {
+        return why;
+    }
+    return "the shader scripts read before it leave " + std::to_string(budget->left) + " of the " +
+           std::to_string(budget->whole) +
+           " bytes pack and check read of all shader scripts together (" + why + ")";
+}
+
+void ShaderLibrary::add(std::string key, FoundFile file, pk3::EntryBytes bytes,
+                        std::optional<Budget> budget) {
     const auto index = scripts_.size();
-    if (!bytes.problem.empty()) {
-        scripts_.push_back({std::move(file), nullptr, std::move(bytes.problem)});
+    if (bytes.problem) {
+        scripts_.push_back({std::move(file), nullptr, std::move(bytes.problem), budget});
         keys_.push_back(std::move(key));
         return;
     }
     scripts_.push_back(
-        {std::move(file), std::make_unique<ShaderScript>(std::move(bytes.bytes)), {}});
+        {std::move(file), std::make_unique<ShaderScript>(std::move(bytes.bytes)), {}, {}});
     keys_.push_back(std::move(key));
     const auto& script = *scripts_.back().script;
     std::set<std::string> own;

@@ -46,10 +46,19 @@ struct FoundFile {
 /// scan, each once, and the definition the game takes each name from.
 class ShaderLibrary {
   public:
+    /// What was left, when a script was read, of the bytes all shader scripts together may hold,
+    /// where that was less than one script may hold, and the whole of them.
+    struct Budget {
+        std::size_t left = 0;
+        std::size_t whole = 0;
+    };
     struct Script {
         FoundFile file;
-        std::unique_ptr<ShaderScript> script; // null when the file could not be read
-        std::string problem;                  // why not
+        std::unique_ptr<ShaderScript> script;       // null when the file could not be read
+        std::optional<pk3::ArchiveProblem> problem; // why not
+        std::optional<Budget> budget;               // the budget it was read within, if cut by it
+        /// Why it could not be read, in words.
+        std::string whyUnread() const;
     };
     /// A definition: the script, its key (its place in the scan) and the name's index in it.
     struct Found {
@@ -61,7 +70,10 @@ class ShaderLibrary {
     /// Adds the script `key` (its path key); add them in the scan's order, sorted by key. The
     /// game joins them last file first, and the first definition in that text wins: the
     /// definition of a script added later replaces one added before.
-    void add(std::string key, FoundFile file, pk3::EntryBytes bytes);
+    /// `budget`: what was left of the budget the script was read within, if less than one
+    /// script may hold.
+    void add(std::string key, FoundFile file, pk3::EntryBytes bytes,
+             std::optional<Budget> budget = std::nullopt);
     std::optional<Found> find(std::string_view shaderKey) const;
     const std::vector<Script>& scripts() const { return scripts_; }
 

@@ -338,13 +338,13 @@ struct Record {
 /// What `unzOpen` and FS_LoadZipFile make of the end of the directory.
 struct Opening {
     std::optional<Directory> directory;
-    std::string problem;  // when none
-    bool crashes = false; // none, and loading it crashes the game
+    std::optional<ArchiveProblem> problem; // when none
+    bool crashes = false;                  // none, and loading it crashes the game
 };
 
 Opening notAnArchive(const ArchiveSource& source) {
-    return {std::nullopt, source.failed() ? "the system could not read it"
-                                          : "not a zip archive, or its directory is damaged"};
+    return {std::nullopt,
+            ArchiveProblem{source.failed() ? ArchiveFault::systemOpening : ArchiveFault::notZip}};
 }
 
 /// The retail build's `unzOpen`: the classic end record only, its counts and sizes in 32 bits.
@@ -368,13 +368,8 @@ Opening openRetail(ArchiveSource& source) {
         return notAnArchive(source);
     }
     if (entries >= 0x8000) {
-        // The count, sign-extended, sizes FS_LoadZipFile's tables: their sizes wrap to negative
-        // ints and Z_Malloc clears about 4 GiB.
-        return {std::nullopt,
-                "its end record counts " + std::to_string(entries) +
-                    " entries; the retail build reads 32768 or more as a negative count and "
-                    "crashes loading the archive (FS_LoadZipFile)",
-                true};
+        // The count, sign-extended, sizes FS_LoadZipFile's tables: the game crashes.
+        return {std::nullopt, ArchiveProblem{ArchiveFault::negativeCount, entries}, true};
     }
     return {Directory{record.u32(zip::end::kDirectoryOffset), end - endOfDirectory, entries}, {}};
 }
@@ -522,35 +517,32 @@ Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
     return Fault::none;
 }
 
-/// Why the directory or an entry could not be read; `inDirectory` for a record of the directory.
-std::string faultText(Fault fault, bool inDirectory) {
+/// The problem of a step that failed with `fault`; `inDirectory` for a record of the directory.
+ArchiveProblem problemOf(Fault fault, bool inDirectory) {
     switch (fault) {
     case Fault::none:
     case Fault::system:
         break;
     case Fault::cutShort:
-        return inDirectory ? "the file ends inside its next record" : "the file ends inside it";
+        return {inDirectory ? ArchiveFault::recordCut : ArchiveFault::entryCut};
     case Fault::outside:
-        return "the retail build reckons its position in 32 bits, and a 16-bit length of 32768 "
-               "or more before it, which it reads as negative, sends it past 2 GiB, where fseek "
-               "refuses to go";
+        return {ArchiveFault::beyondSeek};
     case Fault::deflateShort:
-        return "its deflated data ends before its stated size";
+        return {ArchiveFault::deflateShort};
     case Fault::damaged:
-        return "its directory is damaged";
+        return {ArchiveFault::damagedDirectory};
     case Fault::localHeader:
-        return "its local header is missing or does not match its directory record";
+        return {ArchiveFault::localHeader};
     case Fault::deflate:
-        return "its deflated data is damaged";
+        return {ArchiveFault::deflateDamaged};
     case Fault::memory:
-        return "out of memory";
+        return {ArchiveFault::outOfMemory};
     case Fault::inflate:
-        return "zlib cannot unpack it";
+        return {ArchiveFault::zlibFailed};
     case Fault::neverEnds:
-        return "its stored bytes end before its stated size, and the retail build's unzip code "
-               "waits for the rest forever: the game hangs";
+        return {ArchiveFault::storedNeverEnds};
     }
-    return "the system could not read the archive";
+    return {ArchiveFault::systemReading};
 }
 
 /// Raw deflate, ended with the reader.
@@ -609,7 +601,8 @@ class Pk3Reader final : public ArchiveReader {
         return readRecord(*source_, unzip_, directory_, position, record);
     }
 
-    std::string forEachEntry(const std::function<void(const ArchiveEntry&)>& visit) override {
+    std::optional<ArchiveProblem>
+    forEachEntry(const std::function<void(const ArchiveEntry&)>& visit) override {
         // FS_LoadZipFile asks for as many records as the end record counts, and stops at the
         // first one it cannot read; iortcw's unzip code would step past a count of 0xffff, but
         // the loader never asks it to.
@@ -645,7 +638,7 @@ class Pk3Reader final : public ArchiveReader {
                 iortcw.reset();
             }
             if (fault != Fault::none) {
-                return faultText(source_->failed() ? Fault::system : fault, true);
+                return problemOf(source_->failed() ? Fault::system : fault, true);
             }
             ArchiveEntry entry;
             entry.name = record.name;
@@ -656,7 +649,7 @@ class Pk3Reader final : public ArchiveReader {
             visit(entry);
             position = record.next;
         }
-        return {};
+        return std::nullopt;
     }
 
     EntryBytes read(std::uint64_t position, std::size_t limit) override {
@@ -680,7 +673,7 @@ class Pk3Reader final : public ArchiveReader {
             fault = unpack(record, data, std::min<std::uint64_t>(limit, record.size), bytes);
         }
         if (fault != Fault::none) {
-            return {{}, faultText(source_->failed() ? Fault::system : fault, false)};
+            return {{}, problemOf(source_->failed() ? Fault::system : fault, false)};
         }
         return {std::move(bytes), {}};
     }
@@ -853,22 +846,20 @@ Pk3Archive::Pk3Archive(std::unique_ptr<ArchiveBytes> bytes)
 
 Pk3Archive::~Pk3Archive() = default;
 
-std::unique_ptr<ArchiveReader> Pk3Archive::reader(Unzip unzip, std::string& problem) {
+OpenedArchive Pk3Archive::reader(Unzip unzip) {
     auto opening = unzip == Unzip::retail ? openRetail(*source_) : openIortcw(*source_);
     if (!opening.directory) {
-        problem = std::move(opening.problem);
-        return nullptr;
+        return OpenedArchive::refused(std::move(*opening.problem));
     }
-    const auto& directory = *opening.directory;
-    return std::make_unique<Pk3Reader>(source_, unzip, directory);
+    return {std::make_unique<Pk3Reader>(source_, unzip, *opening.directory), std::nullopt};
 }
 
-std::optional<std::string> Pk3Archive::crashesLoading(Unzip unzip) {
+std::optional<ArchiveProblem> Pk3Archive::crashesLoading(Unzip unzip) {
     if (unzip != Unzip::retail) {
         return std::nullopt;
     }
     auto opening = openRetail(*source_);
-    return opening.crashes ? std::optional<std::string>(std::move(opening.problem)) : std::nullopt;
+    return opening.crashes ? std::move(opening.problem) : std::nullopt;
 }
 
 namespace {
@@ -938,9 +929,18 @@ bool Pk3Archive::readsAlike(const std::function<bool(std::string_view name)>& co
     return readAlike(source_, compared);
 }
 
-std::unique_ptr<ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes, Unzip unzip,
-                                       std::string& problem) {
-    return Pk3Archive(std::move(bytes)).reader(unzip, problem);
+OpenedArchive openPk3(std::unique_ptr<ArchiveBytes> bytes, Unzip unzip) {
+    return Pk3Archive(std::move(bytes)).reader(unzip);
+}
+
+OpenedArchive openPk3From(const std::function<std::unique_ptr<ArchiveBytes>()>& open, Unzip unzip) {
+    std::unique_ptr<ArchiveBytes> bytes;
+    try {
+        bytes = open();
+    } catch (const ReadError& error) {
+        return OpenedArchive::refused({ArchiveFault::systemOpening, 0, error.reason()});
+    }
+    return openPk3(std::move(bytes), unzip);
 }
 
 } // namespace pk3

@@ -45,13 +45,13 @@ class Pk3Archive {
     Pk3Archive(const Pk3Archive&) = delete;
     Pk3Archive& operator=(const Pk3Archive&) = delete;
 
-    /// The archive as `unzip` lists and reads it; null with `problem` set when it cannot open it
-    /// as a pk3 (or, for the retail unzip, the game crashes loading it).
-    std::unique_ptr<ArchiveReader> reader(Unzip unzip, std::string& problem);
+    /// The archive as `unzip` lists and reads it, or why it cannot open it as a pk3 (or, for
+    /// the retail unzip, the game crashes loading it).
+    OpenedArchive reader(Unzip unzip);
 
     /// Why the game crashes loading the archive read with `unzip` (the retail unzip, an entry
     /// count of 32768 or more), or nothing where it does not.
-    std::optional<std::string> crashesLoading(Unzip unzip);
+    std::optional<ArchiveProblem> crashesLoading(Unzip unzip);
 
     /// Whether both unzip codes open, list and read the archive alike, so that one check of it
     /// holds for both: the same directory found, the same records listed the same way, and the
@@ -62,8 +62,10 @@ class Pk3Archive {
     std::shared_ptr<ArchiveSource> source_;
 };
 
-/// Opens `bytes` as `unzip` opens a pk3; null with `problem` set when it cannot.
-std::unique_ptr<ArchiveReader> openPk3(std::unique_ptr<ArchiveBytes> bytes, Unzip unzip,
-                                       std::string& problem);
+/// Opens `bytes` as `unzip` opens a pk3, or says why it cannot.
+OpenedArchive openPk3(std::unique_ptr<ArchiveBytes> bytes, Unzip unzip);
+/// The same of the bytes `open` gives; a file it cannot read (ReadError) is refused, in the
+/// system's words.
+OpenedArchive openPk3From(const std::function<std::unique_ptr<ArchiveBytes>()>& open, Unzip unzip);
 
 } // namespace pk3

@@ -547,6 +547,21 @@ TEST_F(HostileInput, CorruptOrTruncatedZipCannotBeRead) {
     EXPECT_NE(run.err.find("cannot read " + truncated + ": "), std::string::npos) << run.err;
 }
 
+// Two archives of one folder unreadable for the same reason are two unreadable files, each named:
+// the reason alone does not make them one.
+TEST_F(HostileInput, EachArchiveOfAFolderUnreadableAlikeIsNamed) {
+    const auto first = put("main/a.pk3", std::string(5000, '\x9C'));
+    const auto second = put("main/b.pk3", std::string(5000, '\x9C'));
+    snapshot();
+    const auto run = runCli({"check", path("main")});
+    EXPECT_EQ(run.status, 2);
+    for (const auto& pk3 : {first, second}) {
+        EXPECT_NE(run.err.find("cannot read " + pk3 + ": not a zip archive"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_NE(run.out.find("2 unreadable"), std::string::npos) << run.out;
+}
+
 TEST_F(HostileInput, EntryClaimingHundredsOfMegabytesIsRefusedUnread) {
     testsupport::writeZip(path("plain.pk3"), {{"scripts/beach.arena", kBeach}});
     auto bytes = testsupport::readBytes(path("plain.pk3"));

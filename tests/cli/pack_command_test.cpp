@@ -83,9 +83,8 @@ class PackCommand : public ::testing::Test {
     /// The entries of the archive at `path`, each as "name method".
     static std::vector<std::string> entriesOf(const fs::path& path,
                                               pk3::Unzip unzip = pk3::Unzip::retail) {
-        std::string problem;
-        auto reader = pk3::openPk3(pk3::archiveInMemory(bytes_ = testsupport::readBytes(path)),
-                                   unzip, problem);
+        const auto reader =
+            pk3::openPk3(pk3::archiveInMemory(bytes_ = testsupport::readBytes(path)), unzip).reader;
         std::vector<std::string> names;
         if (reader) {
             reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {

@@ -33,6 +33,14 @@ struct FakeEntry {
     int method;
 };
 
+/// A problem in the words a row gives it (none for no words), as a reader would report it.
+std::optional<pk3::ArchiveProblem> worded(const std::string& words) {
+    if (words.empty()) {
+        return std::nullopt;
+    }
+    return pk3::ArchiveProblem{pk3::ArchiveFault::systemReading, 0, words};
+}
+
 class FakeReader final : public pk3::ArchiveReader {
   public:
     FakeReader(const std::vector<FakeEntry>& entries, std::string directoryProblem,
@@ -42,18 +50,19 @@ class FakeReader final : public pk3::ArchiveReader {
 
     bool readsAlike() override { return alike_; }
 
-    std::string forEachEntry(const std::function<void(const pk3::ArchiveEntry&)>& visit) override {
+    std::optional<pk3::ArchiveProblem>
+    forEachEntry(const std::function<void(const pk3::ArchiveEntry&)>& visit) override {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const auto& entry = entries_[i];
             visit({entry.name, entry.stated.value_or(entry.bytes.size()), entry.method, i});
         }
-        return directoryProblem_;
+        return worded(directoryProblem_);
     }
     pk3::EntryBytes read(std::uint64_t position, std::size_t limit) override {
         const auto& entry = entries_.at(position);
         reads_.push_back(entry.name);
         if (entry.bytes == "damaged") {
-            return {{}, "its deflated data is damaged"};
+            return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::deflateDamaged}};
         }
         return {entry.bytes.substr(0, limit), {}};
     }
@@ -91,24 +100,23 @@ struct FakeFolder {
         for (const auto& [name, entries] : archives) {
             game::FolderArchive archive;
             archive.fileName = name;
-            archive.open = [this, &entries = entries, name = name](
-                               pk3::Unzip unzip,
-                               std::string& problem) -> std::unique_ptr<pk3::ArchiveReader> {
+            archive.open = [this, &entries = entries,
+                            name = name](pk3::Unzip unzip) -> pk3::OpenedArchive {
                 const auto other = iortcwEntries.find(name);
                 const bool differs = other != iortcwEntries.end();
                 if (const auto refused = retailCannotOpen.find(name);
                     unzip == pk3::Unzip::retail && refused != retailCannotOpen.end()) {
-                    problem = refused->second;
-                    return nullptr;
+                    return pk3::OpenedArchive::refused(*worded(refused->second));
                 }
-                return std::make_unique<FakeReader>(
-                    differs && unzip != pk3::Unzip::retail ? other->second : entries,
-                    directoryProblems[name], reads, !differs);
+                return {std::make_unique<FakeReader>(
+                            differs && unzip != pk3::Unzip::retail ? other->second : entries,
+                            directoryProblems[name], reads, !differs),
+                        std::nullopt};
             };
             archive.crashes = [this, name = name](pk3::Unzip unzip) {
                 const auto crash = retailCrashes.find(name);
                 return unzip == pk3::Unzip::retail && crash != retailCrashes.end()
-                           ? std::optional<std::string>(crash->second)
+                           ? worded(crash->second)
                            : std::nullopt;
             };
             archive.looseFiles = loose && folder.size() == *loose;
@@ -126,8 +134,8 @@ struct FakeFolder {
                             game::buildSuffix(found.diagnostic.builds, game::BuildSet::all()) +
                             " [" + found.diagnostic.code + "]");
         };
-        report.unreadable = [&](const game::ArchiveFinding&, const std::string& problem) {
-            lines.push_back("unreadable: " + problem);
+        report.unreadable = [&](const game::ArchiveFinding&, const pk3::ArchiveProblem& problem) {
+            lines.push_back("unreadable: " + pk3::describe(problem));
         };
         report.arenaFileChecked = [&] { ++checked; };
         game::ArenaChecker checker;

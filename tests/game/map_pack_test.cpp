@@ -394,7 +394,10 @@ TEST(MapPack, AllShaderScriptsTogetherAreReadWithinOneBudget) {
             largestAsked = std::max(largestAsked, limit);
         }
         if (bytes.size() > limit) {
-            return {{}, "larger than the " + std::to_string(limit) + " bytes it may hold"};
+            return {{},
+                    pk3::ArchiveProblem{pk3::ArchiveFault::systemReading, 0,
+                                        "larger than the " + std::to_string(limit) +
+                                            " bytes it may hold"}};
         }
         return {bytes, {}};
     };

@@ -55,10 +55,9 @@ bool isArena(std::string_view name) {
 /// each arena file it lists with what it reads of it, then why the listing stopped early.
 std::string readingOf(const std::string& bytes, Unzip unzip) {
     pk3::Pk3Archive archive(pk3::archiveInMemory(bytes));
-    std::string problem;
-    const auto reader = archive.reader(unzip, problem);
+    const auto [reader, problem] = archive.reader(unzip);
     if (!reader) {
-        return "not opened: " + problem;
+        return "not opened: " + pk3::describe(*problem);
     }
     struct Arena {
         std::string name;
@@ -76,10 +75,11 @@ std::string readingOf(const std::string& bytes, Unzip unzip) {
     auto summary = std::to_string(count) + " entries";
     for (const auto& arena : arenas) {
         const auto read = reader->read(arena.position, static_cast<std::size_t>(arena.size));
-        summary += ", " + shown(arena.name) +
-                   (read.problem.empty() ? " reads " + shown(read.bytes) : ": " + read.problem);
+        summary +=
+            ", " + shown(arena.name) +
+            (read.problem ? ": " + pk3::describe(*read.problem) : " reads " + shown(read.bytes));
     }
-    return stop.empty() ? summary : summary + "; stops: " + stop;
+    return stop ? summary + "; stops: " + pk3::describe(*stop) : summary;
 }
 
 constexpr char kArena[] = "scripts/good.arena";
@@ -469,15 +469,14 @@ INSTANTIATE_TEST_SUITE_P(Archives, Pk3ReaderTest, ::testing::ValuesIn(kCases),
 /// The bytes read of the entry at `index`, at most `limit` of them, or why they could not be.
 std::string firstBytes(const std::string& bytes, Unzip unzip, std::size_t index,
                        std::size_t limit) {
-    std::string problem;
-    const auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), unzip, problem);
+    const auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), unzip).reader;
     std::uint64_t position = 0;
     std::size_t at = 0;
     reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         position = at++ == index ? entry.position : position;
     });
     const auto read = reader->read(position, limit);
-    return read.problem.empty() ? read.bytes : "problem: " + read.problem;
+    return read.problem ? "problem: " + pk3::describe(*read.problem) : read.bytes;
 }
 
 // An entry's first bytes (a map's header) are read as far as they go, yet fail where the game's

@@ -58,22 +58,21 @@ std::string archiveOf(pk3::ZipTime time = {}, unsigned jobs = 1) {
 
 TEST(Pk3Writer, ItsArchiveReadsBackAsTheGameReadsIt) {
     const auto bytes = archiveOf();
-    std::string problem;
-    auto reader = pk3::openPk3(pk3::archiveInMemory(bytes), pk3::Unzip::retail, problem);
-    ASSERT_TRUE(reader) << problem;
+    auto [reader, problem] = pk3::openPk3(pk3::archiveInMemory(bytes), pk3::Unzip::retail);
+    ASSERT_TRUE(reader) << pk3::describe(problem.value());
     std::vector<std::string> seen;
     std::vector<pk3::ArchiveEntry> listed;
     EXPECT_EQ(reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
         seen.push_back(std::string(entry.name) + " " + std::to_string(entry.compressionMethod));
         listed.push_back(entry);
     }),
-              "");
+              std::nullopt);
     EXPECT_THAT(seen, ElementsAre("levelshots/beach.jpg 0", "maps/beach.bsp 8", "maps/large.bsp 8",
                                   "music/noise.wav 0", "scripts/beach.arena 8",
                                   "scripts/tiny.arena 0", "sound/empty.wav 0"));
     for (std::size_t index = 0; index < listed.size(); ++index) {
         const auto read = reader->read(listed[index].position, 1 << 20);
-        EXPECT_EQ(read.problem, "") << seen[index];
+        EXPECT_EQ(read.problem, std::nullopt) << seen[index];
         EXPECT_EQ(read.bytes, entries()[index].second) << seen[index];
     }
 }
