@@ -177,9 +177,11 @@ std::string upToDigits(std::string_view what, std::size_t digits) {
     return std::string(what) + ", up to " + std::to_string(digits) + " digits";
 }
 
-int runWrite(const WriteOptions& options, CommandContext& context) {
-    auto& err = context.err;
-    const auto check = arena::prepareCreate(options.gameTypes, options.longName);
+/// Why nothing is written: the usage, an empty name, or a file that is never replaced or not
+/// without --force; said on standard error, and the status returned. Nothing when the file may
+/// be written.
+std::optional<int> refusal(const WriteOptions& options, const arena::CreateCheck& check,
+                           std::ostream& err) {
     if (const auto problem = findUsageProblem(options)) {
         err << "rtcw-arena write: " << *problem << ". See 'rtcw-arena write --help'.\n";
         return kExitBadUsage;
@@ -190,26 +192,86 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
             << " (--name is empty or a single blank); nothing written.\n";
         return kExitFailure;
     }
-    const bool toStandardOutput = options.file == "-";
+    if (options.file == "-") {
+        return std::nullopt;
+    }
     const auto target = base::pathFromUtf8(options.file);
     std::filesystem::path replaced;
     try {
-        replaced = toStandardOutput ? target : pk3::replacedTarget(target);
+        replaced = pk3::replacedTarget(target);
     } catch (const base::WriteError& error) {
         err << "rtcw-arena: " << error.what() << '\n';
         return kExitFailure;
     }
-    if (const auto reason = toStandardOutput ? std::nullopt : whyNeverReplaced(replaced, {})) {
+    if (const auto reason = whyNeverReplaced(replaced, {})) {
         err << "rtcw-arena write: not replacing " << base::displayText(options.file) << ": "
             << *reason << "; nothing written, whatever the flags.\n";
         return kExitFailure;
     }
-    if (const auto reason =
-            toStandardOutput || options.force ? std::nullopt : whyNotReplaced(target, replaced)) {
+    if (const auto reason = options.force ? std::nullopt : whyNotReplaced(target, replaced)) {
         err << "rtcw-arena write: not replacing " << base::displayText(options.file) << ": "
             << *reason << "; nothing written. --force replaces it all the same.\n";
         return kExitFailure;
     }
+    return std::nullopt;
+}
+
+/// Writes `text` to standard output, or to its file: a new file beside the old, renamed over
+/// it when whole, so that the old one is never cut short and a name that is a link keeps
+/// leading to the file. False, said on standard error, when it cannot be written.
+bool writeText(const arena::ArenaRequest& request, const std::string& text, bool toStandardOutput,
+               CommandContext& context) {
+    if (toStandardOutput) {
+        if (context.environment.makeOutBinary) {
+            context.environment.makeOutBinary();
+        }
+        context.out << arena::arenaFileBytes(text);
+        return true;
+    }
+    try {
+        pk3::ReplacedFile file(request.targetPath);
+        file.write(arena::arenaFileBytes(text));
+        file.commit();
+    } catch (const base::WriteError& error) {
+        context.err << "rtcw-arena: " << error.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+/// The file written, checked as check checks one, its findings on standard error; the status
+/// they give.
+int checkWritten(const WriteOptions& options, const arena::ArenaRequest& request,
+                 const std::string& text, bool toStandardOutput, CommandContext& context) {
+    // The file stays written whatever the checker finds: the findings are advice, on standard
+    // error, as standard output may hold the file itself.
+    auto& err = context.err;
+    auto report = options.report;
+    report.quiet = true; // the one file written needs no count
+    const auto reporter = makeReporter(report, err, err,
+                                       useColor(report.color, context.environment.errIsTerminal,
+                                                context.environment.colorRefused()));
+    CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
+    run.report(toStandardOutput ? "<stdout>" : base::displayPath(request.targetPath), {},
+               charactersLost(text, request));
+    if (toStandardOutput) {
+        run.checkArenaBytes("<stdout>", {}, arena::arenaFileBytes(text));
+    } else {
+        run.checkArenaFile(request.targetPath);
+    }
+    run.finish();
+    // Written either way, as the window's Create writes it; but a build script must not take a
+    // file the game misreads for a good one.
+    return run.exitStatus(options.report.strict);
+}
+
+int runWrite(const WriteOptions& options, CommandContext& context) {
+    const auto check = arena::prepareCreate(options.gameTypes, options.longName);
+    if (const auto status = refusal(options, check, context.err)) {
+        return *status;
+    }
+    const bool toStandardOutput = options.file == "-";
+    const auto target = base::pathFromUtf8(options.file);
     const arena::ArenaRequest request{target,
                                       toStandardOutput ? options.map
                                                        : base::displayPath(target.filename()),
@@ -219,48 +281,16 @@ int runWrite(const WriteOptions& options, CommandContext& context) {
                                       options.axisRespawnTime,
                                       options.alliedRespawnTime};
     const auto text = arena::composeArenaText(request);
-    if (toStandardOutput) {
-        if (context.environment.makeOutBinary) {
-            context.environment.makeOutBinary();
-        }
-        context.out << arena::arenaFileBytes(text);
-    } else {
-        // A new file beside the old, renamed over it when whole: the old one is never cut short,
-        // and a name that is a link keeps leading to the file.
-        try {
-            pk3::ReplacedFile file(request.targetPath);
-            file.write(arena::arenaFileBytes(text));
-            file.commit();
-        } catch (const base::WriteError& error) {
-            err << "rtcw-arena: " << error.what() << '\n';
-            return kExitFailure;
-        }
+    if (!writeText(request, text, toStandardOutput, context)) {
+        return kExitFailure;
     }
     // A script that left out --name gets the window's start name, which is no map's: said on
     // standard error, beside the findings (a report in JSON or SARIF holds findings alone).
     if (!options.nameGiven && options.report.format == ReportFormat::gcc) {
-        err << "rtcw-arena write: no --name given: wrote the display name \""
-            << base::displayText(options.longName) << "\", the window's start value\n";
+        context.err << "rtcw-arena write: no --name given: wrote the display name \""
+                    << base::displayText(options.longName) << "\", the window's start value\n";
     }
-    // The file stays written whatever the checker finds: the findings are advice, on standard
-    // error, as standard output may hold the file itself.
-    auto report = options.report;
-    report.quiet = true; // the one file written needs no count
-    const auto reporter = makeReporter(report, err, err,
-                                       useColor(report.color, context.environment.errIsTerminal,
-                                                context.environment.colorRefused()));
-    CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
-    run.report(toStandardOutput ? "<stdout>" : base::displayPath(target), {},
-               charactersLost(text, request));
-    if (toStandardOutput) {
-        run.checkArenaBytes("<stdout>", {}, arena::arenaFileBytes(text));
-    } else {
-        run.checkArenaFile(target);
-    }
-    run.finish();
-    // Written either way, as the window's Create writes it; but a build script must not take a
-    // file the game misreads for a good one.
-    return run.exitStatus(options.report.strict);
+    return checkWritten(options, request, text, toStandardOutput, context);
 }
 
 } // namespace
