@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -203,24 +204,11 @@ std::string_view commandNamed(int argc, const char* const* argv) {
     return {};
 }
 
-int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
-    const auto version = std::string(kProgram) + " " + brenlow::kVersion;
-    // Asked for on its own, the version is answered before any parser is made.
-    if (argc == 2 &&
-        (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
-        context.out << version << '\n';
-        return kExitSuccess;
-    }
-    CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
-                 "the game reads them.",
-                 std::string(kProgram)};
-    app.set_version_flag("--version,-V", version);
-    app.require_subcommand(0, 1);
-    // Arguments no command takes are looked at here, to answer them in the program's own words.
-    app.allow_extras();
-    // Only the command in use gets its options made (making them is most of a short run), and
-    // every command when none is named, help is asked for, or the name is no command's, so
-    // the help lists them all and a mistake is answered with the closest name.
+/// Makes the commands' parsers on `app`. Only the command in use gets its options made (making
+/// them is most of a short run), and every command when none is named, help is asked for, or
+/// the name is no command's, so the help lists them all and a mistake is answered with the
+/// closest name.
+void addCommands(CLI::App& app, int argc, const char* const* argv, CommandContext& context) {
     const auto named = commandNamed(argc, argv);
     const auto* only =
         std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -236,10 +224,12 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
     for (auto* command : app.get_subcommands([](const CLI::App*) { return true; })) {
         command->allow_extras();
     }
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        context.out << app.help();
-        return kExitSuccess;
-    }
+}
+
+/// Parses the arguments into `app`: the status when that answers them (help, the version, a
+/// mistake), or nothing when the command is to run.
+std::optional<int> parseArguments(CLI::App& app, int argc, const char* const* argv,
+                                  CommandContext& context) {
     try {
         auto arguments = argumentsToParse(argc, argv, optionsTakingAValue(app));
         app.parse(arguments);
@@ -265,6 +255,32 @@ int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
         !unplaced.empty()) {
         context.err << unplacedArgument(app, command, unplaced.front()) << '\n';
         return kExitBadUsage;
+    }
+    return std::nullopt;
+}
+
+int parseAndRun(int argc, const char* const* argv, CommandContext& context) {
+    const auto version = std::string(kProgram) + " " + brenlow::kVersion;
+    // Asked for on its own, the version is answered before any parser is made.
+    if (argc == 2 &&
+        (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+        context.out << version << '\n';
+        return kExitSuccess;
+    }
+    CLI::App app{"Writes the arena file of an RTCW multiplayer map, and checks arena files the way "
+                 "the game reads them.",
+                 std::string(kProgram)};
+    app.set_version_flag("--version,-V", version);
+    app.require_subcommand(0, 1);
+    // Arguments no command takes are looked at here, to answer them in the program's own words.
+    app.allow_extras();
+    addCommands(app, argc, argv, context);
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        context.out << app.help();
+        return kExitSuccess;
+    }
+    if (const auto status = parseArguments(app, argc, argv, context)) {
+        return *status;
     }
     if (!context.run) {
         context.err << kProgram << ": a command is needed: " << listOfCommands(app) << "."
