@@ -11,6 +11,7 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 
 #include "base/utf8_path.hpp"
 #endif
@@ -62,6 +63,56 @@ std::string windowsPath(std::string path) {
         path.pop_back();
     }
     return path;
+}
+
+/// The library folders a Steam folder's steamapps\libraryfolders.vdf names, in its order. The
+/// file is Steam's KeyValues text (what is known of Steam's own format, not of the game):
+/// quoted strings, in which `\\` stands for a backslash, and braces around the keys of a block.
+/// Each library is a block whose "path" is its folder, or in the file of an older Steam a
+/// numbered key of the top block whose value is the folder.
+std::vector<std::string> steamLibraries(std::string_view vdf) {
+    struct Token {
+        bool quoted = false;
+        std::string text; // a quoted string's text, or the brace
+    };
+    std::vector<Token> tokens;
+    for (std::size_t at = 0; at < vdf.size(); ++at) {
+        const char c = vdf[at];
+        if (c == '{' || c == '}') {
+            tokens.push_back({false, std::string(1, c)});
+        } else if (c == '/' && at + 1 < vdf.size() && vdf[at + 1] == '/') {
+            at = std::min(vdf.find('\n', at), vdf.size());
+        } else if (c == '"') {
+            std::string text;
+            for (++at; at < vdf.size() && vdf[at] != '"'; ++at) {
+                if (vdf[at] == '\\' && at + 1 < vdf.size()) {
+                    ++at;
+                }
+                text += vdf[at];
+            }
+            tokens.push_back({true, std::move(text)});
+        }
+    }
+    std::vector<std::string> libraries;
+    int depth = 0;
+    for (std::size_t at = 0; at < tokens.size(); ++at) {
+        const auto& token = tokens[at];
+        if (!token.quoted) {
+            depth += token.text == "{" ? 1 : -1;
+            continue;
+        }
+        if (at + 1 == tokens.size() || !tokens[at + 1].quoted) {
+            continue; // a block's name
+        }
+        const auto& value = tokens[++at].text;
+        const bool numbered =
+            !token.text.empty() && std::all_of(token.text.begin(), token.text.end(),
+                                               [](char d) { return d >= '0' && d <= '9'; });
+        if (base::equalsIgnoringCase(token.text, "path") || (depth == 1 && numbered)) {
+            libraries.push_back(value);
+        }
+    }
+    return libraries;
 }
 
 class FolderList {
@@ -118,10 +169,20 @@ std::vector<std::string> installedGameFolders(HostSystem system, const InstallLo
             folders.add(windowsPath(*install) + std::string(kWindowsGameFolder));
         }
     }
+    const auto addSteamLibrary = [&](const std::string& library) {
+        folders.add(windowsPath(library) + std::string(kSteamGameFolder) +
+                    std::string(kWindowsGameFolder));
+    };
     for (const auto& value : kSteamValues) {
         if (const auto steam = registry(value)) {
-            folders.add(windowsPath(*steam) + std::string(kSteamGameFolder) +
-                        std::string(kWindowsGameFolder));
+            addSteamLibrary(*steam);
+            const auto vdf =
+                lookups.readFile
+                    ? lookups.readFile(windowsPath(*steam) + "\\steamapps\\libraryfolders.vdf")
+                    : std::nullopt;
+            for (const auto& library : vdf ? steamLibraries(*vdf) : std::vector<std::string>()) {
+                addSteamLibrary(library);
+            }
         }
     }
     // Where the installers put the game when asked nothing: the retail one in Program Files,
@@ -185,10 +246,23 @@ std::optional<std::string> registryString(const RegistryValue& value) {
     return base::displayPath(std::filesystem::path(text));
 }
 
+/// The file's first bytes, up to more than Steam's list of libraries ever takes.
+std::optional<std::string> smallFile(const std::string& path) {
+    constexpr std::size_t kMostBytes = 1 << 20;
+    std::ifstream file(base::pathFromUtf8(path), std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes(kMostBytes, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
+}
+
 } // namespace
 
 InstallLookups systemInstallLookups() {
-    return {environmentVariable, registryString};
+    return {environmentVariable, registryString, smallFile};
 }
 
 #else
@@ -198,7 +272,7 @@ InstallLookups systemInstallLookups() {
                 const char* value = std::getenv(std::string(name).c_str());
                 return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
             },
-            nullptr};
+            nullptr, nullptr};
 }
 
 #endif

@@ -29,6 +29,8 @@ struct InstallLookups {
     std::function<std::optional<std::string>(std::string_view name)> variable;
     /// A registry value, as UTF-8; null where the system has no registry.
     std::function<std::optional<std::string>(const RegistryValue&)> registry;
+    /// The bytes of a small file named by a UTF-8 path; nothing where it cannot be read.
+    std::function<std::optional<std::string>(const std::string& path)> readFile;
 };
 
 enum class HostSystem { posix, windows };
@@ -37,8 +39,8 @@ enum class HostSystem { posix, windows };
 /// difference):
 /// - RTCW_GAME_DIR, when set;
 /// - on Windows, the install folders the registry names: the retail installer's, GOG's, Steam's
-///   for the game and then Steam's own library; then the Return to Castle Wolfenstein folders of
-///   Program Files and of Steam there;
+///   for the game, then Steam's own library and the other libraries its libraryfolders.vdf
+///   names; then the Return to Castle Wolfenstein folders of Program Files and of Steam there;
 /// - elsewhere ~/.wolf/main (iortcw's own) and /usr/local/games/wolfenstein/main (id's Linux
 ///   installer's).
 std::vector<std::string> installedGameFolders(HostSystem system, const InstallLookups& lookups);

@@ -18,6 +18,7 @@ struct FakeMachine {
     std::map<std::string, std::string, std::less<>> variables;
     // root, key, value name, 32-bit view -> the value
     std::map<std::tuple<RegistryValue::Root, std::string, std::string, bool>, std::string> registry;
+    std::map<std::string, std::string> files;
     int registryReads = 0;
 
     cli::InstallLookups lookups() {
@@ -30,6 +31,10 @@ struct FakeMachine {
                     const auto found = registry.find({value.root, std::string(value.key),
                                                       std::string(value.name), value.view32});
                     return found != registry.end() ? std::optional(found->second) : std::nullopt;
+                },
+                [this](const std::string& path) -> std::optional<std::string> {
+                    const auto found = files.find(path);
+                    return found != files.end() ? std::optional(found->second) : std::nullopt;
                 }};
     }
 };
@@ -75,6 +80,29 @@ TEST(InstalledGameFolders, SteamsInstallPathStandsInForAMissingSteamPath) {
     EXPECT_THAT(cli::installedGameFolders(HostSystem::windows, machine.lookups()),
                 ElementsAre("C:\\Steam\\steamapps\\common\\Return To Castle Wolfenstein\\Main"));
     EXPECT_THAT(cli::installedGameFolders(HostSystem::windows, FakeMachine().lookups()), IsEmpty());
+}
+
+TEST(InstalledGameFolders, SteamsOtherLibrariesAreThoseItsLibraryFoldersName) {
+    // Today's file, with a block for each library (its own folder first), and an older Steam's,
+    // with numbered keys; a backslash is written doubled in both.
+    const std::string vdfs[] = {
+        "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"C:\\\\Steam\"\n"
+        "\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"123\"\n\t\t}\n\t}\n"
+        "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"D:\\\\Games\\\\Steam Library\"\n"
+        "\t\t\"apps\"\n\t\t{\n\t\t\t\"9010\"\t\t\"456\"\n\t\t}\n\t}\n}\n",
+        "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1600000000\"\n"
+        "\t\"ContentStatsID\"\t\t\"-1\"\n\t\"1\"\t\t\"D:\\\\Games\\\\Steam Library\"\n}\n",
+    };
+    for (const auto& vdf : vdfs) {
+        FakeMachine machine;
+        machine.registry = {{{kUser, "Software\\Valve\\Steam", "SteamPath", false}, "c:/steam"}};
+        machine.files = {{"c:\\steam\\steamapps\\libraryfolders.vdf", vdf}};
+        EXPECT_THAT(cli::installedGameFolders(HostSystem::windows, machine.lookups()),
+                    ElementsAre("c:\\steam\\steamapps\\common\\Return To Castle Wolfenstein\\Main",
+                                "D:\\Games\\Steam Library\\steamapps\\common\\Return To Castle "
+                                "Wolfenstein\\Main"))
+            << vdf;
+    }
 }
 
 TEST(InstalledGameFolders, ElsewhereTheHomeFolderAndIdsInstallerWithoutAskingARegistry) {

@@ -2,9 +2,10 @@
 # A lone pk3 checked where the registry says the game is installed, under Wine: with no key,
 # check finds no game folder and says so (AR412); once the retail installer's key names an
 # install, or Steam's key names Steam's folder, the game's own pk3s of that install's Main are
-# used (a texture of theirs is found, one found nowhere is an error). The keys go into a Wine
-# prefix of this test's own, with its own wineserver, which it ends: the run's prefix is shared
-# by tests that check lone pk3s and must find no install.
+# used (a texture of theirs is found, one found nowhere is an error), and so are those of a
+# Steam library that Steam's own list names. The keys go into a Wine prefix of this test's own,
+# with its own wineserver, which it ends: the run's prefix is shared by tests that check lone
+# pk3s and must find no install.
 # Usage: registry_install.sh LAUNCHER RTCW_ARENA.exe MAP.bsp
 set -euo pipefail
 # shellcheck source=tests/windows/wine_test.sh
@@ -75,3 +76,14 @@ steam_path=$(windows_path "$steam")
 "$launcher" reg add 'HKCU\Software\Valve\Steam' /v SteamPath /d "${steam_path//\\//}" /f >/dev/null
 seen=$(check)
 expect_found "Steam's SteamPath"
+
+# The game in another of Steam's libraries, which Steam's libraryfolders.vdf names (with its
+# backslashes doubled, as Steam writes them).
+library=$work/SteamLibrary
+mkdir -p "$library/steamapps"
+mv "$steam/steamapps/common" "$library/steamapps/"
+library_path=$(windows_path "$library")
+printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n\t"1"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n}\n' \
+    "${steam_path//\\/\\\\}" "${library_path//\\/\\\\}" >"$steam/steamapps/libraryfolders.vdf"
+seen=$(check)
+expect_found "a library in Steam's libraryfolders.vdf"
