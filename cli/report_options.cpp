@@ -10,6 +10,7 @@
 
 #include "base/ascii_case.hpp"
 #include "base/display_text.hpp"
+#include "game/build_names.hpp"
 #include "game/rule_codes.hpp"
 
 namespace cli {

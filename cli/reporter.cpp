@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "brenlow/version.hpp"
 #include "cli/sarif_reporter.hpp"
+#include "game/build_names.hpp"
 
 namespace cli {
 namespace {

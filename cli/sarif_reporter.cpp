@@ -11,6 +11,7 @@
 
 #include "base/display_text.hpp"
 #include "brenlow/version.hpp"
+#include "game/build_names.hpp"
 #include "game/rule_codes.hpp"
 #include "game/rule_explanations.hpp"
 

@@ -9,6 +9,7 @@
 
 #include "base/ascii_case.hpp"
 #include "game/arena_key_checks.hpp"
+#include "game/build_names.hpp"
 #include "game/file_name_checks.hpp"
 
 namespace game {
@@ -422,10 +423,6 @@ bool storesAnswerAlike(const ArenaFileRead& read) {
 }
 
 } // namespace
-
-Diagnostic finding(const RuleCode& rule, int line, std::string message, int column) {
-    return {line, rule.level, std::move(message), std::string(rule.code), column};
-}
 
 std::vector<Diagnostic>
 mergeBuilds(const std::array<std::vector<Diagnostic>, kGameBuilds.size()>& perBuild) {

@@ -11,26 +11,9 @@
 #include <vector>
 
 #include "game/arena_reader.hpp"
-#include "game/rule_codes.hpp"
+#include "game/diagnostic.hpp"
 
 namespace game {
-
-/// One finding about an arena file.
-struct Diagnostic {
-    int line = 0; // counts from 1; 0 stands for the file as a whole
-    DiagnosticLevel level = DiagnosticLevel::error;
-    std::string message;
-    std::string code; // the rule's code in kRuleCodes, e.g. "AR101"
-    int column = 0;   // the byte of the line it points at, counting from 1; 0 for none
-    /// The builds it holds for. A finding that differs in level between builds is one finding
-    /// per level, each with its own builds.
-    BuildSet builds = BuildSet::all();
-
-    bool operator==(const Diagnostic&) const = default;
-};
-
-/// A finding of `rule`, at the rule's own level, for every build.
-Diagnostic finding(const RuleCode& rule, int line, std::string message, int column = 0);
 
 /// The findings each build makes of one file (`perBuild[b]` those of kGameBuilds[b]) as one
 /// list: the findings of one rule at one place are one finding that names the builds it holds

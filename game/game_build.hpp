@@ -1,14 +1,11 @@
 #pragma once
 // The builds of the game whose reading of arena text, pk3 archives and game folders differs, and
 // a set of them: every finding says which builds it holds for, and a run chooses which builds
-// count. Standard C++ only.
+// count. Their names for people are build_names.hpp's. Standard C++ only.
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace game {
 
@@ -28,15 +25,6 @@ enum class GameBuild : std::uint8_t {
 
 inline constexpr std::array<GameBuild, 3> kGameBuilds = {GameBuild::retail, GameBuild::iortcw,
                                                          GameBuild::iortcwUnsignedChar};
-
-/// The build's name on the command line and in JSON: "retail", "iortcw", "iortcw-arm".
-std::string_view buildId(GameBuild build);
-/// The build of a name buildId() gives, or nothing.
-std::optional<GameBuild> buildOfId(std::string_view id);
-/// The build as a finding's suffix names it: "retail", "iortcw", "iortcw on ARM".
-std::string_view buildLabel(GameBuild build);
-/// The build as a sentence of a message names it: "the retail build", "iortcw on x86", ...
-std::string_view buildName(GameBuild build);
 
 /// Whether the build's `char` is signed, which decides how its parser and its name compares
 /// (FS_PathCmp) take a byte of 0x80 or more.
@@ -96,13 +84,5 @@ class BuildSet {
     }
     std::uint8_t bits_ = 0;
 };
-
-/// The builds' ids joined by commas, e.g. "retail,iortcw", as --builds takes them.
-std::string buildIds(BuildSet builds);
-
-/// The suffix a finding of `builds` gets in a run that checks `checked`: empty when it holds for
-/// every build checked, else " (retail)", " (iortcw)" (both of iortcw's builds), " (iortcw on
-/// ARM)", " (iortcw on x86)" (that one alone, where ARM is checked too), or two of those.
-std::string buildSuffix(BuildSet builds, BuildSet checked);
 
 } // namespace game

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/arena_check.hpp"
+#include "game/diagnostic.hpp"
 
 namespace game {
 

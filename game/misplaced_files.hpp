@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/arena_check.hpp"
+#include "game/diagnostic.hpp"
 
 namespace game::misplaced {
 

@@ -1,4 +1,5 @@
 #include "game/arena_check.hpp"
+#include "game/build_names.hpp"
 #include "game/game_paths.hpp"
 #include "game/rule_explanations.hpp"
 

@@ -1,3 +1,4 @@
+#include "game/build_names.hpp"
 #include "game/game_build.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/game_build.hpp"
+#include "game/build_names.hpp"
 
 namespace game {
 
