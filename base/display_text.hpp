@@ -22,7 +22,8 @@ struct CodePageCharacter {
 using CodePageReader = std::optional<CodePageCharacter> (*)(std::string_view bytes);
 
 /// The code page text from outside is taken in where it is not UTF-8: on Windows the active ANSI
-/// code page (GetACP), the one the game's file listing and arena files use; elsewhere none.
+/// code page (GetACP), the one the game's file listing gives names in and arena files are saved
+/// in; elsewhere none.
 CodePageReader systemCodePage();
 
 /// `text` with its control characters (C0, DEL and C1, U+009B included) and every byte that is
