@@ -136,8 +136,8 @@ std::optional<std::string_view> gameOfBsp(std::string_view ident, std::int32_t v
     };
     static constexpr Known known[] = {
         {"IBSP", 38, "Quake II"},
-        {"IBSP", 46, "Quake III Arena or OpenArena"},
-        {"IBSP", 47, "Return to Castle Wolfenstein"},
+        {kIdent, kQuake3Version, "Quake III Arena or OpenArena"},
+        {kIdent, kBspVersion, "Return to Castle Wolfenstein"},
         {"IBSP", 59, "Call of Duty"},
         {"RBSP", 1, "Jedi Knight II, Jedi Academy or Soldier of Fortune II"},
         {"FAKK", 12, "Heavy Metal: F.A.K.K. 2"},
@@ -163,8 +163,8 @@ BspReading readBsp(std::string_view bytes) {
                 rule("AR401"), 0,
                 std::string("the file is a BSP of ") + (first == 29 ? "Quake" : "Half-Life") +
                     " (version " + std::to_string(first) +
-                    "), not of Return to Castle "
-                    "Wolfenstein (IBSP version 47): compile the map with an RTCW map compiler"));
+                    "), not of Return to Castle Wolfenstein (IBSP version " +
+                    std::to_string(kBspVersion) + "): compile the map with an RTCW map compiler"));
             return reading;
         }
     }
@@ -183,16 +183,17 @@ BspReading readBsp(std::string_view bytes) {
         if (game) {
             message = "the map was compiled for " + std::string(*game) + " (BSP version " +
                       std::to_string(version) +
-                      "); Return to Castle Wolfenstein loads only "
-                      "version 47: compile it with an RTCW map compiler (q3map with the "
-                      "game's settings)";
+                      "); Return to Castle Wolfenstein loads only version " +
+                      std::to_string(kBspVersion) +
+                      ": compile it with an RTCW map compiler (q3map with the game's settings)";
         } else if (ident != kIdent) {
             message = "the file is no BSP the game knows (it starts with no \"IBSP\" and holds "
                       "version " +
-                      std::to_string(version) + ", not 47)";
+                      std::to_string(version) + ", not " + std::to_string(kBspVersion) + ")";
         } else {
-            message = "the BSP holds version " + std::to_string(version) +
-                      ", not 47; the game refuses it (\"wrong version number\")";
+            message = "the BSP holds version " + std::to_string(version) + ", not " +
+                      std::to_string(kBspVersion) +
+                      "; the game refuses it (\"wrong version number\")";
         }
         findings.push_back(finding(rule("AR401"), 0, std::move(message)));
         // Quake III's lumps stand where the game's do: they are read all the same, for what
