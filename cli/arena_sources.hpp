@@ -7,6 +7,7 @@
 #include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
 #include "game/game_paths.hpp"
+#include "game/misplaced_files.hpp"
 
 namespace cli {
 
@@ -21,16 +22,10 @@ inline bool isZip(std::string_view name) {
     return base::endsWithIgnoringCase(name, ".zip");
 }
 
-/// True for an arena file Notepad saved with its ".txt" added: ".arena.txt", in any letter case.
-/// The menu lists none, and the check names each with its right name.
-inline bool isArenaSavedAsText(std::string_view name) {
-    return base::endsWithIgnoringCase(name, ".arena.txt");
-}
-
 /// True for a name ending in ".arena", ".arena.txt", ".pk3" or ".zip", in any letter case.
 inline bool isArenaSource(std::string_view name) {
-    return base::endsWithIgnoringCase(name, arena::kArenaExtension) || isArenaSavedAsText(name) ||
-           isPk3(name) || isZip(name);
+    return base::endsWithIgnoringCase(name, arena::kArenaExtension) ||
+           game::misplaced::isArenaSavedAsText(name) || isPk3(name) || isZip(name);
 }
 
 } // namespace cli

@@ -34,7 +34,7 @@ std::string fileNameOf(const fs::path& path) {
 
 /// The name a map's archive takes to be loaded: its own less ".zip" or ".arena", plus ".pk3".
 std::string pk3NameFor(std::string name) {
-    for (const std::string_view extension : {".zip", ".arena"}) {
+    for (const std::string_view extension : {std::string_view(".zip"), arena::kArenaExtension}) {
         if (base::endsWithIgnoringCase(name, extension) && name.size() > extension.size()) {
             name.resize(name.size() - extension.size());
             break;
@@ -281,7 +281,7 @@ void CheckRun::checkFolder(const fs::path& folder) {
                     if (pk3::zip::startsAsZip(bytes)) {
                         report(where, {}, {zipNotNamedPk3(name)});
                         checkPk3s(base::displayPath(found.path()), {{name, where, open}});
-                    } else if (isArenaSavedAsText(name)) {
+                    } else if (game::misplaced::isArenaSavedAsText(name)) {
                         // Named with its fix (AR114), but no arena file the menu lists: a folder
                         // of nothing else lists no map (AR316).
                         report(where, {}, game::ArenaChecker().check(bytes, {name, {}}));
@@ -353,7 +353,8 @@ std::vector<CheckRun::LooseFile> CheckRun::looseFilesOf(const fs::path& folder) 
     };
     // An arena file saved as text is listed too, for the check to name it with its right name.
     if (add("scripts", [](std::string_view name) {
-            return base::endsWithIgnoringCase(name, ".arena") || isArenaSavedAsText(name);
+            return base::endsWithIgnoringCase(name, arena::kArenaExtension) ||
+                   game::misplaced::isArenaSavedAsText(name);
         })) {
         looseScripts_.insert(folder / "scripts");
     }

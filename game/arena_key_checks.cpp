@@ -76,8 +76,9 @@ std::string mapCutMessage(const std::string& map, const map_command::MapArgument
 std::string ownMapName(std::string_view fileName) {
     const auto slash = fileName.find_last_of("/\\");
     auto title = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    if (base::endsWithIgnoringCase(title, ".arena.txt")) {
-        title.remove_suffix(4); // Notepad's ".txt", which AR114 names: the map is of the rest
+    if (misplaced::isArenaSavedAsText(title)) {
+        // Notepad's ".txt", which AR114 names: the map is of the rest
+        title.remove_suffix(misplaced::kNotepadExtension.size());
     }
     return arena::toAnsiListing(arena::mapNameFromFileTitle(title));
 }

@@ -2,6 +2,7 @@
 
 #include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
+#include "game/misplaced_files.hpp"
 
 namespace game {
 void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
@@ -12,12 +13,13 @@ void checkFileName(const ArenaSource& source, std::vector<Diagnostic>& out) {
     // The game's file list takes the extension in any letter case (FS_GetFileList).
     if (!base::endsWithIgnoringCase(name, arena::kArenaExtension)) {
         // Notepad's Save As adds ".txt" to any name unless "All files" is chosen.
-        const auto notepad = base::endsWithIgnoringCase(name, ".arena.txt");
+        const auto notepad = misplaced::isArenaSavedAsText(name);
         out.push_back(finding(
             rule("AR114"), 0,
             "the file's name does not end in \".arena\": the game's menu lists scripts/*.arena "
             "only and never reads this file" +
-                (notepad ? "; rename it to " + name.substr(0, name.size() - 4) +
+                (notepad ? "; rename it to " +
+                               name.substr(0, name.size() - misplaced::kNotepadExtension.size()) +
                                " (Notepad adds \".txt\" unless \"All files\" is chosen)"
                          : std::string())));
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 #include "game/bsp_reader.hpp"
@@ -516,7 +517,7 @@ std::vector<std::string> ownFileKeys(std::string_view map) {
     const auto key = [&](std::string_view before, std::string_view after) {
         return paths::pathKey(std::string(before) + std::string(map) + std::string(after));
     };
-    std::vector<std::string> keys{key("scripts/", ".arena")};
+    std::vector<std::string> keys{key("scripts/", arena::kArenaExtension)};
     for (auto& levelshot : paths::retailLevelshotKeys(map)) {
         keys.push_back(std::move(levelshot));
     }

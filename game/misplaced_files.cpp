@@ -9,7 +9,6 @@
 namespace game::misplaced {
 namespace {
 
-constexpr std::string_view kNotepadExtension = ".txt";
 constexpr std::array<std::string_view, 6> kPictureExtensions = {".tga", ".jpg", ".jpeg",
                                                                 ".png", ".pcx", ".bmp"};
 
@@ -45,8 +44,9 @@ bool isAppleDouble(std::string_view bytes) {
 }
 
 std::optional<std::string> arenaFileFix(std::string_view name) {
-    const bool notepad = base::endsWithIgnoringCase(name, ".arena.txt");
-    if ((!notepad && !base::endsWithIgnoringCase(name, ".arena")) || isMacMetadata(name)) {
+    const bool notepad = isArenaSavedAsText(name);
+    if ((!notepad && !base::endsWithIgnoringCase(name, arena::kArenaExtension)) ||
+        isMacMetadata(name)) {
         return std::nullopt;
     }
     const auto start = fileNameStart(name);
@@ -80,11 +80,11 @@ std::optional<std::string> arenaFileFix(std::string_view name) {
 
 std::string arenaFileMap(std::string_view name) {
     auto file = base::toLowerAscii(name.substr(fileNameStart(name)));
-    for (const std::string_view extension : {".arena.txt", ".arena"}) {
-        if (file.ends_with(extension)) {
-            file.resize(file.size() - extension.size());
-            break;
-        }
+    if (isArenaSavedAsText(file)) {
+        file.resize(file.size() - kNotepadExtension.size());
+    }
+    if (base::endsWithIgnoringCase(file, arena::kArenaExtension)) {
+        file.resize(file.size() - arena::kArenaExtension.size());
     }
     return file;
 }

@@ -9,9 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "arena/arena.hpp"
+#include "base/ascii_case.hpp"
 #include "game/diagnostic.hpp"
 
 namespace game::misplaced {
+
+/// What Notepad's Save As adds to a name unless "All files" is chosen.
+inline constexpr std::string_view kNotepadExtension = ".txt";
+
+/// True for an arena file Notepad saved with its ".txt" added: ".arena.txt", in any letter case.
+/// The menu lists none; the checks name each with its right name.
+inline bool isArenaSavedAsText(std::string_view name) {
+    return base::endsWithIgnoringCase(name, kNotepadExtension) &&
+           base::endsWithIgnoringCase(name.substr(0, name.size() - kNotepadExtension.size()),
+                                      arena::kArenaExtension);
+}
 
 // Each takes an entry's name as the game sees it (paths::untilNul), in any letter case and with
 // either separator, and makes no key of its own for the many entries (textures, sounds) that
