@@ -567,7 +567,7 @@ void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFold
             stockHere = true;
         }
     }
-    game::GameFolderFiles files(std::move(searched), {}, game::MapUse::check, stockHere);
+    game::GameFolderFiles files(std::move(searched), {}, stockHere);
     for (const auto& read : mapsRead_) {
         const auto archive = archiveOf[read.pk3];
         if (archive == pk3s.size()) {

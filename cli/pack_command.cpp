@@ -343,7 +343,7 @@ class PackRun {
                                             std::to_string(*loose.size) +
                                             " bytes; a pk3 without Zip64 holds no file of 4 GiB "
                                             "or more"),
-                          true);
+                          LimitOf::zipFormat);
             }
         }
         keepEntryLimits();
@@ -357,10 +357,13 @@ class PackRun {
         }
     }
 
+    /// Whose limit the plan passes: the zip format's without Zip64 (no archive can hold the
+    /// plan, whatever the builds) or one build's loading of it.
+    enum class LimitOf { zipFormat, build };
+
     /// A limit of the archive's format or of a build's loading of it that the plan passes.
-    /// `unmakeable`: no archive without Zip64 can hold the plan, whatever the builds.
-    void keepLimit(game::Diagnostic diagnostic, bool unmakeable) {
-        unmakeable_ = unmakeable_ || unmakeable;
+    void keepLimit(game::Diagnostic diagnostic, LimitOf limit) {
+        unmakeable_ = unmakeable_ || limit == LimitOf::zipFormat;
         limitPassed_ = true;
         keep(shownBelowRoot("maps/" + map_ + ".bsp"), {}, diagnostic);
     }
@@ -374,7 +377,7 @@ class PackRun {
             keepLimit(game::finding(game::rule("AR431"), 0,
                                     count + "; a pk3 without Zip64 holds at most 65535 entries "
                                             "(and the retail build loads fewer than 32768)"),
-                      true);
+                      LimitOf::zipFormat);
         } else if (entries >= kRetailEntries) {
             // The count is read as a signed 16-bit number by the retail build's unzip code.
             auto retail = game::finding(game::rule("AR431"), 0,
@@ -382,7 +385,7 @@ class PackRun {
                                                 "or more as negative and crashes loading the "
                                                 "pk3 (FS_LoadZipFile)");
             retail.builds = game::BuildSet{game::GameBuild::retail};
-            keepLimit(retail, false);
+            keepLimit(retail, LimitOf::build);
         }
     }
 

@@ -70,16 +70,18 @@ void summarize(const PackOutcome& outcome, const game::PackPlan& plan, std::ostr
     }
 }
 
-/// One list of the plan's files as data; `stock` gives each one's pk3, the others where they
-/// were found.
-Json filesJson(const PackOutcome& outcome, const std::vector<game::UsedFile>& list, bool stock) {
+/// Which of the plan's lists is given as data: the stock files give their pk3, the others where
+/// they were found.
+enum class FileList { stock, other };
+
+Json filesJson(const PackOutcome& outcome, const std::vector<game::UsedFile>& list, FileList kind) {
     Json out = Json::array();
     for (const auto& file : list) {
         Json one{{"name", base::withCodePageCharacters(file.name)}};
         if (const auto bytes = reversibleBytes(file.name)) {
             one["name_bytes"] = *bytes; // as check gives a name that is no UTF-8
         }
-        if (stock) {
+        if (kind == FileList::stock) {
             one["pk3"] = file.from.pk3;
         } else if (!file.from.name.empty()) {
             one["from"] = file.from.loose()
@@ -109,9 +111,9 @@ void reportJson(const PackOutcome& outcome, const game::PackPlan& plan,
         {"map", outcome.map},
         {"output", outcome.output},
         {"written", outcome.state == PackOutput::written},
-        {"packed", filesJson(outcome, plan.packed, false)},
-        {"stock", filesJson(outcome, plan.stock, true)},
-        {"missing", filesJson(outcome, plan.missing, false)},
+        {"packed", filesJson(outcome, plan.packed, FileList::other)},
+        {"stock", filesJson(outcome, plan.stock, FileList::stock)},
+        {"missing", filesJson(outcome, plan.missing, FileList::other)},
         {"findings", findings},
         {"statistics", checkedDocument["statistics"]},
         {"unreadable", outcome.unreadable},

@@ -51,7 +51,7 @@ RootFolder::RootFolder(fs::path root, const std::string& map,
             return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::systemReading, 0, error.what()}};
         }
     };
-    files_.emplace(searchedPk3s(), std::move(loose), game::MapUse::pack);
+    files_.emplace(searchedPk3s(), std::move(loose));
     view_ = files_->mapView(map, std::nullopt);
 }
 

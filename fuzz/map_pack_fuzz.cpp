@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             return {content, {}};
         };
-        game::GameFolderFiles files({}, std::move(loose), use);
+        game::GameFolderFiles files({}, std::move(loose));
         const auto view = files.mapView("m", std::nullopt);
         const auto plan = game::planMapPack("m", *view, use);
         for (const auto& file : plan.packed) {

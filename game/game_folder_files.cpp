@@ -54,13 +54,15 @@ class MapInFolder final : public MapFolder {
                 return found;
             }
         }
-        if (const auto stock = folder_.firstHolding(key, true, archive_)) {
+        if (const auto stock =
+                folder_.firstHolding(key, GameFolderFiles::Pk3Group::stock, archive_)) {
             return entryOf(*stock, key, FileHome::stock);
         }
         if (auto found = looseFile(key)) {
             return found;
         }
-        if (const auto other = folder_.firstHolding(key, false, archive_)) {
+        if (const auto other =
+                folder_.firstHolding(key, GameFolderFiles::Pk3Group::other, archive_)) {
             return entryOf(*other, key, FileHome::otherPk3);
         }
         return std::nullopt;
@@ -136,8 +138,7 @@ class MapInFolder final : public MapFolder {
 };
 
 // Pack and check read a folder alike; which of them asks matters only to the plan of each map.
-GameFolderFiles::GameFolderFiles(std::vector<Pk3> pk3s, Loose loose, MapUse /*use*/,
-                                 bool stockKnown)
+GameFolderFiles::GameFolderFiles(std::vector<Pk3> pk3s, Loose loose, bool stockKnown)
     : pk3s_(std::move(pk3s)), loose_(std::move(loose)), stockKnown_(stockKnown),
       listings_(pk3s_.size()) {}
 
@@ -200,14 +201,14 @@ const GameFolderFiles::Listing& GameFolderFiles::listing(std::size_t archive) {
     return *listing;
 }
 
-std::optional<std::size_t> GameFolderFiles::firstHolding(std::string_view key, bool stock,
+std::optional<std::size_t> GameFolderFiles::firstHolding(std::string_view key, Pk3Group group,
                                                          std::optional<std::size_t> except) {
-    auto& index = stock ? stockIndex_ : otherIndex_;
+    auto& index = group == Pk3Group::stock ? stockIndex_ : otherIndex_;
     if (!index) {
         index.emplace();
         for (std::size_t i = 0; i < pk3s_.size(); ++i) {
             const auto& entries = listing(i).entries; // which may find it one of the game's own
-            if (pk3s_[i].stock != stock) {
+            if (!inGroup(i, group)) {
                 continue;
             }
             for (const auto& [entryKey, entry] : entries) {
@@ -271,19 +272,19 @@ std::vector<std::string> GameFolderFiles::scriptKeysOf(std::size_t archive) {
     return keys;
 }
 
-ShaderLibrary GameFolderFiles::pk3Scripts(bool stock) {
+ShaderLibrary GameFolderFiles::pk3Scripts(Pk3Group group) {
     ShaderLibrary library;
     std::set<std::string> keys;
     for (std::size_t i = 0; i < pk3s_.size(); ++i) {
         auto own = scriptKeysOf(i); // listed first: which may find it one of the game's own
-        if (pk3s_[i].stock == stock) {
+        if (inGroup(i, group)) {
             keys.insert(own.begin(), own.end());
         }
     }
     for (const auto& key : keys) {
-        const auto archive = *firstHolding(key, stock, std::nullopt);
+        const auto archive = *firstHolding(key, group, std::nullopt);
         FoundFile file{listing(archive).entries.at(key).name, pk3s_[archive].fileName,
-                       stock ? FileHome::stock : FileHome::otherPk3};
+                       group == Pk3Group::stock ? FileHome::stock : FileHome::otherPk3};
         addScript(library, key, std::move(file),
                   [&](std::size_t limit) { return read(archive, key, limit); });
     }
@@ -292,7 +293,7 @@ ShaderLibrary GameFolderFiles::pk3Scripts(bool stock) {
 
 const ShaderLibrary& GameFolderFiles::stockScripts() {
     if (!stockScripts_) {
-        stockScripts_ = pk3Scripts(true);
+        stockScripts_ = pk3Scripts(Pk3Group::stock);
     }
     return *stockScripts_;
 }
@@ -313,7 +314,7 @@ const ShaderLibrary& GameFolderFiles::looseScripts() {
 
 const ShaderLibrary& GameFolderFiles::otherScripts() {
     if (!otherScripts_) {
-        otherScripts_ = pk3Scripts(false);
+        otherScripts_ = pk3Scripts(Pk3Group::other);
     }
     return *otherScripts_;
 }

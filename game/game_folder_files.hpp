@@ -53,7 +53,7 @@ class GameFolderFiles {
 
     /// `pk3s` in the game's search order (the first searched first). `stockKnown`: whether the
     /// game's own pk3s are there to look in.
-    GameFolderFiles(std::vector<Pk3> pk3s, Loose loose, MapUse use, bool stockKnown = true);
+    GameFolderFiles(std::vector<Pk3> pk3s, Loose loose, bool stockKnown = true);
     ~GameFolderFiles();
     GameFolderFiles(const GameFolderFiles&) = delete;
     GameFolderFiles& operator=(const GameFolderFiles&) = delete;
@@ -93,9 +93,13 @@ class GameFolderFiles {
         bool opened = false;
     };
     const Listing& listing(std::size_t archive);
-    /// The first pk3 of `stock` (or else not) in the search order that holds `key`, other than
-    /// `except`.
-    std::optional<std::size_t> firstHolding(std::string_view key, bool stock,
+    /// The game's own pk3s, or the others.
+    enum class Pk3Group { stock, other };
+    bool inGroup(std::size_t archive, Pk3Group group) const {
+        return pk3s_[archive].stock == (group == Pk3Group::stock);
+    }
+    /// The first pk3 of `group` in the search order that holds `key`, other than `except`.
+    std::optional<std::size_t> firstHolding(std::string_view key, Pk3Group group,
                                             std::optional<std::size_t> except);
     pk3::EntryBytes read(std::size_t archive, const std::string& key, std::size_t limit);
     /// The shader scripts of the stock pk3s, the loose files or the other pk3s, each read once
@@ -104,7 +108,7 @@ class GameFolderFiles {
     const ShaderLibrary& looseScripts();
     const ShaderLibrary& otherScripts();
     std::vector<std::string> scriptKeysOf(std::size_t archive);
-    ShaderLibrary pk3Scripts(bool stock);
+    ShaderLibrary pk3Scripts(Pk3Group group);
 
     std::vector<Pk3> pk3s_;
     Loose loose_;

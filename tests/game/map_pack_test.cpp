@@ -401,7 +401,7 @@ TEST(MapPack, AllShaderScriptsTogetherAreReadWithinOneBudget) {
         }
         return {bytes, {}};
     };
-    game::GameFolderFiles files({}, std::move(loose), game::MapUse::pack);
+    game::GameFolderFiles files({}, std::move(loose));
     const auto view = files.mapView("beach", std::nullopt);
     const auto plan = game::planMapPack("beach", *view);
     EXPECT_LE(largestAsked, game::kShaderScriptBudget);
