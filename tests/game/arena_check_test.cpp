@@ -669,4 +669,15 @@ TEST(ArenaChecker, ShowsControlCharactersOfKeysAndValuesEscaped) {
         << found[1].message;
 }
 
+TEST(ArenaChecker, ShowsAValueOf60CharactersWholeAndCutsALongerOneMarked) {
+    for (const auto& [length, quoted] :
+         {std::pair{60, "\"" + std::string(60, 'x') + "\" holds none"},
+          std::pair{61, "\"" + std::string(60, 'x') + "...\" holds none"}}) {
+        const auto found = game::ArenaChecker().check(
+            "{ map beach longname x type " + std::string(length, 'x') + " }", {});
+        ASSERT_EQ(found.size(), 1u) << describe(found);
+        EXPECT_NE(found[0].message.find(quoted), std::string::npos) << found[0].message;
+    }
+}
+
 } // namespace
