@@ -10,6 +10,7 @@
 
 #include "base/ascii_case.hpp"
 #include "game/arena_key_checks.hpp"
+#include "game/entry_name.hpp"
 #include "game/game_paths.hpp"
 #include "game/misplaced_files.hpp"
 #include "pk3/zip_format.hpp"
@@ -18,8 +19,6 @@ namespace game {
 namespace {
 
 using key_checks::shown;
-
-constexpr std::string_view kScriptsFolder = "scripts/";
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -119,23 +118,21 @@ struct TopFolder {
     bool allBelow = true;
     bool gamePathsBelow = false;
 
-    void add(std::string_view entryName) {
-        if (!allBelow || entryName.ends_with('/') || entryName.ends_with('\\') ||
-            misplaced::isMacMetadata(entryName)) {
+    void add(const EntryName& entry) {
+        if (!allBelow || entry.isFolderRecord() || misplaced::isMacMetadata(entry)) {
             return; // settled already, a folder's own record, or what macOS adds to a zip
         }
-        const auto slash = entryName.find_first_of("/\\");
-        if (slash == entryName.npos || slash == 0) {
+        const auto top = entry.topFolderName();
+        if (top.empty()) {
             allBelow = false;
             return;
         }
-        const auto top = entryName.substr(0, slash);
         if (name.empty()) {
             name = paths::pathKey(top);
         } else if (!paths::PathKeyEqual{}(paths::EntryPath{top}, name)) {
             allBelow = false;
         }
-        const auto rest = entryName.substr(slash + 1);
+        const auto rest = entry.belowTopFolder();
         gamePathsBelow = gamePathsBelow || paths::isListedArenaName(rest) || paths::isBspPath(rest);
     }
 };
@@ -335,20 +332,22 @@ class GameFolderCheck {
                             "misreads it and what follows it in memory");
                 return;
             }
-            // Most entries (textures, sounds) are none of what follows: their name is compared
-            // in place and never copied; only the entries kept get a key of their own.
-            const auto name = paths::untilNul(entry.name);
+            // Most entries (textures, sounds) are none of what follows: their name is taken
+            // apart once, in place, and every rule reads that; only the entries kept get a key
+            // of their own.
+            const EntryName kind(entry.name);
+            const auto name = kind.name();
             if (!loose) {
-                top.add(name);
+                top.add(kind);
                 // Files only: a zip also holds a record for each folder of __MACOSX/.
-                macMetadata += misplaced::isMacMetadata(name) && !name.ends_with('/') ? 1 : 0;
+                macMetadata += misplaced::isMacMetadata(kind) && !name.ends_with('/') ? 1 : 0;
             }
-            if (!loose && base::endsWithIgnoringCase(name, ".pk3") && !name.ends_with('/')) {
+            if (!loose && kind.extension() == EntryExtension::pk3) {
                 nestedPk3s.emplace_back(entry.name);
             }
             if (auto listed = paths::listedArenaName(name)) {
                 listName(archive, entry, std::move(*listed));
-            } else if (auto fix = misplaced::arenaFileFix(name)) {
+            } else if (auto fix = misplaced::arenaFileFix(kind)) {
                 misplacedArenas.emplace_back(entry.name, std::move(*fix));
             }
             const auto copy = [&] {
@@ -356,7 +355,7 @@ class GameFolderCheck {
                             entry.compressionMethod};
             };
             // The menu opens only paths below scripts/ (arenaPathKey): no other is looked up.
-            if (paths::pathKeyStartsWith(name, kScriptsFolder)) {
+            if (kind.top() == EntryFolder::scripts) {
                 if (const auto holders = holders_.find(paths::EntryPath{name});
                     holders != holders_.end()) {
                     addCopy(holders->second, copy());
@@ -364,19 +363,19 @@ class GameFolderCheck {
                         usedHere.push_back(&holders->second);
                     }
                 }
-            } else if (paths::isBspPath(name)) {
+            } else if (paths::isBspPath(kind)) {
                 auto key = paths::pathKey(name);
                 auto map = paths::mapOfBspKey(key);
                 addBsp(key, std::move(*map), copy());
                 if (!loose) {
                     mapsHere.push_back({std::string(entry.name), entry.position});
                 }
-            } else if (paths::pathKeyStartsWith(name, paths::kLevelshotFolder)) {
+            } else if (kind.top() == EntryFolder::levelshots) {
                 levelshots_.insert(paths::pathKey(name));
             }
-            if (misplaced::strayBspMap(name)) {
+            if (misplaced::strayBspMap(kind)) {
                 strayBsps_.emplace_back(entry.name);
-            } else if (auto map = misplaced::strayLevelshotMap(name)) {
+            } else if (auto map = misplaced::strayLevelshotMap(kind)) {
                 strayLevelshots_.try_emplace(std::move(*map), entry.name);
             }
         });

@@ -91,7 +91,7 @@ std::string strayBspHint(const std::string& map, const ArenaSource& source) {
     }
     const auto lowered = base::toLowerAscii(map);
     for (const auto& entry : *source.strayBsps) {
-        if (misplaced::strayBspMap(entry) == lowered) {
+        if (misplaced::strayBspMap(EntryName(entry)) == lowered) {
             return "; the archive has " + shown(entry) +
                    ", but the game looks for maps in maps/ only: move it there";
         }

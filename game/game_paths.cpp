@@ -148,13 +148,14 @@ std::optional<std::string> mapOfBspKey(std::string_view key) {
         key.substr(kMapsFolder.size(), key.size() - kMapsFolder.size() - kBspExtension.size()));
 }
 
+bool isBspPath(const EntryName& entry) {
+    return entry.top() == EntryFolder::maps &&
+           entry.name().size() > kMapsFolder.size() + kBspExtension.size() &&
+           entry.extension() == EntryExtension::bsp;
+}
+
 bool isBspPath(std::string_view entryName) {
-    if (!pathKeyStartsWith(entryName, kMapsFolder)) {
-        return false;
-    }
-    const auto name = untilNul(entryName);
-    return name.size() > kMapsFolder.size() + kBspExtension.size() &&
-           base::endsWithIgnoringCase(name, kBspExtension);
+    return isBspPath(EntryName(entryName));
 }
 
 bool pathIsRefused(std::string_view path) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/entry_name.hpp"
+
 namespace game::paths {
 
 /// The menu asks for the names of every arena file of the search path in a buffer of this many
@@ -83,6 +85,7 @@ std::string bspPathKey(std::string_view map);
 /// The map of a `maps/<map>.bsp` path key, or nothing for any other key.
 std::optional<std::string> mapOfBspKey(std::string_view key);
 /// Whether mapOfBspKey(pathKey(entryName)) gives a map, found without making the key.
+bool isBspPath(const EntryName& entry);
 bool isBspPath(std::string_view entryName);
 
 /// Whether the game opens such a path at all: FS_FOpenFileRead refuses one that holds ".." or

@@ -9,8 +9,6 @@
 namespace game::misplaced {
 namespace {
 
-constexpr std::array<std::string_view, 6> kPictureExtensions = {".tga", ".jpg", ".jpeg",
-                                                                ".png", ".pcx", ".bmp"};
 
 /// Where the last part of a name starts: after its last separator. Looked for byte by byte from
 /// the end: find_last_of() searches its set of two once per byte, and this runs for every entry
@@ -26,30 +24,33 @@ std::size_t fileNameStart(std::string_view name) {
 
 } // namespace
 
-bool isMacMetadata(std::string_view name) {
-    if (paths::pathKeyStartsWith(name, "__macosx/")) {
+bool isMacMetadata(const EntryName& entry) {
+    if (entry.top() == EntryFolder::macMetadata) {
         return true;
     }
-    // Finder's own files start with a dot: a name with no part that does is neither, which is
-    // told without looking for its last part (this runs for every entry of every archive).
-    if (!name.starts_with('.') && name.find("/.") == name.npos && name.find("\\.") == name.npos) {
+    // Finder's own files start with a dot: a name with no part that does is neither.
+    if (!entry.hasDotPart()) {
         return false;
     }
-    const auto file = name.substr(fileNameStart(name));
+    const auto file = entry.fileName();
     return file.starts_with("._") || base::equalsIgnoringCase(file, ".DS_Store");
+}
+
+bool isMacMetadata(std::string_view name) {
+    return isMacMetadata(EntryName(name));
 }
 
 bool isAppleDouble(std::string_view bytes) {
     return bytes.starts_with(std::string_view("\x00\x05\x16\x07", 4));
 }
 
-std::optional<std::string> arenaFileFix(std::string_view name) {
-    const bool notepad = isArenaSavedAsText(name);
-    if ((!notepad && !base::endsWithIgnoringCase(name, arena::kArenaExtension)) ||
-        isMacMetadata(name)) {
+std::optional<std::string> arenaFileFix(const EntryName& entry) {
+    const auto name = entry.name();
+    const bool notepad = entry.extension() == EntryExtension::txt && isArenaSavedAsText(name);
+    if ((!notepad && entry.extension() != EntryExtension::arena) || isMacMetadata(entry)) {
         return std::nullopt;
     }
-    const auto start = fileNameStart(name);
+    const auto start = entry.fileNameStart();
     const auto folder = paths::pathKey(name.substr(0, start == 0 ? 0 : start - 1));
     auto file = std::string(name.substr(start));
     if (notepad) {
@@ -89,36 +90,32 @@ std::string arenaFileMap(std::string_view name) {
     return file;
 }
 
-std::optional<std::string> strayBspMap(std::string_view name) {
-    if (!base::endsWithIgnoringCase(name, ".bsp") || paths::isBspPath(name)) {
+std::optional<std::string> strayBspMap(const EntryName& entry) {
+    if (entry.extension() != EntryExtension::bsp || paths::isBspPath(entry)) {
         return std::nullopt;
     }
-    const auto file = name.substr(fileNameStart(name));
+    const auto file = entry.fileName();
     return base::toLowerAscii(file.substr(0, file.size() - 4));
 }
 
-std::optional<std::string> strayLevelshotMap(std::string_view name) {
-    // The folder first: most pictures are textures, in folders of other names, which two
-    // prefixes and a search for a separator tell before the name's last part is looked for.
-    const bool inLevelshot = paths::pathKeyStartsWith(name, "levelshot/");
-    const bool inLevelshots = !inLevelshot && paths::pathKeyStartsWith(name, "levelshots/");
-    if (!inLevelshot && !inLevelshots &&
-        (name.find('/') != name.npos || name.find('\\') != name.npos)) {
-        return std::nullopt; // in another folder: only a picture at the top is near enough
-    }
-    const auto start = fileNameStart(name);
-    if (inLevelshots && start <= sizeof("levelshots/") - 1) {
-        return std::nullopt; // in levelshots/ itself, where the menu looks
-    }
-    const auto file = name.substr(start);
-    const auto extension = std::find_if(
-        kPictureExtensions.begin(), kPictureExtensions.end(), [&](std::string_view ext) {
-            return file.size() > ext.size() && base::endsWithIgnoringCase(file, ext);
-        });
-    if (extension == kPictureExtensions.end()) {
+std::optional<std::string> strayLevelshotMap(const EntryName& entry) {
+    // A picture in a folder whose name is close to levelshots/, or at the top of the archive:
+    // only a picture that near is taken for a levelshot put in the wrong place.
+    const bool inLevelshot = entry.top() == EntryFolder::levelshot;
+    const bool inLevelshots = entry.top() == EntryFolder::levelshots;
+    if (entry.extension() != EntryExtension::picture ||
+        (!inLevelshot && !inLevelshots && entry.hasSeparator())) {
         return std::nullopt;
     }
-    return base::toLowerAscii(file.substr(0, file.size() - extension->size()));
+    if (inLevelshots && entry.fileNameStart() <= sizeof("levelshots/") - 1) {
+        return std::nullopt; // in levelshots/ itself, where the menu looks
+    }
+    const auto file = entry.fileName();
+    const auto dot = file.rfind('.');
+    if (dot == 0) {
+        return std::nullopt; // no name before the extension
+    }
+    return base::toLowerAscii(file.substr(0, dot));
 }
 
 std::string zipWithoutMacMetadata(std::string_view pk3Name) {

@@ -12,6 +12,7 @@
 #include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
 #include "game/diagnostic.hpp"
+#include "game/entry_name.hpp"
 
 namespace game::misplaced {
 
@@ -27,11 +28,13 @@ inline bool isArenaSavedAsText(std::string_view name) {
 }
 
 // Each takes an entry's name as the game sees it (paths::untilNul), in any letter case and with
-// either separator, and makes no key of its own for the many entries (textures, sounds) that
+// either separator, or the name taken apart once (EntryName), which the pass over a directory
+// hands every check; none makes a key of its own for the many entries (textures, sounds) that
 // are none of these.
 
 /// Whether an entry is macOS metadata: anything below "__MACOSX/", a ".DS_Store" file, or a
 /// Finder "._" file (AppleDouble) anywhere.
+bool isMacMetadata(const EntryName& entry);
 bool isMacMetadata(std::string_view name);
 
 /// Whether `bytes` start as an AppleDouble file does (the magic number 0x00051607): a "._" file
@@ -42,7 +45,7 @@ bool isAppleDouble(std::string_view bytes);
 /// in ".arena" or ".arena.txt", in any letter case): why the menu does not list it and where to
 /// put it, as one clause ("the name ends in .txt ...: rename it to scripts/x.arena"). Nothing for
 /// any other entry.
-std::optional<std::string> arenaFileFix(std::string_view name);
+std::optional<std::string> arenaFileFix(const EntryName& entry);
 
 /// The map an arena file that arenaFileFix() names is most likely of: its file name less
 /// ".arena" or ".arena.txt", lowered, as the window and rtcw-arena write name it.
@@ -50,12 +53,12 @@ std::string arenaFileMap(std::string_view name);
 
 /// The map a `.bsp` entry outside maps/ would be if it were there (its file name less ".bsp",
 /// lowered), or nothing for any other entry.
-std::optional<std::string> strayBspMap(std::string_view name);
+std::optional<std::string> strayBspMap(const EntryName& entry);
 
 /// The map a picture outside levelshots/ would be the levelshot of, for a picture in a
 /// folder whose name is close to it ("levelshot/", "levelshots/<folder>/") or at the top of the
 /// archive: its file name less its extension, lowered. Nothing for any other entry.
-std::optional<std::string> strayLevelshotMap(std::string_view name);
+std::optional<std::string> strayLevelshotMap(const EntryName& entry);
 
 /// The command that zips the files of the current folder into `../<pk3Name>` without what macOS
 /// adds (a plain `zip -X -r` keeps .DS_Store and ._ files), as a shell takes it.
