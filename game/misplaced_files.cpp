@@ -9,7 +9,6 @@
 namespace game::misplaced {
 namespace {
 
-
 /// Where the last part of a name starts: after its last separator. Looked for byte by byte from
 /// the end: find_last_of() searches its set of two once per byte, and this runs for every entry
 /// of every archive.
