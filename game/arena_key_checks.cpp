@@ -99,10 +99,9 @@ std::string strayBspHint(const std::string& map, const ArenaSource& source) {
     return {};
 }
 
-void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& source,
-              Findings& out) {
+/// What the command `map <name>`, with which the menu starts the map, makes of its name.
+void checkMapCommand(const ArenaRead& arena, const KeyRead& read, Findings& out) {
     const auto& map = read.value;
-    // The menu starts the map with the command `map <name>`.
     const auto argument = map_command::mapArgument(map, hasSignedChar(arena.build));
     if (argument.name != map) {
         add(out, argument.cut == map_command::Cut::blank ? rule("AR209") : rule("AR216"), read.line,
@@ -115,6 +114,12 @@ void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& so
                 std::to_string(map_command::kLongestMapName) +
                 " at most; the menu lists it but cannot start it");
     }
+}
+
+void checkMap(const ArenaRead& arena, const KeyRead& read, const ArenaSource& source,
+              Findings& out) {
+    const auto& map = read.value;
+    checkMapCommand(arena, read, out);
     // The server builds "maps/<name>.bsp" itself (SV_Map_f): a map given with either part looks
     // for maps/maps/x.bsp or maps/x.bsp.bsp.
     const auto lowered = base::toLowerAscii(map);
