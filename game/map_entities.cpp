@@ -82,15 +82,50 @@ MapEntitiesRead readMapEntities(std::string_view text) {
     return read;
 }
 
+namespace {
+
+/// A sound or sound script an entity names, unless it names the activating player's own.
+void addSound(std::vector<MapReference>& found, const std::string& name, std::string usedBy) {
+    if (name.empty() || name.starts_with('*')) {
+        return; // the activating player's own sound (CG_CustomSound)
+    }
+    found.push_back({hasExtension(name) ? ReferenceKind::sound : ReferenceKind::soundScript, name,
+                     std::move(usedBy)});
+}
+
+/// The files a key only worldspawn reads names: its music, the announcer's sounds and the
+/// shaders it draws in place of others.
+void addWorldspawnReferences(std::vector<MapReference>& found, const std::string& key,
+                             const std::string& value, const MapEntity& entity) {
+    if (base::equalsIgnoringCase(key, "music")) {
+        // CG_StartMusic takes an intro and a loop, each given .wav when it has none.
+        ArenaTokenizer tracks(value, GameBuild::retail);
+        while (auto track = tracks.next(LineEnd::cross)) {
+            if (!track->text.empty()) {
+                found.push_back({ReferenceKind::sound,
+                                 hasExtension(track->text) ? track->text : track->text + ".wav",
+                                 describe(key, entity)});
+            }
+        }
+    } else if (std::any_of(std::begin(kAnnouncerKeys), std::end(kAnnouncerKeys),
+                           [&](auto known) { return base::equalsIgnoringCase(key, known); })) {
+        if (!value.starts_with('0')) {
+            addSound(found, value, describe(key, entity));
+        }
+    } else if (base::startsWithIgnoringCase(key, "remapshader")) {
+        // R_LoadEntities: "old;new", the new shader drawn in place of the old.
+        const auto semicolon = value.find(';');
+        if (semicolon != std::string::npos && semicolon + 1 < value.size()) {
+            found.push_back(
+                {ReferenceKind::shader, value.substr(semicolon + 1), describe(key, entity)});
+        }
+    }
+}
+
+} // namespace
+
 std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entities) {
     std::vector<MapReference> found;
-    const auto sound = [&found](const std::string& name, std::string usedBy) {
-        if (name.empty() || name.starts_with('*')) {
-            return; // the activating player's own sound (CG_CustomSound)
-        }
-        found.push_back({hasExtension(name) ? ReferenceKind::sound : ReferenceKind::soundScript,
-                         name, std::move(usedBy)});
-    };
     for (std::size_t index = 0; index < entities.size(); ++index) {
         const auto& entity = entities[index];
         const auto* classname = entity.value("classname");
@@ -113,36 +148,13 @@ std::vector<MapReference> entityReferences(const std::vector<MapEntity>& entitie
             } else if (std::any_of(std::begin(kSoundKeys), std::end(kSoundKeys), [&](auto known) {
                            return base::equalsIgnoringCase(key, known);
                        })) {
-                sound(value, describe(key, entity));
+                addSound(found, value, describe(key, entity));
             } else if (base::equalsIgnoringCase(key, "shader") && classname &&
                        base::equalsIgnoringCase(*classname, "target_effect")) {
                 found.push_back(
                     {ReferenceKind::shader, "textures/" + value, describe(key, entity)});
-            } else if (worldspawn && base::equalsIgnoringCase(key, "music")) {
-                // CG_StartMusic takes an intro and a loop, each given .wav when it has none.
-                ArenaTokenizer tracks(value, GameBuild::retail);
-                while (auto track = tracks.next(LineEnd::cross)) {
-                    if (!track->text.empty()) {
-                        found.push_back(
-                            {ReferenceKind::sound,
-                             hasExtension(track->text) ? track->text : track->text + ".wav",
-                             describe(key, entity)});
-                    }
-                }
-            } else if (worldspawn && std::any_of(std::begin(kAnnouncerKeys),
-                                                 std::end(kAnnouncerKeys), [&](auto known) {
-                                                     return base::equalsIgnoringCase(key, known);
-                                                 })) {
-                if (!value.starts_with('0')) {
-                    sound(value, describe(key, entity));
-                }
-            } else if (worldspawn && base::startsWithIgnoringCase(key, "remapshader")) {
-                // R_LoadEntities: "old;new", the new shader drawn in place of the old.
-                const auto semicolon = value.find(';');
-                if (semicolon != std::string::npos && semicolon + 1 < value.size()) {
-                    found.push_back({ReferenceKind::shader, value.substr(semicolon + 1),
-                                     describe(key, entity)});
-                }
+            } else if (worldspawn) {
+                addWorldspawnReferences(found, key, value, entity);
             }
         }
     }
