@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace game {
@@ -34,6 +35,73 @@ Diagnostic damaged(std::string message) {
     return finding(rule("AR405"), 0, std::move(message));
 }
 
+/// Why the game does not load a model of `layout` for its header (R_LoadMD3, R_LoadMDC):
+/// another version, a header cut short, no frames or a count of surfaces below zero.
+std::optional<Diagnostic> headerProblem(std::string_view bytes, const Layout& layout) {
+    const auto kind = std::string(layout.kind);
+    if (const auto version = numberAt(bytes, 4); version != layout.version) {
+        return damaged("the " + kind + " model holds version " + std::to_string(version) +
+                       ", not " + std::to_string(layout.version) +
+                       "; the game does not load it (\"wrong version\")");
+    }
+    if (bytes.size() < layout.headerBytes) {
+        return damaged("the file holds " + std::to_string(bytes.size()) +
+                       " bytes, too few for the " + kind + " header (" +
+                       std::to_string(layout.headerBytes) + "): it is cut short");
+    }
+    if (numberAt(bytes, layout.numFrames) < 1) {
+        return damaged("the " + kind +
+                       " model has no frames; the game does "
+                       "not load it");
+    }
+    if (const auto surfaces = numberAt(bytes, layout.numSurfaces); surfaces < 0) {
+        return damaged("the " + kind + " model states " + std::to_string(surfaces) + " surfaces");
+    }
+    return std::nullopt;
+}
+
+/// Reads the surface at `at` (`where` names it): adds each shader it names that `seen` lacks to
+/// `shaders` and moves `at` to the surface that follows. Why it cannot be read, when it cannot.
+std::optional<Diagnostic> readSurface(std::string_view bytes, const Layout& layout,
+                                      const std::string& where, std::int64_t& at,
+                                      std::set<std::string>& seen,
+                                      std::vector<std::string>& shaders) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (at < 0 || at + static_cast<std::int64_t>(layout.surfaceBytes) > size) {
+        return damaged(where + " lies past the end of the file's " + std::to_string(size) +
+                       " bytes: it is cut short or damaged");
+    }
+    const auto base = static_cast<std::size_t>(at);
+    const std::int64_t count = numberAt(bytes, base + layout.numShaders);
+    const std::int64_t ofsShaders = numberAt(bytes, base + layout.ofsShaders);
+    const std::int64_t ofsEnd = numberAt(bytes, base + layout.ofsEnd);
+    // Each surface holds its own shader list and the next one follows it: a surface that
+    // ends before its header does, or a list outside it, is no model the tools write.
+    if (ofsEnd < static_cast<std::int64_t>(layout.surfaceBytes) || at + ofsEnd > size) {
+        return damaged(where + " states it ends at " + std::to_string(ofsEnd) +
+                       " bytes from its start, "
+                       "outside the file or inside its own header");
+    }
+    if (count < 0 || ofsShaders < 0 ||
+        ofsShaders + count * static_cast<std::int64_t>(kShaderEntryBytes) > ofsEnd) {
+        return damaged(where + " states " + std::to_string(count) + " shaders at " +
+                       std::to_string(ofsShaders) +
+                       " bytes from its start, which do not fit in it");
+    }
+    for (std::int64_t index = 0; index < count; ++index) {
+        const auto entry = bytes.substr(base + static_cast<std::size_t>(ofsShaders) +
+                                            static_cast<std::size_t>(index) * kShaderEntryBytes,
+                                        kNameBytes);
+        auto name = std::string(entry.substr(0, std::min(entry.find('\0'), entry.size())));
+        // An empty name is a surface drawn with the skin the entity gives it.
+        if (!name.empty() && seen.insert(name).second) {
+            shaders.push_back(std::move(name));
+        }
+    }
+    at += ofsEnd;
+    return std::nullopt;
+}
+
 } // namespace
 
 ModelRead readModel(std::string_view bytes) {
@@ -51,73 +119,20 @@ ModelRead readModel(std::string_view bytes) {
                                         "with \"IDP3\" or \"IDPC\"); the game does not load it"));
         return read;
     }
-    const auto kind = std::string(layout->kind);
-    if (const auto version = numberAt(bytes, 4); version != layout->version) {
-        read.findings.push_back(damaged(
-            "the " + kind + " model holds version " + std::to_string(version) + ", not " +
-            std::to_string(layout->version) + "; the game does not load it (\"wrong version\")"));
-        return read;
-    }
-    if (bytes.size() < layout->headerBytes) {
-        read.findings.push_back(damaged(
-            "the file holds " + std::to_string(bytes.size()) + " bytes, too few for the " + kind +
-            " header (" + std::to_string(layout->headerBytes) + "): it is cut short"));
-        return read;
-    }
-    if (numberAt(bytes, layout->numFrames) < 1) {
-        read.findings.push_back(damaged("the " + kind +
-                                        " model has no frames; the game does "
-                                        "not load it"));
+    if (auto problem = headerProblem(bytes, *layout)) {
+        read.findings.push_back(std::move(*problem));
         return read;
     }
     const auto surfaces = numberAt(bytes, layout->numSurfaces);
     std::int64_t at = numberAt(bytes, layout->ofsSurfaces);
-    if (surfaces < 0) {
-        read.findings.push_back(
-            damaged("the " + kind + " model states " + std::to_string(surfaces) + " surfaces"));
-        return read;
-    }
-    const auto size = static_cast<std::int64_t>(bytes.size());
     std::set<std::string> seen;
     for (std::int32_t surface = 0; surface < surfaces; ++surface) {
         const auto where = "surface " + std::to_string(surface + 1) + " of " +
                            std::to_string(surfaces) + " (offset " + std::to_string(at) + ")";
-        if (at < 0 || at + static_cast<std::int64_t>(layout->surfaceBytes) > size) {
-            read.findings.push_back(damaged(where + " lies past the end of the file's " +
-                                            std::to_string(size) +
-                                            " bytes: it is cut short or damaged"));
+        if (auto problem = readSurface(bytes, *layout, where, at, seen, read.shaders)) {
+            read.findings.push_back(std::move(*problem));
             return read;
         }
-        const auto base = static_cast<std::size_t>(at);
-        const std::int64_t shaders = numberAt(bytes, base + layout->numShaders);
-        const std::int64_t ofsShaders = numberAt(bytes, base + layout->ofsShaders);
-        const std::int64_t ofsEnd = numberAt(bytes, base + layout->ofsEnd);
-        // Each surface holds its own shader list and the next one follows it: a surface that
-        // ends before its header does, or a list outside it, is no model the tools write.
-        if (ofsEnd < static_cast<std::int64_t>(layout->surfaceBytes) || at + ofsEnd > size) {
-            read.findings.push_back(damaged(where + " states it ends at " + std::to_string(ofsEnd) +
-                                            " bytes from its start, "
-                                            "outside the file or inside its own header"));
-            return read;
-        }
-        if (shaders < 0 || ofsShaders < 0 ||
-            ofsShaders + shaders * static_cast<std::int64_t>(kShaderEntryBytes) > ofsEnd) {
-            read.findings.push_back(damaged(where + " states " + std::to_string(shaders) +
-                                            " shaders at " + std::to_string(ofsShaders) +
-                                            " bytes from its start, which do not fit in it"));
-            return read;
-        }
-        for (std::int64_t index = 0; index < shaders; ++index) {
-            const auto entry = bytes.substr(base + static_cast<std::size_t>(ofsShaders) +
-                                                static_cast<std::size_t>(index) * kShaderEntryBytes,
-                                            kNameBytes);
-            auto name = std::string(entry.substr(0, std::min(entry.find('\0'), entry.size())));
-            // An empty name is a surface drawn with the skin the entity gives it.
-            if (!name.empty() && seen.insert(name).second) {
-                read.shaders.push_back(std::move(name));
-            }
-        }
-        at += ofsEnd;
     }
     read.loads = true;
     return read;
