@@ -110,8 +110,9 @@ class ArchiveSource {
     bool failed() const { return failed_; }
 
     /// The `count` bytes at `offset`, or null when the file ends before them or cannot be read.
-    /// A pointer into the held end stays valid; one into the window until the next call.
-    const unsigned char* at(std::uint64_t offset, std::size_t count) {
+    /// A pointer into the held end stays valid; one into the window until the next call. A new
+    /// window holds at least `ahead` bytes, where the file has them.
+    const unsigned char* at(std::uint64_t offset, std::size_t count, std::size_t ahead = kBlock) {
         if (offset > size_ || count > size_ - offset) {
             return nullptr;
         }
@@ -120,7 +121,7 @@ class ArchiveSource {
         }
         if (offset < windowStart_ || offset + count > windowStart_ + windowLength_) {
             const auto length = static_cast<std::size_t>(
-                std::min<std::uint64_t>(std::max<std::uint64_t>(count, kBlock), size_ - offset));
+                std::min<std::uint64_t>(std::max<std::uint64_t>(count, ahead), size_ - offset));
             // Room the read fills, never zeroed first: zeroing a block of 64 KiB for every
             // entry read was nearly half of a check of many map packs.
             if (windowRoom_ < length) {
@@ -181,9 +182,11 @@ class ArchiveSource {
         return true;
     }
 
-  private:
+    /// What a window holds at least: records of a directory too large to hold are read a
+    /// window at a time.
     static constexpr std::size_t kBlock = 8 * 1024;
 
+  private:
     std::size_t readFully(std::uint64_t offset, unsigned char* into, std::size_t count) {
         std::size_t done = 0;
         while (done < count) {
@@ -258,8 +261,9 @@ namespace {
 /// field is cut, for it to take the record for none.
 class Fields {
   public:
-    Fields(ArchiveSource& source, std::uint64_t at, std::size_t length)
-        : source_(source), at_(at), bytes_(source.at(at, length)) {}
+    Fields(ArchiveSource& source, std::uint64_t at, std::size_t length,
+           std::size_t ahead = ArchiveSource::kBlock)
+        : source_(source), at_(at), bytes_(source.at(at, length, ahead)) {}
 
     bool whole() const { return bytes_ != nullptr; }
     std::uint32_t u16(std::size_t offset) const {
@@ -687,7 +691,7 @@ class Pk3Reader final : public ArchiveReader {
         if (!seek) {
             return Fault::localHeader;
         }
-        const Fields header(*source_, *seek, zip::local::kLength);
+        const Fields header(*source_, *seek, zip::local::kLength, kLocalWindow);
         if (retail() && !header.whole()) {
             return Fault::localHeader;
         }
@@ -815,8 +819,13 @@ class Pk3Reader final : public ArchiveReader {
         return Fault::none;
     }
 
-    /// The least of a block taken in at once: within the window a local header is read through.
-    static constexpr std::size_t kSmallestStep = 4096;
+    /// The window a local header is read through: the header, the name and the first packed
+    /// bytes of an entry (all of an arena file's, most often, or enough for a map's header).
+    /// Every map of every pk3 is read so, and 8 KiB each was a quarter of a check of many.
+    static constexpr std::size_t kLocalWindow = 1024;
+    /// The least of a block taken in at once: within the window its local header is read
+    /// through, after the header and the name.
+    static constexpr std::size_t kSmallestStep = 512;
 
     std::shared_ptr<ArchiveSource> source_;
     Unzip unzip_;
