@@ -23,6 +23,7 @@
 #include "cli/arena_sources.hpp"
 #include "cli/check_command.hpp"
 #include "cli/exit_status.hpp"
+#include "cli/pack_check.hpp"
 #include "cli/pack_report.hpp"
 #include "cli/protected_archive.hpp"
 #include "cli/report_options.hpp"
@@ -63,52 +64,6 @@ struct PackOptions {
 class CannotPack : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-/// The archive as the plan would make it, for a check that writes nothing: every name that goes
-/// in, the arena files with their bytes (the only entries whose bytes the check reads) and the
-/// rest empty, stored in memory.
-std::string listingArchive(const RootFolder& root, const game::PackPlan& plan) {
-    std::string bytes;
-    pk3::Pk3Writer writer([&bytes](std::string_view part) { bytes += part; }, {});
-    for (const auto& file : plan.packed) {
-        const bool arena = game::paths::listedArenaName(file.name).has_value();
-        std::string bytes;
-        if (arena) {
-            std::string room;
-            bytes = pk3::readAtMost(root.openLoose(file.name), game::kMaxArenaFileBytes,
-                                    base::displayPath(root.pathOf(file.name)), room);
-        }
-        writer.add(file.name, bytes);
-    }
-    writer.finish();
-    return bytes;
-}
-
-/// Keeps what a check finds, for the pack's own report.
-class KeptFindings final : public Reporter {
-  public:
-    void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
-                 const RelatedPlace*) override {
-        kept.push_back({std::string(file), std::string(entry), diagnostic});
-    }
-    /// A file (or an archive's entry, "path:entry") that could not be read, and why.
-    struct Unreadable {
-        std::string where, reason;
-        bool isOf(const std::string& file) const {
-            return where == file || (where.starts_with(file) && where[file.size()] == ':');
-        }
-        std::string what() const {
-            return pk3::ReadError(where, pk3::ReadFault::system, reason).what();
-        }
-    };
-    void unreadable(const std::string& where, const std::string& reason) override {
-        problems.push_back({where, reason});
-    }
-    void finish(const Totals&) override {}
-
-    std::vector<PlacedFinding> kept;
-    std::vector<Unreadable> problems;
 };
 
 /// What is wrong with a name that goes into the archive as it is: bytes that are no UTF-8, or
@@ -201,7 +156,10 @@ class PackRun {
 
   private:
     void report() {
-        PackOutcome outcome{map_, rootPath_, outputShown_};
+        PackOutcome outcome;
+        outcome.map = map_;
+        outcome.root = rootPath_;
+        outcome.output = outputShown_;
         outcome.state = written_          ? PackOutput::written
                         : options_.dryRun ? PackOutput::dryRun
                                           : PackOutput::notWritten;
@@ -407,53 +365,14 @@ class PackRun {
         bytes_ = writer.bytesWritten();
     }
 
-    /// The archive checked as `check` checks it: alone, then among the root's pk3 files as the
-    /// game will search them once it is there. Only what concerns the archive is kept.
+    /// The archive checked as `check` checks it; only what concerns the archive is kept.
     void checkResult() {
-        const auto listing = written_ ? std::string() : listingArchive(*root_, plan_);
-        const auto pk3At = [](const fs::path& path) -> CheckRun::Pk3InFolder {
-            return {base::displayPath(path.filename()), base::displayPath(path), [path] {
-                        return pk3::archiveFile(pk3::openRegularFile(path),
-                                                base::displayPath(path));
-                    }};
-        };
-        const auto archive = [&]() -> CheckRun::Pk3InFolder {
-            if (written_) {
-                return pk3At(output_);
-            }
-            return {base::displayPath(output_.filename()), outputShown_,
-                    [&listing] { return pk3::archiveInMemory(listing); }};
-        };
-        KeptFindings alone, inOrder;
-        {
-            CheckRun run(alone);
-            run.followMaps(false);
-            run.checkPk3s(base::displayPath(output_.parent_path()), {archive()});
+        auto checked = checkArchive(*root_, plan_, {output_, outputShown_, written_}, rootShown_);
+        for (const auto& found : checked.findings) {
+            keep(found.file, found.entry, found.diagnostic);
         }
-        {
-            CheckRun run(inOrder);
-            run.followMaps(false);
-            std::vector<CheckRun::Pk3InFolder> pk3s;
-            for (const auto& path : root_->pk3Paths()) {
-                std::error_code error;
-                if (!fs::equivalent(path, output_, error)) {
-                    pk3s.push_back(pk3At(path));
-                }
-            }
-            pk3s.push_back(archive());
-            run.checkPk3s(rootShown_, pk3s);
-        }
-        for (const auto* check : {&alone, &inOrder}) {
-            for (const auto& found : check->kept) {
-                if (found.file == outputShown_) {
-                    keep(found.file, found.entry, found.diagnostic);
-                }
-            }
-            for (const auto& problem : check->problems) {
-                if (problem.isOf(outputShown_)) {
-                    problems_.push_back(problem.what());
-                }
-            }
+        for (auto& problem : checked.unreadable) {
+            problems_.push_back(std::move(problem));
         }
     }
 

@@ -81,7 +81,7 @@ class MapInFolder final : public MapFolder {
                 return folder_.read(i, paths::pathKey(file.name), limit);
             }
         }
-        return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::noSuchArchive}};
+        return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::noSuchArchive, 0, {}}};
     }
 
     bool stockKnown() const override { return folder_.stockKnown_; }
@@ -248,7 +248,7 @@ pk3::EntryBytes GameFolderFiles::read(std::size_t archive, const std::string& ke
     const auto& entries = listing(archive).entries;
     const auto found = entries.find(key);
     if (found == entries.end()) {
-        return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::noSuchEntry}};
+        return {{}, pk3::ArchiveProblem{pk3::ArchiveFault::noSuchEntry, 0, {}}};
     }
     if (!reader_ || readerArchive_ != archive) {
         auto [reader, problem] = pk3s_[archive].open();
