@@ -247,10 +247,11 @@ class Planner {
         book_.take(script.file, "defines shader " + name, kMissingTexture, at);
         const auto definition = script.script->definition(defined.name);
         const auto shown = "shader " + definition.name;
-        if (!definition.problem.empty()) {
+        if (definition.problem) {
             book_.report(script.file.name,
                          finding(rule("AR404"), definition.line,
-                                 shown + " (" + usedBy + ") cannot be read: " + definition.problem +
+                                 shown + " (" + usedBy +
+                                     ") cannot be read: " + describe(*definition.problem) +
                                      "; the game draws the missing-texture pattern"));
             return;
         }

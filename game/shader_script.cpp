@@ -23,15 +23,14 @@ class DefinitionReader {
     void read() {
         const auto open = tokens_.next(LineEnd::cross);
         if (!open || open->text != "{") {
-            definition_.problem = "its name is followed by " +
-                                  (open ? "\"" + open->text + "\"" : std::string("nothing")) +
-                                  ", not \"{\"";
+            definition_.problem = {ShaderProblem::Fault::notOpened,
+                                   open ? std::optional<std::string>(open->text) : std::nullopt};
             return;
         }
         for (;;) {
             auto token = tokens_.next(LineEnd::cross);
             if (!token) {
-                definition_.problem = "its \"{\" is never closed";
+                definition_.problem = {ShaderProblem::Fault::neverClosed};
                 return;
             }
             if (token->text == "}") {
@@ -62,7 +61,7 @@ class DefinitionReader {
         for (;;) {
             auto token = tokens_.next(LineEnd::cross);
             if (!token) {
-                definition_.problem = "a stage's \"{\" is never closed";
+                definition_.problem = {ShaderProblem::Fault::stageNeverClosed};
                 return false;
             }
             if (token->text == "}") {
@@ -78,8 +77,7 @@ class DefinitionReader {
                 optionalMap) {
                 auto name = tokens_.next(LineEnd::stop);
                 if (!name) {
-                    definition_.problem = "\"" + word + "\" on line " +
-                                          std::to_string(token->line) + " names no image";
+                    definition_.problem = {ShaderProblem::Fault::namesNoImage, word, token->line};
                     return false;
                 }
                 if (!isBuiltInImage(name->text)) {
@@ -88,8 +86,7 @@ class DefinitionReader {
                 restOfLine();
             } else if (equalsIgnoringCase(word, "animmap") || optionalAnim) {
                 if (!tokens_.next(LineEnd::stop)) { // the frequency
-                    definition_.problem = "\"" + word + "\" on line " +
-                                          std::to_string(token->line) + " names no image";
+                    definition_.problem = {ShaderProblem::Fault::namesNoImage, word, token->line};
                     return false;
                 }
                 // MAX_IMAGE_ANIMATIONS (8) are loaded; the rest are read and dropped.
@@ -167,6 +164,23 @@ bool skipBracedSection(ArenaTokenizer& tokens) {
 
 std::string shaderKey(std::string_view name) {
     return base::toLowerAscii(name.substr(0, name.find('.')));
+}
+
+std::string describe(const ShaderProblem& problem) {
+    switch (problem.fault) {
+    case ShaderProblem::Fault::notOpened:
+        return "its name is followed by " +
+               (problem.word ? "\"" + *problem.word + "\"" : std::string("nothing")) +
+               ", not \"{\"";
+    case ShaderProblem::Fault::neverClosed:
+        return "its \"{\" is never closed";
+    case ShaderProblem::Fault::stageNeverClosed:
+        return "a stage's \"{\" is never closed";
+    case ShaderProblem::Fault::namesNoImage:
+        return "\"" + problem.word.value_or("") + "\" on line " + std::to_string(problem.line) +
+               " names no image";
+    }
+    return {};
 }
 
 /// Where a definition starts: the tokenizer as it stands right after the name, which is where

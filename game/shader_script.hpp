@@ -4,7 +4,9 @@
 // load at run time (ParseShader, ParseStage, ParseSkyParms). Editor and compiler keywords
 // (qer*, q3map*, tesssize) are passed over as the renderer passes over them. Standard C++ only.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +29,30 @@ struct ShaderReference {
     bool retailOnly = false;
 };
 
+/// Why ParseShader fails on a definition.
+struct ShaderProblem {
+    enum class Fault : std::uint8_t {
+        notOpened,        ///< its name is followed by `word` (none: nothing) instead of "{"
+        neverClosed,      ///< its "{" is never closed
+        stageNeverClosed, ///< a stage's "{" is never closed
+        namesNoImage,     ///< the keyword `word` on `line` names no image
+    };
+    Fault fault = Fault::neverClosed;
+    std::optional<std::string> word;
+    int line = 0;
+};
+
+/// The problem in words, as a finding says it.
+std::string describe(const ShaderProblem& problem);
+
 /// One shader the script defines.
 struct ShaderDefinition {
     std::string name; // as written
     int line = 0;
     std::vector<ShaderReference> references;
     /// Why ParseShader would fail on it, leaving the default shader (the missing-texture
-    /// pattern) in its place; empty when it reads.
-    std::string problem;
+    /// pattern) in its place; none when it reads.
+    std::optional<ShaderProblem> problem;
 };
 
 /// One shader script: the names it defines, found when it is made, and each definition read

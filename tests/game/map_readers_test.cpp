@@ -234,7 +234,7 @@ textures/beach/open
                 ElementsAre("textures/beach/water", "textures/beach/water", "textures/beach/open"));
     EXPECT_THAT(script.findings(), ElementsAre(::testing::Field(&game::Diagnostic::code, "AR404")));
     const auto water = script.definition(0);
-    EXPECT_TRUE(water.problem.empty());
+    EXPECT_FALSE(water.problem);
     EXPECT_THAT(referenceNames(water),
                 ElementsAre("env/beach_rt.tga", "env/beach_bk.tga", "env/beach_lf.tga",
                             "env/beach_ft.tga", "env/beach_up.tga", "env/beach_dn.tga",
@@ -242,14 +242,15 @@ textures/beach/open
                             "textures/beach/w1.tga", "textures/beach/w2.jpg", "video/beach.roq",
                             "textures/beach/water16.tga (optional)"));
     EXPECT_EQ(water.references[6].kind, game::ReferenceKind::shader);
-    EXPECT_THAT(script.definition(2).problem, HasSubstr("never closed"));
+    EXPECT_EQ(describe(script.definition(2).problem.value()), "a stage's \"{\" is never closed");
 }
 
 TEST(ShaderScript, ADefinitionWithoutItsBraceIsAProblemAndTheNamesAfterItStillCount) {
     const game::ShaderScript script("textures/a\nsurfaceparm nodraw\n\ntextures/b\n{\n}\n");
     ASSERT_THAT(script.names(), ElementsAre("textures/a", "surfaceparm", "textures/b"));
-    EXPECT_THAT(script.definition(0).problem, HasSubstr("not \"{\""));
-    EXPECT_TRUE(script.definition(2).problem.empty());
+    EXPECT_EQ(describe(script.definition(0).problem.value()),
+              "its name is followed by \"surfaceparm\", not \"{\"");
+    EXPECT_FALSE(script.definition(2).problem);
 }
 
 TEST(ShaderScript, ANulByteEndsItAndIsAFindingWhenTextFollows) {
