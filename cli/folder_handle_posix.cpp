@@ -1,7 +1,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -36,6 +38,52 @@ base::DescriptorStatus statusOf(const pk3::OpenedFile& folder, const NativePath&
 }
 
 enum class Kind { folder, folderLink, arenaSource, other };
+
+/// Adds the parts of `path` to `parts` the first part last, so that the next one to open is
+/// always at the back.
+void pushParts(std::vector<std::string>& parts, std::string_view path) {
+    for (std::size_t end = path.size(); end != std::string_view::npos;) {
+        const auto slash = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
+        const auto start = slash == std::string_view::npos ? 0 : slash + 1;
+        parts.emplace_back(path.substr(start, end - start));
+        end = slash;
+    }
+}
+
+/// The error of `below` leading out of the root: through `link` to `target`, the last link
+/// followed on the way, or by its name alone when `link` is empty.
+pk3::ReadError outsideRoot(const std::string& shown, std::string_view below,
+                           const std::string& link, const std::string& target) {
+    if (link.empty()) {
+        return pk3::ReadError(shown, pk3::ReadFault::outsideRoot, "its name leads out of the root");
+    }
+    const auto named = link == below ? std::string("it is a symbolic link")
+                                     : base::displayPath(link) + " on the way is a symbolic link";
+    return pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
+                          named + " to " + target + ", which leads out of the root");
+}
+
+/// The target of the symbolic link `part` of the folder `at`. When `part` is no link, the
+/// error `opened` (why opening it failed) is thrown.
+std::string linkTarget(int at, const std::string& part, const std::string& shown, int opened) {
+    char to[PATH_MAX];
+    const auto length = ::readlinkat(at, part.c_str(), to, sizeof to);
+    if (length < 0) {
+        throw pk3::ReadError::fromErrno(shown, opened);
+    }
+    return std::string(to, static_cast<std::size_t>(length));
+}
+
+/// An absolute link's `target` as the path below the folder whose real path is `real`;
+/// nothing when it names neither that folder nor a path below it.
+std::optional<std::string_view> belowRealPath(std::string_view target, std::string_view real) {
+    if (real.empty() || !target.starts_with(real) ||
+        (target.size() > real.size() && target[real.size()] != '/')) {
+        return std::nullopt;
+    }
+    target.remove_prefix(real.size());
+    return target;
+}
 
 /// What an entry is for the walk. The listing's own type saves a stat() for most entries;
 /// a link to a file counts as the file; a link to a folder is listed apart, and only when every
@@ -166,29 +214,10 @@ int FolderHandle::resolveBelow(std::string_view below, const std::string& shown,
                                bool folder) const {
     // The parts still to open, the next one last; a link's target takes its place.
     std::vector<std::string> parts;
-    const auto push = [&parts](std::string_view path) {
-        for (std::size_t end = path.size(); end != std::string_view::npos;) {
-            const auto slash = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
-            const auto start = slash == std::string_view::npos ? 0 : slash + 1;
-            parts.emplace_back(path.substr(start, end - start));
-            end = slash;
-        }
-    };
-    push(below);
+    pushParts(parts, below);
     std::vector<pk3::OpenedFile> folders; // the folders on the way, below this one
     std::string link, target;             // the last link followed, for a message
-    const auto outside = [&] {
-        if (link.empty()) {
-            return pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
-                                  "its name leads out of the root");
-        }
-        const auto named = link == below
-                               ? std::string("it is a symbolic link")
-                               : base::displayPath(link) + " on the way is a symbolic link";
-        return pk3::ReadError(shown, pk3::ReadFault::outsideRoot,
-                              named + " to " + target + ", which leads out of the root");
-    };
-    std::string walked; // the path below this folder as opened so far
+    std::string walked;                   // the path below this folder as opened so far
     for (int links = 0; !parts.empty();) {
         const auto part = std::move(parts.back());
         parts.pop_back();
@@ -197,7 +226,7 @@ int FolderHandle::resolveBelow(std::string_view below, const std::string& shown,
         }
         if (part == "..") {
             if (folders.empty()) {
-                throw outside();
+                throw outsideRoot(shown, below, link, target);
             }
             folders.pop_back();
             walked.resize(walked.rfind('/') == std::string::npos ? 0 : walked.rfind('/'));
@@ -219,29 +248,22 @@ int FolderHandle::resolveBelow(std::string_view below, const std::string& shown,
             walked = here;
             continue;
         }
-        char to[PATH_MAX];
-        const auto length = ::readlinkat(at, part.c_str(), to, sizeof to);
-        if (length < 0) {
-            throw pk3::ReadError::fromErrno(shown, error);
-        }
+        target = linkTarget(at, part, shown, error);
         if (++links > 40) { // the system's own limit of links on the way
             throw pk3::ReadError::fromErrno(shown, ELOOP);
         }
         link = here;
-        target.assign(to, static_cast<std::size_t>(length));
         std::string_view rest = target;
         if (rest.starts_with('/')) {
-            // Absolute: inside only when it names the folder's real path, or a path below it.
-            const std::string_view real = realPath_;
-            if (real.empty() || !rest.starts_with(real) ||
-                (rest.size() > real.size() && rest[real.size()] != '/')) {
-                throw outside();
+            const auto inside = belowRealPath(rest, realPath_);
+            if (!inside) {
+                throw outsideRoot(shown, below, link, target);
             }
-            rest.remove_prefix(real.size());
+            rest = *inside;
             folders.clear();
             walked.clear();
         }
-        push(rest);
+        pushParts(parts, rest);
     }
     if (folder) {
         // The path ends in this folder itself, or one on the way.
