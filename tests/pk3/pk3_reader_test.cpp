@@ -497,4 +497,19 @@ TEST(Pk3ReaderFirstBytes, ReadAsFarAsNeededWithTheGamesBlocks) {
     EXPECT_EQ(firstBytes(claiming, Unzip::minizip, 1, 2), "go");
 }
 
+// The builds are compared on the entries the caller names alone: a map the two unzip codes read
+// otherwise leaves an archive whose arena files they read alike.
+TEST(Pk3ReaderAlike, ComparesTheEntriesItIsAskedAbout) {
+    ZipLayout layout(mapEntries(0));
+    layout.entries.push_back({"sound/fill.wav", std::string(20000, 's'), 0});
+    auto zip = zipLayout(layout);
+    // The map claims more stored bytes than the file holds past it: the retail build's block of
+    // 64 KiB runs past the end, iortcw's of 16 KiB does not.
+    putAt(zip.bytes, zip.central[0] + 20, 40000, 4);
+    putAt(zip.bytes, zip.local[0] + 18, 40000, 4);
+    pk3::Pk3Archive archive(pk3::archiveInMemory(zip.bytes));
+    EXPECT_TRUE(archive.readsAlike(isArena));
+    EXPECT_FALSE(archive.readsAlike([](std::string_view name) { return name.ends_with(".bsp"); }));
+}
+
 } // namespace
