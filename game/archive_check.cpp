@@ -528,7 +528,7 @@ class GameFolderCheck {
                                       : ", and the menu does not list the " +
                                             std::string(defined.size() == 1 ? "map" : "maps") +
                                             " it defines (" + maps + ")"));
-            reportHidden(holders, false);
+            reportHidden(holders, Hidden::replaced);
             return;
         }
         if (!holders.used || paths::pathIsRefused(path)) {
@@ -544,7 +544,7 @@ class GameFolderCheck {
         if (!gameUnpacks(used.method, order_.unzip)) {
             finding(used.archive, used.entry, 0, rule("AR309"),
                     notUnpacked(used.method, order_.unzip));
-            reportHidden(holders, false);
+            reportHidden(holders, Hidden::replaced);
             return;
         }
         if (used.statedSize >= kMaxArenaFileBytes) {
@@ -553,7 +553,7 @@ class GameFolderCheck {
                     "the entry is " + std::to_string(kMaxArenaFileBytes) +
                         " bytes or more (the archive states " + std::to_string(used.statedSize) +
                         "); the game refuses it whole (MAX_ARENAS_TEXT)");
-            reportHidden(holders, false);
+            reportHidden(holders, Hidden::replaced);
             return;
         }
         auto read = holders.bytes ? std::move(*holders.bytes) : readCopy(used);
@@ -561,7 +561,7 @@ class GameFolderCheck {
             finding(used.archive, used.entry, 0, rule("AR310"),
                     "the entry cannot be unpacked (" + pk3::describe(*read.problem) +
                         "); the game reads no arena from it");
-            reportHidden(holders, false);
+            reportHidden(holders, Hidden::replaced);
             return;
         }
         report_.arenaFileChecked();
@@ -572,7 +572,7 @@ class GameFolderCheck {
         if (misplaced::isMacMetadata(used.entry) && misplaced::isAppleDouble(bytes)) {
             // The menu lists and reads Finder's "._" file, which holds no arena: no text to
             // check, and AR319 names it with the rest of the metadata.
-            reportHidden(holders, false);
+            reportHidden(holders, Hidden::replaced);
             return;
         }
         if (bytes.size() < used.statedSize) {
@@ -595,7 +595,7 @@ class GameFolderCheck {
         const bool removes =
             !holders.hidden.empty() && read.arenas.empty() && !read.strayToken && !read.tooLarge;
         if (removes) {
-            reportHidden(holders, true);
+            reportHidden(holders, Hidden::removed);
             return;
         }
         const auto slash = used.entry.find_last_of("/\\");
@@ -615,10 +615,15 @@ class GameFolderCheck {
                 checkMap(map->value, {used.archive, used.entry, map->line});
             }
         }
-        reportHidden(holders, false);
+        reportHidden(holders, Hidden::replaced);
     }
 
-    void reportHidden(const Holders& holders, bool removed) {
+    /// How the copy the game reads hides the others: in their place, or with none of their maps
+    /// listed.
+    enum class Hidden { replaced, removed };
+
+    void reportHidden(const Holders& holders, Hidden how) {
+        const bool removed = how == Hidden::removed;
         for (const auto& copy : holders.hidden) {
             const auto by = holderName(holders.used->archive, holders.used->entry);
             finding(copy.archive, copy.entry, 0, rule("AR312"),
@@ -779,12 +784,18 @@ enum class GroupsChecked {
     tooMany,      // more findings than a check that might be made again holds back
 };
 
+/// What a check of the folder knows of how the two builds' unzip codes read its archives.
+enum class Unzips {
+    unknown, // not yet: a check that finds they differ is made again
+    differ,  // an archive says they read it otherwise: each build's own reads the archives
+    alike,   // every archive reads alike in both
+};
+
 /// One check of the folder for each group of builds that search it alike, their findings as one
-/// list; nothing is reported unless it is done. `unzipsDiffer`: the archives are read with each
-/// build's own unzip code; `unzipsAlike`: known to read alike in both.
+/// list; nothing is reported unless it is done.
 GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                            const ArchiveReport& report, BuildSet builds, bool unzipsDiffer,
-                            bool unzipsAlike) {
+                            const ArchiveReport& report, BuildSet builds, Unzips unzips) {
+    const bool unzipsDiffer = unzips == Unzips::differ;
     // Most folders (no loose files, no pk3 name with a byte of 0x80 or more, every archive read
     // alike by both unzip codes) have one group.
     const bool highByteName = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
@@ -815,7 +826,7 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
     // A check that may have to be made again with the unzip codes apart holds its findings back
     // until it is done; past kHeldFindings it is made again at once.
     const bool mayRedo =
-        !unzipsDiffer && !unzipsAlike && std::any_of(groups.begin(), groups.end(), [](auto& g) {
+        unzips == Unzips::unknown && std::any_of(groups.begin(), groups.end(), [](auto& g) {
             return readsWithAnotherUnzip(g.second, g.first.unzip);
         });
     if (groups.size() == 1 && !mayRedo) {
@@ -914,11 +925,12 @@ void checkGameFolder(const std::vector<FolderArchive>& archives, ArenaChecker& c
     // own, from where the checker stood. A first check with too many findings to hold back is
     // made again once it is known which way to check.
     const auto before = checker;
-    const auto first = checkInGroups(archives, checker, report, builds, false, false);
+    const auto first = checkInGroups(archives, checker, report, builds, Unzips::unknown);
     if (first != GroupsChecked::done) {
         checker = before;
-        checkInGroups(archives, checker, report, builds, first == GroupsChecked::unzipsDiffer,
-                      first == GroupsChecked::tooMany);
+        // Too many findings come only from a check that found the unzip codes alike.
+        checkInGroups(archives, checker, report, builds,
+                      first == GroupsChecked::unzipsDiffer ? Unzips::differ : Unzips::alike);
     }
 }
 
