@@ -11,8 +11,14 @@
 
 namespace base {
 
-/// True when every byte of `text` is below 0x80. Eight bytes at a time: it runs over every arena
-/// file a check reads.
+/// True for a byte of 0x80 or more: outside ASCII, and a negative char where char is signed, which
+/// the game's parser (COM_ParseExt, whose blanks are every c <= ' ') then takes for a blank.
+constexpr bool isHighByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+/// True when every byte of `text` is below 0x80 (none isHighByte). Eight bytes at a time: it runs
+/// over every arena file a check reads.
 inline bool isAscii(std::string_view text) {
     std::size_t at = 0;
     for (; at + 8 <= text.size(); at += 8) {
@@ -22,8 +28,7 @@ inline bool isAscii(std::string_view text) {
             return false;
         }
     }
-    return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), isHighByte);
 }
 
 inline char toLowerAscii(char c) {

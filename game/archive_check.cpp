@@ -799,9 +799,7 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
     // Most folders (no loose files, no pk3 name with a byte of 0x80 or more, every archive read
     // alike by both unzip codes) have one group.
     const bool highByteName = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
-        return !a.looseFiles && std::any_of(a.fileName.begin(), a.fileName.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x80;
-        });
+        return !a.looseFiles && !base::isAscii(a.fileName);
     });
     const bool looseBesidePaks =
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return a.looseFiles; }) &&

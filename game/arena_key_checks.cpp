@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "arena/arena.hpp"
+#include "base/ascii_case.hpp"
 #include "base/display_text.hpp"
 #include "base/utf8.hpp"
 #include "game/closest_name.hpp"
@@ -232,14 +233,15 @@ void checkType(const ArenaRead&, const KeyRead& read, const ArenaSource&, Findin
 /// Whether `text` holds bytes of 0x80 or more and reads whole as UTF-8: a file saved as UTF-8,
 /// where the game takes every byte for a character of its own.
 bool isUtf8OutsideAscii(std::string_view text) {
-    bool outsideAscii = false;
+    if (base::isAscii(text)) {
+        return false;
+    }
     for (std::size_t pos = 0; pos < text.size();) {
-        outsideAscii = outsideAscii || static_cast<unsigned char>(text[pos]) >= 0x80;
         if (!base::utf8::nextCodePoint(text, pos)) {
             return false;
         }
     }
-    return outsideAscii;
+    return true;
 }
 
 void checkShownText(const ArenaRead&, const KeyRead& read, const ArenaSource&, Findings& out) {

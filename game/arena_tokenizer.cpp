@@ -1,15 +1,14 @@
 #include <algorithm>
 
+#include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 
 namespace game {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using base::isHighByte;
 
-bool isHighByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 

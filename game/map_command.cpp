@@ -1,5 +1,6 @@
 #include "game/map_command.hpp"
 
+#include "base/ascii_case.hpp"
 #include "game/arena_reader.hpp"
 
 namespace game::map_command {
@@ -14,9 +15,7 @@ bool startsComment(std::string_view text, std::size_t pos) {
 
 MapArgument mapArgument(std::string_view mapValue, bool signedChar) {
     MapArgument argument;
-    const auto isHighByte = [signedChar](char c) {
-        return signedChar && static_cast<unsigned char>(c) >= 0x80;
-    };
+    const auto isHighByte = [signedChar](char c) { return signedChar && base::isHighByte(c); };
     auto markCut = [&](Cut cut) {
         if (argument.cut == Cut::none) {
             argument.cut = cut;

@@ -39,4 +39,23 @@ TEST(AsciiCase, FoldsAToZAloneUnderATurkishLocale) {
     EXPECT_FALSE(base::equalsIgnoringCase("\xC7", "\xE7"));
 }
 
+// isAscii reads eight bytes at a time and the rest one by one: the bytes 0x7F and 0x80 are held
+// at every place of texts shorter than, as long as and longer than a word.
+TEST(AsciiCase, IsAsciiUpTo0x7FWhereverTheByteStands) {
+    EXPECT_TRUE(base::isAscii(""));
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 17u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\x7f';
+            EXPECT_TRUE(base::isAscii(text)) << length << " bytes, 0x7F at " << at;
+            for (const char high : {'\x80', '\xff'}) {
+                text[at] = high;
+                EXPECT_FALSE(base::isAscii(text)) << length << " bytes, a high byte at " << at;
+                EXPECT_TRUE(base::isHighByte(high));
+            }
+        }
+    }
+    EXPECT_FALSE(base::isHighByte('\x7f'));
+}
+
 } // namespace
