@@ -612,7 +612,7 @@ int CheckRun::exitStatus(bool strict) const {
     if (totals_.unreadable > 0) {
         return kExitUnreadable;
     }
-    return totals_.errors > 0 || (strict && totals_.warnings > 0) ? kExitFailure : kExitSuccess;
+    return findingsExitStatus(totals_.errors, totals_.warnings, strict);
 }
 
 void addCheckCommand(CLI::App& app, CommandContext& context) {

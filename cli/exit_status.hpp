@@ -14,4 +14,10 @@ inline constexpr int kExitUnreadable = 2;
 /// run, such as running out of memory.
 inline constexpr int kExitTrouble = 2;
 
+/// The status of a run that read everything it was given, by its findings: a failure for any
+/// error, and under --strict for any warning too.
+constexpr int findingsExitStatus(int errors, int warnings, bool strict) {
+    return errors > 0 || (strict && warnings > 0) ? kExitFailure : kExitSuccess;
+}
+
 } // namespace cli

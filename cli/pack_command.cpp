@@ -150,8 +150,7 @@ class PackRun {
         if (!problems_.empty()) {
             return kExitUnreadable;
         }
-        const bool failed = errors_ > 0 || (options_.report.strict && warnings_ > 0);
-        return failed ? kExitFailure : kExitSuccess;
+        return findingsExitStatus(errors_, warnings_, options_.report.strict);
     }
 
   private:
