@@ -307,7 +307,35 @@ class GameFolderCheck {
             return;
         }
         // The loose files are the game folder's own: no archive's layout to find fault with.
-        const bool loose = isLoose(archive);
+        DirectoryPass pass{archive, isLoose(archive)};
+        const auto problem =
+            reader->forEachEntry([&](const pk3::ArchiveEntry& entry) { passEntry(pass, entry); });
+        if (problem) {
+            const auto why = pk3::describe(*problem);
+            finding(archive, {}, 0, rule("AR306"),
+                    pass.records == 0
+                        ? "the archive's directory cannot be read (" + why +
+                              "): the game lists none of its entries, so none of its maps"
+                        : "the archive's directory cannot be read past its first " +
+                              std::to_string(pass.records) + " entries (" + why +
+                              "); the game reads only those");
+        }
+        reportLayout(pass);
+        readUsedCopies(pass, *reader);
+        // After every read through this reader: it compares each entry read as the other unzip
+        // code would read it.
+        if (anotherUnzip() && !reader->readsAlike()) {
+            unzipsDiffer_ = true;
+        }
+        if (report_.mapsListed && !pass.mapsHere.empty()) {
+            report_.mapsListed(archive, reader, pass.mapsHere); // the last use of `reader`
+        }
+    }
+
+    /// What one pass over an archive's directory gathers for the findings made once it is over.
+    struct DirectoryPass {
+        std::size_t archive = 0;
+        bool loose = false;
         TopFolder top;
         std::size_t records = 0;
         std::vector<std::pair<std::string, std::string>> misplacedArenas; // entry, fix
@@ -315,131 +343,132 @@ class GameFolderCheck {
         std::vector<std::string> nestedPk3s;
         std::vector<Holders*> usedHere; // the paths whose copy the game reads is in this archive
         std::vector<ArchiveReport::ListedMap> mapsHere;
-        const auto problem = reader->forEachEntry([&](const pk3::ArchiveEntry& entry) {
-            ++records;
-            if (climbsOut(entry.name)) {
-                finding(archive, std::string(entry.name), 0, rule("AR301"),
-                        "the entry's name leads out of the archive (\"..\" or a root); it is "
-                        "not read");
-                return;
-            }
-            if (entry.name.size() >= paths::kMaxEntryNameBytes) {
-                finding(archive, std::string(entry.name), 0, rule("AR317"),
-                        "the name is " + std::to_string(entry.name.size()) +
-                            " bytes long; the game reads entry names into " +
-                            std::to_string(paths::kMaxEntryNameBytes) +
-                            " bytes (MAX_ZPATH), and this one fills them with no end: the game "
-                            "misreads it and what follows it in memory");
-                return;
-            }
-            // Most entries (textures, sounds) are none of what follows: their name is taken
-            // apart once, in place, and every rule reads that; only the entries kept get a key
-            // of their own.
-            const EntryName kind(entry.name);
-            const auto name = kind.name();
-            if (!loose) {
-                top.add(kind);
-                // Files only: a zip also holds a record for each folder of __MACOSX/.
-                macMetadata += misplaced::isMacMetadata(kind) && !name.ends_with('/') ? 1 : 0;
-            }
-            if (!loose && kind.extension() == EntryExtension::pk3) {
-                nestedPk3s.emplace_back(entry.name);
-            }
-            if (auto listed = paths::listedArenaName(name)) {
-                listName(archive, entry, std::move(*listed));
-            } else if (auto fix = misplaced::arenaFileFix(kind)) {
-                misplacedArenas.emplace_back(entry.name, std::move(*fix));
-            }
-            const auto copy = [&] {
-                return Copy{archive, std::string(entry.name), entry.position, entry.statedSize,
-                            entry.compressionMethod};
-            };
-            // The menu opens only paths below scripts/ (arenaPathKey): no other is looked up.
-            if (kind.top() == EntryFolder::scripts) {
-                if (const auto holders = holders_.find(paths::EntryPath{name});
-                    holders != holders_.end()) {
-                    addCopy(holders->second, copy());
-                    if (holders->second.used->archive == archive) {
-                        usedHere.push_back(&holders->second);
-                    }
-                }
-            } else if (paths::isBspPath(kind)) {
-                auto key = paths::pathKey(name);
-                auto map = paths::mapOfBspKey(key);
-                addBsp(key, std::move(*map), copy());
-                if (!loose) {
-                    mapsHere.push_back({std::string(entry.name), entry.position});
-                }
-            } else if (kind.top() == EntryFolder::levelshots) {
-                levelshots_.insert(paths::pathKey(name));
-            }
-            if (misplaced::strayBspMap(kind)) {
-                strayBsps_.emplace_back(entry.name);
-            } else if (auto map = misplaced::strayLevelshotMap(kind)) {
-                strayLevelshots_.try_emplace(std::move(*map), entry.name);
-            }
-        });
-        if (problem) {
-            const auto why = pk3::describe(*problem);
-            finding(archive, {}, 0, rule("AR306"),
-                    records == 0 ? "the archive's directory cannot be read (" + why +
-                                       "): the game lists none of its entries, so none of its "
-                                       "maps"
-                                 : "the archive's directory cannot be read past its first " +
-                                       std::to_string(records) + " entries (" + why +
-                                       "); the game reads only those");
+    };
+
+    /// One record of the directory: a name the game refuses, or what the rules across entries
+    /// keep of it.
+    void passEntry(DirectoryPass& pass, const pk3::ArchiveEntry& entry) {
+        ++pass.records;
+        if (climbsOut(entry.name)) {
+            finding(pass.archive, std::string(entry.name), 0, rule("AR301"),
+                    "the entry's name leads out of the archive (\"..\" or a root); it is not "
+                    "read");
+            return;
         }
-        const bool zippedWithItsFolder = records > 0 && top.allBelow && top.gamePathsBelow;
-        if (zippedWithItsFolder) {
+        if (entry.name.size() >= paths::kMaxEntryNameBytes) {
+            finding(pass.archive, std::string(entry.name), 0, rule("AR317"),
+                    "the name is " + std::to_string(entry.name.size()) +
+                        " bytes long; the game reads entry names into " +
+                        std::to_string(paths::kMaxEntryNameBytes) +
+                        " bytes (MAX_ZPATH), and this one fills them with no end: the game "
+                        "misreads it and what follows it in memory");
+            return;
+        }
+        // Most entries (textures, sounds) are none of what follows: their name is taken apart
+        // once, in place, and every rule reads that; only the entries kept get a key of their
+        // own.
+        const EntryName kind(entry.name);
+        if (!pass.loose) {
+            pass.top.add(kind);
+            // Files only: a zip also holds a record for each folder of __MACOSX/.
+            pass.macMetadata +=
+                misplaced::isMacMetadata(kind) && !kind.name().ends_with('/') ? 1 : 0;
+            if (kind.extension() == EntryExtension::pk3) {
+                pass.nestedPk3s.emplace_back(entry.name);
+            }
+        }
+        if (auto listed = paths::listedArenaName(kind.name())) {
+            listName(pass.archive, entry, std::move(*listed));
+        } else if (auto fix = misplaced::arenaFileFix(kind)) {
+            pass.misplacedArenas.emplace_back(entry.name, std::move(*fix));
+        }
+        keepGamePath(pass, entry, kind);
+        if (misplaced::strayBspMap(kind)) {
+            strayBsps_.emplace_back(entry.name);
+        } else if (auto map = misplaced::strayLevelshotMap(kind)) {
+            strayLevelshots_.try_emplace(std::move(*map), entry.name);
+        }
+    }
+
+    /// A copy of a path the menu opens, a map or a levelshot: kept for the rules across
+    /// archives.
+    void keepGamePath(DirectoryPass& pass, const pk3::ArchiveEntry& entry, const EntryName& kind) {
+        const auto name = kind.name();
+        const auto copy = [&] {
+            return Copy{pass.archive, std::string(entry.name), entry.position, entry.statedSize,
+                        entry.compressionMethod};
+        };
+        // The menu opens only paths below scripts/ (arenaPathKey): no other is looked up.
+        if (kind.top() == EntryFolder::scripts) {
+            if (const auto holders = holders_.find(paths::EntryPath{name});
+                holders != holders_.end()) {
+                addCopy(holders->second, copy());
+                if (holders->second.used->archive == pass.archive) {
+                    pass.usedHere.push_back(&holders->second);
+                }
+            }
+        } else if (paths::isBspPath(kind)) {
+            auto key = paths::pathKey(name);
+            auto map = paths::mapOfBspKey(key);
+            addBsp(key, std::move(*map), copy());
+            if (!pass.loose) {
+                pass.mapsHere.push_back({std::string(entry.name), entry.position});
+            }
+        } else if (kind.top() == EntryFolder::levelshots) {
+            levelshots_.insert(paths::pathKey(name));
+        }
+    }
+
+    /// The findings of the archive's layout, once its directory is read: a folder zipped with
+    /// its files, arena files out of place, pk3s inside it, macOS metadata.
+    void reportLayout(DirectoryPass& pass) {
+        const auto archive = pass.archive;
+        if (pass.records > 0 && pass.top.allBelow && pass.top.gamePathsBelow) {
             finding(archive, {}, 0, rule("AR307"),
-                    "every file sits below the folder " + shown(top.name + "/") +
+                    "every file sits below the folder " + shown(pass.top.name + "/") +
                         "; the game looks for scripts/ and maps/ at the top of the archive and "
                         "finds none of them (was the folder zipped along with its files?)" +
-                        (macMetadata > 0 ? " (macOS metadata left aside)" : ""));
+                        (pass.macMetadata > 0 ? " (macOS metadata left aside)" : ""));
         } else {
             // Below a top folder every file is out of place; the finding above says it once.
-            for (auto& [entry, fix] : misplacedArenas) {
+            for (auto& [entry, fix] : pass.misplacedArenas) {
                 // Its map's .bsp is then no map of its own to report (AR303): the fix is here.
                 misplacedMaps_.insert(misplaced::arenaFileMap(entry));
                 finding(archive, std::move(entry), 0, rule("AR318"),
                         "an arena file the menu does not list: " + fix);
             }
         }
-        for (auto& nested : nestedPk3s) {
+        for (auto& nested : pass.nestedPk3s) {
             finding(archive, std::move(nested), 0, rule("AR331"),
                     "a pk3 inside a pk3: the game opens only the pk3 files of its game folder, "
                     "never one inside another, so it reads nothing of this one; put it in the "
                     "game folder (main/) beside the others instead");
         }
-        if (macMetadata > 0) {
+        if (pass.macMetadata > 0) {
             finding(archive, {}, 0, rule("AR319"),
-                    std::to_string(macMetadata) +
+                    std::to_string(pass.macMetadata) +
                         " of its entries are macOS metadata (__MACOSX/, .DS_Store, ._ files), "
                         "which the game has no use for and the checks leave aside; zip the files "
                         "again without them (Finder's Compress adds them), in the folder that "
                         "holds scripts/ and maps/: " +
                         misplaced::zipWithoutMacMetadata(fileName(archive)));
         }
-        // The copy found last in this archive is the one read: the directory's pass is over.
-        for (auto* holders : usedHere) {
+    }
+
+    /// The arena files whose copy the game reads is in this archive, read while it is open:
+    /// the copy found last in it is the one read, now that the directory's pass is over.
+    void readUsedCopies(const DirectoryPass& pass, pk3::ArchiveReader& reader) {
+        for (auto* holders : pass.usedHere) {
             const auto& used = *holders->used;
             if (!holders->inList) {
                 if (!holders->definedMaps) {
-                    holders->definedMaps = mapsDefinedBy(used, reader.get());
+                    holders->definedMaps = mapsDefinedBy(used, &reader);
                 }
             } else if (!holders->bytes && gameUnpacks(used.method, order_.unzip) &&
                        used.statedSize < kMaxArenaFileBytes) {
                 holders->bytes =
-                    reader->read(used.position, static_cast<std::size_t>(used.statedSize));
+                    reader.read(used.position, static_cast<std::size_t>(used.statedSize));
             }
-        }
-        // After every read through this reader: it compares each entry read as the other unzip
-        // code would read it.
-        if (anotherUnzip() && !reader->readsAlike()) {
-            unzipsDiffer_ = true;
-        }
-        if (report_.mapsListed && !mapsHere.empty()) {
-            report_.mapsListed(archive, reader, mapsHere); // the last use of `reader`
         }
     }
 
