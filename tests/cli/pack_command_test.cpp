@@ -453,6 +453,10 @@ TEST_F(PackCommand, ARenamedArchiveInTheRootIsNamedAsCheckNamesItAndPassedOver) 
     EXPECT_THAT(run.out, HasSubstr("; 0 errors, 1 warning\n"));
     EXPECT_THAT(run.err, Not(HasSubstr("beach_sounds.pk3")));
     EXPECT_THAT(run.err, HasSubstr("broken.pk3: the game cannot open it either ("));
+    // --strict fails the run on the warning alone; the archive, free of errors, is made.
+    fs::remove(out());
+    EXPECT_EQ(pack({"--strict"}).status, 1);
+    EXPECT_TRUE(fs::exists(out()));
 
     fs::remove(main() / "sound/beach/waves.wav");
     const auto missing = pack();
