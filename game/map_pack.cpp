@@ -370,29 +370,35 @@ class Planner {
     /// The sound `name` of the sound scripts the game's list names (letter case aside), read
     /// once, the first time one is asked for; null when none defines it.
     const ScriptedSound* scriptedSound(const std::string& name) {
-        if (!soundScriptsLoaded_) {
-            soundScriptsLoaded_ = true;
-            const auto list = folder_.find(std::string(kSoundScriptList));
-            const auto text = list ? folder_.read(*list, kMaxReadBytes) : pk3::EntryBytes{};
-            // A script the list names again is the same file: read once.
-            std::set<std::string> read;
-            for (const auto& script : soundScriptFiles(text.bytes)) {
-                const auto key = paths::pathKey(script);
-                if (!read.insert(key).second) {
-                    continue;
-                }
-                const auto file = folder_.find(key);
-                if (!file) {
-                    continue;
-                }
-                for (auto& sound : readSoundScript(folder_.read(*file, kMaxReadBytes).bytes)) {
-                    const auto key = base::toLowerAscii(sound.name);
-                    scriptedSounds_.try_emplace(key, std::move(sound));
-                }
+        if (!scriptedSounds_) {
+            scriptedSounds_ = readScriptedSounds();
+        }
+        const auto found = scriptedSounds_->find(base::toLowerAscii(name));
+        return found == scriptedSounds_->end() ? nullptr : &found->second;
+    }
+
+    /// Every sound of the sound scripts the game's list names, by its name in lower case; of
+    /// two of one name, the first.
+    std::map<std::string, ScriptedSound> readScriptedSounds() {
+        std::map<std::string, ScriptedSound> sounds;
+        const auto list = folder_.find(std::string(kSoundScriptList));
+        const auto text = list ? folder_.read(*list, kMaxReadBytes) : pk3::EntryBytes{};
+        // A script the list names again is the same file: read once.
+        std::set<std::string> read;
+        for (const auto& script : soundScriptFiles(text.bytes)) {
+            const auto key = paths::pathKey(script);
+            if (!read.insert(key).second) {
+                continue;
+            }
+            const auto file = folder_.find(key);
+            if (!file) {
+                continue;
+            }
+            for (auto& sound : readSoundScript(folder_.read(*file, kMaxReadBytes).bytes)) {
+                sounds.try_emplace(base::toLowerAscii(sound.name), std::move(sound));
             }
         }
-        const auto found = scriptedSounds_.find(base::toLowerAscii(name));
-        return found == scriptedSounds_.end() ? nullptr : &found->second;
+        return sounds;
     }
 
     /// The definition the game takes `key` from: the first tier that defines it, and in it
@@ -441,7 +447,6 @@ class Planner {
     MapFolder& folder_;
     PlanBook book_;
     std::set<std::string> shadersSeen_, modelsSeen_, soundScripts_;
-    bool soundScriptsLoaded_ = false;
     struct PendingShader {
         std::string name, usedBy;
         Source at;
@@ -449,7 +454,7 @@ class Planner {
     };
     std::deque<PendingShader> pendingShaders_; // named while another shader is followed
     bool followingShaders_ = false;
-    std::map<std::string, ScriptedSound> scriptedSounds_;
+    std::optional<std::map<std::string, ScriptedSound>> scriptedSounds_; // read when first asked
     std::optional<std::vector<std::vector<const ShaderLibrary*>>> tiers_;
 };
 
