@@ -820,11 +820,10 @@ enum class Unzips {
     alike,   // every archive reads alike in both
 };
 
-/// One check of the folder for each group of builds that search it alike, their findings as one
-/// list; nothing is reported unless it is done.
-GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
-                            const ArchiveReport& report, BuildSet builds, Unzips unzips) {
-    const bool unzipsDiffer = unzips == Unzips::differ;
+/// The groups of builds that search a folder alike, each with how it searches.
+using BuildGroups = std::vector<std::pair<SearchOrder, BuildSet>>;
+
+BuildGroups groupsOf(const std::vector<FolderArchive>& archives, BuildSet builds, Unzips unzips) {
     // Most folders (no loose files, no pk3 name with a byte of 0x80 or more, every archive read
     // alike by both unzip codes) have one group.
     const bool highByteName = std::any_of(archives.begin(), archives.end(), [](const auto& a) {
@@ -833,13 +832,13 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
     const bool looseBesidePaks =
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return a.looseFiles; }) &&
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return !a.looseFiles; });
-    std::vector<std::pair<SearchOrder, BuildSet>> groups;
+    BuildGroups groups;
     builds.forEach([&](GameBuild build) {
         // iortcw's unzip code reads alike on either kind of char.
         const auto unzip = build == GameBuild::retail ? GameBuild::retail : GameBuild::iortcw;
         const SearchOrder order{!highByteName || hasSignedChar(build),
                                 looseBesidePaks && build != GameBuild::retail,
-                                unzipsDiffer                         ? unzip
+                                unzips == Unzips::differ             ? unzip
                                 : builds.contains(GameBuild::retail) ? GameBuild::retail
                                                                      : GameBuild::iortcw};
         const auto group = std::find_if(groups.begin(), groups.end(),
@@ -850,6 +849,107 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
             group->second.insert(build);
         }
     });
+    return groups;
+}
+
+/// The findings of the groups' checks of one folder as one list: a finding each group makes
+/// alike names all their builds. Held back until every group is done; past kHeldFindings they
+/// are reported as they come, each with its own group's builds, unless the check may be made
+/// again, which then stops holding them (overflowed()).
+class MergedFindings {
+  public:
+    MergedFindings(const ArchiveReport& report, bool mayRedo, bool oneGroup)
+        : report_(report), mayRedo_(mayRedo), oneGroup_(oneGroup) {}
+
+    /// Where one group's findings go; `checked` counts the arena files it checks.
+    ArchiveReport collector(std::size_t& checked) {
+        ArchiveReport collect;
+        collect.mapsListed = report_.mapsListed;
+        collect.finding = [this](const ArchiveFinding& found) { add(found); };
+        collect.unreadable = [this](const ArchiveFinding& where,
+                                    const pk3::ArchiveProblem& problem) {
+            // Each archive or entry unreadable for one reason is told once, however many
+            // groups met it.
+            if (unreadableSeen_
+                    .emplace(where.archive, where.entry, problem.fault, problem.count,
+                             problem.systemReason)
+                    .second) {
+                unreadable_.emplace_back(where, problem);
+            }
+        };
+        collect.arenaFileChecked = [&checked] { ++checked; };
+        return collect;
+    }
+
+    bool overflowed() const { return overflow_; }
+
+    /// Reports what is held, and `arenaFiles` arena files checked.
+    void flush(std::size_t arenaFiles) const {
+        for (const auto& [where, problem] : unreadable_) {
+            report_.unreadable(where, problem);
+        }
+        for (std::size_t i = 0; i < arenaFiles; ++i) {
+            report_.arenaFileChecked();
+        }
+        for (const auto& found : merged_) {
+            report_.finding(found);
+        }
+    }
+
+  private:
+    void add(const ArchiveFinding& found) {
+        if (!streaming_ && merged_.size() >= kHeldFindings) {
+            if (mayRedo_) {
+                overflow_ = true; // the rest of the check only finds out whether they differ
+                return;
+            }
+            for (const auto& held : merged_) {
+                report_.finding(held);
+            }
+            merged_.clear();
+            index_.clear();
+            streaming_ = true;
+        }
+        if (streaming_) {
+            report_.finding(found);
+            return;
+        }
+        if (oneGroup_) {
+            merged_.push_back(found); // nothing to merge
+            return;
+        }
+        const auto& d = found.diagnostic;
+        const auto [known, added] = index_.try_emplace(
+            {found.archive, found.entry, d.code, d.line, d.column, d.level, d.message},
+            merged_.size());
+        if (added) {
+            merged_.push_back(found);
+        } else {
+            merged_[known->second].diagnostic.builds |= d.builds;
+        }
+    }
+
+    const ArchiveReport& report_;
+    bool mayRedo_;
+    bool oneGroup_;
+    std::vector<ArchiveFinding> merged_;
+    std::map<std::tuple<std::optional<std::size_t>, std::string, std::string, int, int,
+                        DiagnosticLevel, std::string>,
+             std::size_t>
+        index_;
+    std::vector<std::pair<ArchiveFinding, pk3::ArchiveProblem>> unreadable_;
+    std::set<std::tuple<std::optional<std::size_t>, std::string, pk3::ArchiveFault, std::uint64_t,
+                        std::string>>
+        unreadableSeen_;
+    bool streaming_ = false;
+    bool overflow_ = false;
+};
+
+/// One check of the folder for each group of builds that search it alike, their findings as one
+/// list; nothing is reported unless it is done.
+GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChecker& checker,
+                            const ArchiveReport& report, BuildSet builds, Unzips unzips) {
+    const auto groups = groupsOf(archives, builds, unzips);
     // A check that may have to be made again with the unzip codes apart holds its findings back
     // until it is done; past kHeldFindings it is made again at once.
     const bool mayRedo =
@@ -860,86 +960,24 @@ GroupsChecked checkInGroups(const std::vector<FolderArchive>& archives, ArenaChe
         GameFolderCheck(archives, checker, report, groups[0].second, groups[0].first).run();
         return GroupsChecked::done;
     }
-    // The groups' findings as one list: a finding each group makes alike names all their builds.
-    // Past kHeldFindings they are reported as they come, each with its own group's builds.
-    std::vector<ArchiveFinding> merged;
-    std::map<std::tuple<std::optional<std::size_t>, std::string, std::string, int, int,
-                        DiagnosticLevel, std::string>,
-             std::size_t>
-        index;
-    std::vector<std::pair<ArchiveFinding, pk3::ArchiveProblem>> unreadable;
-    // Each archive or entry unreadable for one reason is told once, however many groups met it.
-    std::set<std::tuple<std::optional<std::size_t>, std::string, pk3::ArchiveFault, std::uint64_t,
-                        std::string>>
-        unreadableSeen;
+    MergedFindings merged(report, mayRedo, groups.size() == 1);
     std::size_t arenaFilesChecked = 0; // by the group that read the most
-    bool streaming = false;
-    bool overflow = false;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        ArchiveReport collect;
-        collect.mapsListed = report.mapsListed;
-        collect.finding = [&](const ArchiveFinding& found) {
-            if (!streaming && merged.size() >= kHeldFindings) {
-                if (mayRedo) {
-                    overflow = true; // the rest of the check only finds out whether they differ
-                    return;
-                }
-                for (const auto& held : merged) {
-                    report.finding(held);
-                }
-                merged.clear();
-                index.clear();
-                streaming = true;
-            }
-            if (streaming) {
-                report.finding(found);
-                return;
-            }
-            if (groups.size() == 1) {
-                merged.push_back(found); // nothing to merge
-                return;
-            }
-            const auto& d = found.diagnostic;
-            const auto [known, added] = index.try_emplace(
-                {found.archive, found.entry, d.code, d.line, d.column, d.level, d.message},
-                merged.size());
-            if (added) {
-                merged.push_back(found);
-            } else {
-                merged[known->second].diagnostic.builds |= d.builds;
-            }
-        };
-        collect.unreadable = [&](const ArchiveFinding& where, const pk3::ArchiveProblem& problem) {
-            if (unreadableSeen
-                    .emplace(where.archive, where.entry, problem.fault, problem.count,
-                             problem.systemReason)
-                    .second) {
-                unreadable.emplace_back(where, problem);
-            }
-        };
+    for (const auto& [order, groupBuilds] : groups) {
         // Each file the game reads counts once, however many groups read it: a group that
         // cannot open an archive another reads counts fewer.
         std::size_t checkedHere = 0;
-        collect.arenaFileChecked = [&checkedHere] { ++checkedHere; };
-        GameFolderCheck check(archives, checker, collect, groups[g].second, groups[g].first);
+        const auto collect = merged.collector(checkedHere);
+        GameFolderCheck check(archives, checker, collect, groupBuilds, order);
         check.run();
         if (check.unzipsDiffer()) {
             return GroupsChecked::unzipsDiffer;
         }
-        if (overflow) {
+        if (merged.overflowed()) {
             return GroupsChecked::tooMany;
         }
         arenaFilesChecked = std::max(arenaFilesChecked, checkedHere);
     }
-    for (const auto& [where, problem] : unreadable) {
-        report.unreadable(where, problem);
-    }
-    for (std::size_t i = 0; i < arenaFilesChecked; ++i) {
-        report.arenaFileChecked();
-    }
-    for (const auto& found : merged) {
-        report.finding(found);
-    }
+    merged.flush(arenaFilesChecked);
     return GroupsChecked::done;
 }
 
