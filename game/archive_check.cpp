@@ -532,32 +532,35 @@ class GameFolderCheck {
         return read;
     }
 
+    /// A name the menu's list has no room for: the file and the maps it defines go unlisted,
+    /// said here once, not once more for each of their .bsp files.
+    void reportBeyondList(const ListedName& listed, const Holders& holders) {
+        const auto& where = holders.used ? *holders.used : Copy{listed.origin, listed.originEntry};
+        std::string maps;
+        const auto defined = holders.definedMaps ? *holders.definedMaps
+                             : holders.used      ? mapsDefinedBy(*holders.used)
+                                                 : std::vector<std::string>();
+        for (const auto& map : defined) {
+            maps += (maps.empty() ? "" : ", ") + shown(map);
+            pushedOut_.insert(base::toLowerAscii(map));
+        }
+        finding(where.archive, where.entry, 0, rule("AR305"),
+                "the menu's list of arena files is full before this one: the names listed "
+                "before it in the game's search order fill its " +
+                    std::to_string(paths::kArenaListBytes) +
+                    " bytes (UI_LoadArenas), so the menu never loads it" +
+                    (maps.empty() ? ""
+                                  : ", and the menu does not list the " +
+                                        std::string(defined.size() == 1 ? "map" : "maps") +
+                                        " it defines (" + maps + ")"));
+        reportHidden(holders, Hidden::replaced);
+    }
+
     void loadListed(const ListedName& listed) {
         const auto path = paths::arenaPathKey(listed.name);
         auto& holders = holders_.at(path);
         if (!listed.inList) {
-            const auto& where =
-                holders.used ? *holders.used : Copy{listed.origin, listed.originEntry};
-            // The maps it defines go unlisted for this one reason: said here, not once more
-            // for each of their .bsp files.
-            std::string maps;
-            const auto defined = holders.definedMaps ? *holders.definedMaps
-                                 : holders.used      ? mapsDefinedBy(*holders.used)
-                                                     : std::vector<std::string>();
-            for (const auto& map : defined) {
-                maps += (maps.empty() ? "" : ", ") + shown(map);
-                pushedOut_.insert(base::toLowerAscii(map));
-            }
-            finding(where.archive, where.entry, 0, rule("AR305"),
-                    "the menu's list of arena files is full before this one: the names listed "
-                    "before it in the game's search order fill its " +
-                        std::to_string(paths::kArenaListBytes) +
-                        " bytes (UI_LoadArenas), so the menu never loads it" +
-                        (maps.empty() ? ""
-                                      : ", and the menu does not list the " +
-                                            std::string(defined.size() == 1 ? "map" : "maps") +
-                                            " it defines (" + maps + ")"));
-            reportHidden(holders, Hidden::replaced);
+            reportBeyondList(listed, holders);
             return;
         }
         if (!holders.used || paths::pathIsRefused(path)) {
