@@ -48,18 +48,13 @@ bool climbsOut(std::string_view name) {
     return false;
 }
 
-/// Whether the unzip code `unzip` stands for reads an entry of `method` (pk3::unpacks).
-bool gameUnpacks(int method, GameBuild unzip) {
-    return pk3::unpacks(unzipOf(unzip), method);
-}
-
 /// Whether the builds' unzip codes read an entry of `method` otherwise.
 bool unzipsReadOtherwise(int method) {
-    return gameUnpacks(method, GameBuild::retail) != gameUnpacks(method, GameBuild::iortcw);
+    return pk3::unpacks(pk3::Unzip::retail, method) != pk3::unpacks(pk3::Unzip::minizip, method);
 }
 
-std::string notUnpacked(int method, GameBuild unzip) {
-    if (method == pk3::zip::method::kBzip2 && unzip == GameBuild::retail) {
+std::string notUnpacked(int method, pk3::Unzip unzip) {
+    if (method == pk3::zip::method::kBzip2 && unzip == pk3::Unzip::retail) {
         return "the entry is packed with bzip2; the retail build's unzip code reads only stored "
                "and deflated entries, so it cannot read the entry (iortcw reads its packed bytes "
                "as they are, as text)";
@@ -139,18 +134,16 @@ struct TopFolder {
 
 /// How a set of builds searches one game folder; the builds alike in it share one check.
 struct SearchOrder {
-    bool signedChar = true;              // FS_PathCmp's bytes are signed: retail, iortcw on x86
-    bool looseFirst = false;             // the loose files before the pk3 files: iortcw
-    GameBuild unzip = GameBuild::retail; // the build whose unzip code reads the archives
+    bool signedChar = true;                // FS_PathCmp's bytes are signed: retail, iortcw on x86
+    bool looseFirst = false;               // the loose files before the pk3 files: iortcw
+    pk3::Unzip unzip = pk3::Unzip::retail; // the unzip code that reads the archives
     bool operator==(const SearchOrder&) const = default;
 };
 
-/// Whether a build of `builds` has an unzip code of its own other than `unzip`'s.
-bool readsWithAnotherUnzip(BuildSet builds, GameBuild unzip) {
+/// Whether a build of `builds` reads its pk3 files with an unzip code other than `unzip`.
+bool readsWithAnotherUnzip(BuildSet builds, pk3::Unzip unzip) {
     bool another = false;
-    builds.forEach([&](GameBuild build) {
-        another = another || (build == GameBuild::retail) != (unzip == GameBuild::retail);
-    });
+    builds.forEach([&](GameBuild build) { another = another || unzipOf(build) != unzip; });
     return another;
 }
 
@@ -256,18 +249,18 @@ class GameFolderCheck {
 
     /// Opens an archive once more; null when it cannot be read, reported the first time.
     std::unique_ptr<pk3::ArchiveReader> open(std::size_t archive) {
-        auto opened = archives_[archive].open(unzipOf(order_.unzip));
+        auto opened = archives_[archive].open(order_.unzip);
         const auto& problem = opened.problem;
         if (!opened.reader && unreadable_.insert(archive).second) {
             const auto& crashes = archives_[archive].crashes;
-            if (auto why = crashes ? crashes(unzipOf(order_.unzip)) : std::nullopt) {
+            if (auto why = crashes ? crashes(order_.unzip) : std::nullopt) {
                 finding(archive, {}, 0, rule("AR332"),
                         pk3::describe(*why) +
                             ": the game does not start while it is in its folder; pack fewer "
                             "than 32768 files into one pk3");
             } else if (opensWithTheOtherUnzip(archive)) {
                 // A zip the other build reads: this build's verdict, not a file unreadable.
-                const bool retail = order_.unzip == GameBuild::retail;
+                const bool retail = order_.unzip == pk3::Unzip::retail;
                 finding(archive, {}, 0, rule("AR333"),
                         std::string(retail ? "the retail build's" : "iortcw's") +
                             " unzip code cannot open it (" + pk3::describe(*problem) + "), so " +
@@ -285,8 +278,8 @@ class GameFolderCheck {
     /// build cannot read, not one no build makes anything of.
     bool opensWithTheOtherUnzip(std::size_t archive) {
         const auto other =
-            order_.unzip == GameBuild::retail ? GameBuild::iortcw : GameBuild::retail;
-        const auto reader = archives_[archive].open(unzipOf(other)).reader;
+            order_.unzip == pk3::Unzip::retail ? pk3::Unzip::minizip : pk3::Unzip::retail;
+        const auto reader = archives_[archive].open(other).reader;
         bool listsAny = false;
         if (reader) {
             reader->forEachEntry([&](const pk3::ArchiveEntry&) { listsAny = true; });
@@ -464,7 +457,7 @@ class GameFolderCheck {
                 if (!holders->definedMaps) {
                     holders->definedMaps = mapsDefinedBy(used, &reader);
                 }
-            } else if (!holders->bytes && gameUnpacks(used.method, order_.unzip) &&
+            } else if (!holders->bytes && pk3::unpacks(order_.unzip, used.method) &&
                        used.statedSize < kMaxArenaFileBytes) {
                 holders->bytes =
                     reader.read(used.position, static_cast<std::size_t>(used.statedSize));
@@ -573,7 +566,7 @@ class GameFolderCheck {
         if (unzipsReadOtherwise(used.method) && anotherUnzip()) {
             unzipsDiffer_ = true; // checked again, as each build's unzip code reads it
         }
-        if (!gameUnpacks(used.method, order_.unzip)) {
+        if (!pk3::unpacks(order_.unzip, used.method)) {
             finding(used.archive, used.entry, 0, rule("AR309"),
                     notUnpacked(used.method, order_.unzip));
             reportHidden(holders, Hidden::replaced);
@@ -699,10 +692,10 @@ class GameFolderCheck {
                                    ", the retail build stops there"
                              : ""),
                     bsp.nextArchive ? BuildSet{GameBuild::retail} : BuildSet::all());
-        } else if (!gameUnpacks(bsp.first.method, GameBuild::retail)) {
+        } else if (!pk3::unpacks(pk3::Unzip::retail, bsp.first.method)) {
             // iortcw takes a bzip2 map's packed bytes for the map, which they are not.
             finding(bsp.first.archive, bsp.first.entry, 0, rule("AR309"),
-                    notUnpacked(bsp.first.method, GameBuild::iortcw) + ": the map " + shown(map) +
+                    notUnpacked(bsp.first.method, pk3::Unzip::minizip) + ": the map " + shown(map) +
                         " cannot start");
         }
     }
@@ -745,7 +738,7 @@ class GameFolderCheck {
     /// The maps an arena file defines as iortcw reads it; none when it cannot be read. Read
     /// through `open`, the copy's archive still open, when given.
     std::vector<std::string> mapsDefinedBy(const Copy& copy, pk3::ArchiveReader* open = nullptr) {
-        if (!gameUnpacks(copy.method, order_.unzip) || copy.statedSize >= kMaxArenaFileBytes) {
+        if (!pk3::unpacks(order_.unzip, copy.method) || copy.statedSize >= kMaxArenaFileBytes) {
             return {};
         }
         const auto bytes =
@@ -837,13 +830,11 @@ BuildGroups groupsOf(const std::vector<FolderArchive>& archives, BuildSet builds
         std::any_of(archives.begin(), archives.end(), [](const auto& a) { return !a.looseFiles; });
     BuildGroups groups;
     builds.forEach([&](GameBuild build) {
-        // iortcw's unzip code reads alike on either kind of char.
-        const auto unzip = build == GameBuild::retail ? GameBuild::retail : GameBuild::iortcw;
         const SearchOrder order{!highByteName || hasSignedChar(build),
                                 looseBesidePaks && build != GameBuild::retail,
-                                unzips == Unzips::differ             ? unzip
-                                : builds.contains(GameBuild::retail) ? GameBuild::retail
-                                                                     : GameBuild::iortcw};
+                                unzips == Unzips::differ             ? unzipOf(build)
+                                : builds.contains(GameBuild::retail) ? pk3::Unzip::retail
+                                                                     : pk3::Unzip::minizip};
         const auto group = std::find_if(groups.begin(), groups.end(),
                                         [&](const auto& g) { return g.first == order; });
         if (group == groups.end()) {
