@@ -68,9 +68,6 @@ class MapInFolder final : public MapFolder {
         return std::nullopt;
     }
 
-    /// Unused: shaderTiers() reads the folder's scripts once for all its maps.
-    std::vector<std::string> shaderScripts() const override { return {}; }
-
     pk3::EntryBytes read(const FoundFile& file, std::size_t limit) override {
         if (file.loose()) {
             return folder_.loose_.read(file.name, limit);

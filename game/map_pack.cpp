@@ -499,20 +499,6 @@ std::optional<ShaderLibrary::Found> ShaderLibrary::find(std::string_view shaderK
     return Found{&scripts_[found->second.first], keys_[found->second.first], found->second.second};
 }
 
-std::vector<std::vector<const ShaderLibrary*>> MapFolder::shaderTiers() {
-    if (!library_) {
-        library_.emplace();
-        for (const auto& key : shaderScripts()) {
-            // The game reads a script of the name from the copy searched first.
-            if (auto file = find(key)) {
-                auto bytes = read(*file, kMaxReadBytes);
-                library_->add(key, std::move(*file), std::move(bytes));
-            }
-        }
-    }
-    return {{&*library_}};
-}
-
 bool PackPlan::hasErrors() const {
     return std::any_of(findings.begin(), findings.end(), [](const PackFinding& one) {
         return one.diagnostic.level == DiagnosticLevel::error;

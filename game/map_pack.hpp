@@ -96,23 +96,16 @@ class MapFolder {
     /// The copy of `key` in the best home (FileHome's order), in the game's search order
     /// among the pk3 files of one home; nothing when it is nowhere.
     virtual std::optional<FoundFile> find(std::string_view key) const = 0;
-    /// The keys of every `scripts/*.shader` of the folder, loose or in its pk3 files, each
-    /// once, in the order the renderer's FS_ListFiles gives them (sorted, letter case aside).
-    virtual std::vector<std::string> shaderScripts() const = 0;
     /// The shader scripts in tiers searched in turn: the first that of the map's own files and
     /// the game's own pk3s (what every player has), then the rest; of a tier's libraries the
-    /// one whose script the scan meets last wins. By default one tier of one library, read
-    /// through shaderScripts(), find() and read() the first time it is asked for.
-    virtual std::vector<std::vector<const ShaderLibrary*>> shaderTiers();
+    /// one whose script the scan meets last wins. Asked for once per plan.
+    virtual std::vector<std::vector<const ShaderLibrary*>> shaderTiers() = 0;
     /// The bytes of `file`, or why it could not be read; one of more than `limit` bytes may
     /// be refused or cut there.
     virtual pk3::EntryBytes read(const FoundFile& file, std::size_t limit) = 0;
     /// Whether the game's own pk3s were found to look in: when not, a file the map's own
     /// files lack is not verified (a warning) rather than missing.
     virtual bool stockKnown() const { return true; }
-
-  private:
-    std::optional<ShaderLibrary> library_;
 };
 
 /// Who looks files up: pack takes the loose ones into the archive it makes and fails on a file

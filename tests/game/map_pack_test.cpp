@@ -45,7 +45,21 @@ class MemoryFolder final : public game::MapFolder {
         }
         return game::FoundFile{found->second.first, {}};
     }
-    std::vector<std::string> shaderScripts() const override {
+    /// One tier of one library: every scripts/*.shader, in the order of their keys, each read
+    /// from the copy searched first.
+    std::vector<std::vector<const game::ShaderLibrary*>> shaderTiers() override {
+        if (!library_) {
+            library_.emplace();
+            for (const auto& key : shaderScripts()) {
+                if (auto file = find(key)) {
+                    auto bytes = read(*file, std::size_t{1} << 30);
+                    library_->add(key, std::move(*file), std::move(bytes));
+                }
+            }
+        }
+        return {{&*library_}};
+    }
+    std::vector<std::string> shaderScripts() const {
         std::set<std::string> keys;
         const auto take = [&keys](const std::string& key) {
             if (key.starts_with("scripts/") && key.ends_with(".shader")) {
@@ -70,6 +84,7 @@ class MemoryFolder final : public game::MapFolder {
     std::map<std::string, int> reads; // how often each file was read, by key
 
   private:
+    std::optional<game::ShaderLibrary> library_;
     std::map<std::string, std::pair<std::string, std::string>> loose_;
     std::map<std::string, std::tuple<std::string, std::string, std::string>> stock_;
 };
