@@ -152,7 +152,7 @@ class Planner {
             shader(reference.name, reference.usedBy, at);
             break;
         case ReferenceKind::image:
-            image(reference.name, reference.usedBy, false, at);
+            image(reference.name, reference.usedBy, ImageUse::needed, at);
             break;
         case ReferenceKind::model:
             model(reference.name, reference.usedBy, at);
@@ -258,7 +258,8 @@ class Planner {
         for (const auto& reference : definition.references) {
             const Source place{script.file.name, reference.line};
             if (reference.kind == ReferenceKind::image) {
-                image(reference.name, "image of " + shown, reference.optional, place);
+                image(reference.name, "image of " + shown,
+                      reference.optional ? ImageUse::picked : ImageUse::needed, place);
             } else if (reference.retailOnly) {
                 // Missing, it is the retail build's finding alone.
                 const auto builds = book_.followFor(BuildSet{GameBuild::retail});
@@ -320,8 +321,12 @@ class Planner {
         return false;
     }
 
-    void image(const std::string& name, const std::string& usedBy, bool optional,
-               const Source& at) {
+    /// Whether the game draws without an image: a stage it picks by colour depth or texture
+    /// compression is drawn without it, any other image is needed.
+    enum class ImageUse { needed, picked };
+
+    void image(const std::string& name, const std::string& usedBy, ImageUse use, const Source& at) {
+        const bool optional = use == ImageUse::picked;
         const auto candidates = retailImageNames(name);
         const std::string effect = optional ? "the game draws this stage without it where it "
                                               "picks it (by colour depth or texture compression)"
