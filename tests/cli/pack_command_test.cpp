@@ -479,6 +479,21 @@ TEST_F(PackCommand, WhatCannotBeReadOfAnotherPk3IsNotTakenForTheArchives) {
     EXPECT_THAT(run.out, HasSubstr("wrote " + archive + ": "));
 }
 
+TEST_F(PackCommand, GithubsAnnotationsCarryTheFindingsAloneAndQuietKeepsThemInGcc) {
+    fs::remove(main() / "textures/beach/sand.tga");
+    const auto github = pack({"--format=github", "--dry-run"});
+    EXPECT_EQ(github.status, 1);
+    EXPECT_THAT(github.out, HasSubstr("::error file=" + bsp() + ",title=AR403::textures/beach/sand "
+                                      "(shader of a surface of the map): no shader"));
+    EXPECT_THAT(github.out, Not(HasSubstr("in   ")));
+    EXPECT_THAT(github.out, Not(HasSubstr("not written")));
+
+    const auto quiet = pack({"--quiet", "--dry-run"});
+    EXPECT_THAT(quiet.out, HasSubstr("[AR403]\n"));
+    EXPECT_THAT(quiet.out, Not(HasSubstr("in   ")));
+    EXPECT_THAT(quiet.out, Not(HasSubstr("not written")));
+}
+
 TEST_F(PackCommand, ANameOutsideTheAnsiCodePageGoesInWhole) {
     // Named by the map's shader without a script: an image below a folder of such a name.
     testsupport::BspLayout layout;
