@@ -483,7 +483,8 @@ TEST_F(PackCommand, GithubsAnnotationsCarryTheFindingsAloneAndQuietKeepsThemInGc
     fs::remove(main() / "textures/beach/sand.tga");
     const auto github = pack({"--format=github", "--dry-run"});
     EXPECT_EQ(github.status, 1);
-    EXPECT_THAT(github.out, HasSubstr("::error file=" + bsp() + ",title=AR403::textures/beach/sand "
+    EXPECT_THAT(github.out, HasSubstr("::error file=" + bsp() +
+                                      ",title=AR403::textures/beach/sand "
                                       "(shader of a surface of the map): no shader"));
     EXPECT_THAT(github.out, Not(HasSubstr("in   ")));
     EXPECT_THAT(github.out, Not(HasSubstr("not written")));
