@@ -147,6 +147,57 @@ bool readsWithAnotherUnzip(BuildSet builds, pk3::Unzip unzip) {
     return another;
 }
 
+/// A folder's archives as one build searches them (FS_AddGameDirectory): the order, the loose
+/// files in their place, and the pk3 files it passes over with why.
+struct SearchedArchives {
+    std::vector<std::size_t> order; // into the archives given
+    std::vector<std::pair<std::size_t, std::string>> passedOver;
+};
+
+SearchedArchives searchedArchives(const std::vector<FolderArchive>& archives,
+                                  const SearchOrder& how) {
+    std::vector<std::string> names;
+    std::vector<std::size_t> indexes; // of the pk3 files among the archives given
+    std::optional<std::size_t> loose;
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        if (archives[i].looseFiles) {
+            loose = i;
+        } else {
+            names.push_back(archives[i].fileName);
+            indexes.push_back(i);
+        }
+    }
+    const auto order = paths::pakSearchOrder(names, how.signedChar);
+    SearchedArchives searched;
+    for (const auto& skipped : order.skipped) {
+        std::string why;
+        switch (skipped.why) {
+        case paths::PakLeftOut::singlePlayer:
+            why = "its name starts with \"sp_\": the multiplayer game never loads it";
+            break;
+        case paths::PakLeftOut::renamed:
+            why = "its name starts with \"zz_\": the game opens \"mp_" +
+                  names[skipped.index].substr(3) + "\" in its place";
+            break;
+        case paths::PakLeftOut::overLimit:
+            why = "the game loads " + std::to_string(paths::kMaxPakFiles) +
+                  " pk3 files of a folder at most (MAX_PAKFILES)";
+            break;
+        }
+        searched.passedOver.emplace_back(indexes[skipped.index], std::move(why));
+    }
+    if (loose && how.looseFirst) {
+        searched.order.push_back(*loose);
+    }
+    for (const auto i : order.searched) {
+        searched.order.push_back(indexes[i]);
+    }
+    if (loose && !how.looseFirst) {
+        searched.order.push_back(*loose);
+    }
+    return searched;
+}
+
 /// How many findings a check of a folder holds back before it reports them as they come.
 constexpr std::size_t kHeldFindings = 20000;
 
@@ -204,47 +255,11 @@ class GameFolderCheck {
     /// The archives in the game's search order, the loose files in their place; the ones it
     /// passes over are reported.
     std::vector<std::size_t> paks() {
-        std::vector<std::string> names;
-        std::vector<std::size_t> indexes; // of the pk3 files among the archives given
-        std::optional<std::size_t> loose;
-        for (std::size_t i = 0; i < archives_.size(); ++i) {
-            if (archives_[i].looseFiles) {
-                loose = i;
-            } else {
-                names.push_back(archives_[i].fileName);
-                indexes.push_back(i);
-            }
+        auto searched = searchedArchives(archives_, order_);
+        for (auto& [archive, why] : searched.passedOver) {
+            finding(archive, {}, 0, rule("AR304"), std::move(why) + "; nothing in it is checked");
         }
-        const auto order = paths::pakSearchOrder(names, order_.signedChar);
-        for (const auto& skipped : order.skipped) {
-            std::string why;
-            switch (skipped.why) {
-            case paths::PakLeftOut::singlePlayer:
-                why = "its name starts with \"sp_\": the multiplayer game never loads it";
-                break;
-            case paths::PakLeftOut::renamed:
-                why = "its name starts with \"zz_\": the game opens \"mp_" +
-                      names[skipped.index].substr(3) + "\" in its place";
-                break;
-            case paths::PakLeftOut::overLimit:
-                why = "the game loads " + std::to_string(paths::kMaxPakFiles) +
-                      " pk3 files of a folder at most (MAX_PAKFILES)";
-                break;
-            }
-            finding(indexes[skipped.index], {}, 0, rule("AR304"),
-                    why + "; nothing in it is checked");
-        }
-        std::vector<std::size_t> searched;
-        if (loose && order_.looseFirst) {
-            searched.push_back(*loose);
-        }
-        for (const auto i : order.searched) {
-            searched.push_back(indexes[i]);
-        }
-        if (loose && !order_.looseFirst) {
-            searched.push_back(*loose);
-        }
-        return searched;
+        return std::move(searched.order);
     }
 
     /// Opens an archive once more; null when it cannot be read, reported the first time.
