@@ -198,6 +198,43 @@ SearchedArchives searchedArchives(const std::vector<FolderArchive>& archives,
     return searched;
 }
 
+/// The menu's list of arena files as FS_ListFilteredFiles and FS_GetFileList build it: at most
+/// MAX_FOUND_FILES names, each once, in the order they are found; those that fit the menu's
+/// kArenaListBytes are the ones it loads (UI_LoadArenas), every later one is beyond it.
+class MenuList {
+  public:
+    enum class Added {
+        listed,     // in the list the menu loads
+        beyondList, // listed, but past the bytes the menu reads
+        again,      // a name listed already
+        filesFull,  // the game's list of files has no room for it
+    };
+
+    Added add(std::string name, std::size_t origin, std::string originEntry) {
+        if (names_.size() >= paths::kMaxListedFiles) {
+            return Added::filesFull;
+        }
+        if (!seen_.insert(name).second) {
+            return Added::again;
+        }
+        const auto cost = name.size() + 1;
+        const bool fits = !full_ && bytes_ + cost + 1 < paths::kArenaListBytes;
+        full_ = !fits;
+        bytes_ += fits ? cost : 0;
+        names_.push_back({std::move(name), origin, std::move(originEntry), fits});
+        return fits ? Added::listed : Added::beyondList;
+    }
+
+    /// The names listed, in order.
+    const std::vector<ListedName>& names() const { return names_; }
+
+  private:
+    std::vector<ListedName> names_;
+    std::unordered_set<std::string> seen_;
+    std::size_t bytes_ = 0;
+    bool full_ = false;
+};
+
 /// How many findings a check of a folder holds back before it reports them as they come.
 constexpr std::size_t kHeldFindings = 20000;
 
@@ -218,7 +255,7 @@ class GameFolderCheck {
         for (const auto i : order) {
             readDirectory(i);
         }
-        for (const auto& listed : listed_) {
+        for (const auto& listed : menu_.names()) {
             loadListed(listed);
         }
         reportUnlistedMaps();
@@ -480,23 +517,22 @@ class GameFolderCheck {
         }
     }
 
-    /// Adds a name to the menu's list as FS_ListFilteredFiles and FS_GetFileList build it.
+    /// Adds a name to the menu's list, and marks the path it opens as listed where it fits.
     void listName(std::size_t archive, const pk3::ArchiveEntry& entry, std::string name) {
-        if (listed_.size() >= paths::kMaxListedFiles) {
+        auto key = paths::arenaPathKey(name);
+        switch (menu_.add(std::move(name), archive, std::string(entry.name))) {
+        case MenuList::Added::filesFull:
             finding(archive, std::string(entry.name), 0, rule("AR305"),
                     "the game's list of files is full (" + std::to_string(paths::kMaxListedFiles) +
                         " names, MAX_FOUND_FILES) before this one; the menu never loads it");
-            return;
+            break;
+        case MenuList::Added::again:
+            break;
+        case MenuList::Added::listed:
+        case MenuList::Added::beyondList:
+            holders_[std::move(key)].inList |= menu_.names().back().inList;
+            break;
         }
-        if (!listedSet_.insert(name).second) {
-            return;
-        }
-        const auto cost = name.size() + 1;
-        const bool fits = !listFull_ && listBytes_ + cost + 1 < paths::kArenaListBytes;
-        listFull_ = !fits;
-        listBytes_ += fits ? cost : 0;
-        holders_[paths::arenaPathKey(name)].inList |= fits;
-        listed_.push_back({std::move(name), archive, std::string(entry.name), fits});
     }
 
     /// The archive searched first holds the copy the game reads; inside one archive the game's
@@ -795,10 +831,7 @@ class GameFolderCheck {
     SearchOrder order_;
 
     std::unordered_set<std::size_t> unreadable_;
-    std::vector<ListedName> listed_;
-    std::unordered_set<std::string> listedSet_;
-    std::size_t listBytes_ = 0;
-    bool listFull_ = false;
+    MenuList menu_;
     // by the path the menu opens, searched with entry names as they stand
     std::unordered_map<std::string, Holders, paths::PathKeyHash, paths::PathKeyEqual> holders_;
     std::vector<BspCopy> bsps_; // in the order they were found
