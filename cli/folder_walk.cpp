@@ -5,10 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
 #include "cli/folder_handle.hpp"
-#include "game/arena_reader.hpp"
 
 namespace cli {
 namespace {

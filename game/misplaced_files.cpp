@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/ascii_case.hpp"
+#include "game/diagnostic.hpp"
 #include "game/game_paths.hpp"
 
 namespace game::misplaced {

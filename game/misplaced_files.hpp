@@ -11,8 +11,11 @@
 
 #include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
-#include "game/diagnostic.hpp"
 #include "game/entry_name.hpp"
+
+namespace game {
+struct Diagnostic; // game/diagnostic.hpp: the file-name rules here are read where no finding is
+}
 
 namespace game::misplaced {
 
