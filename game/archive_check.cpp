@@ -235,6 +235,62 @@ class MenuList {
     bool full_ = false;
 };
 
+/// The maps and levelshots of a folder's archives as the game finds them: each map's .bsp by
+/// the path the server opens (its first copy in the search order, and the next archive that
+/// holds one), the levelshots by path key, and the .bsp files and pictures that stand where the
+/// game does not look for them.
+class FolderMaps {
+  public:
+    /// The archive searched first holds the copy the game reads; inside one archive the later
+    /// of two entries of one path (FS_LoadZipFile's hash chain).
+    void addBsp(const std::string& key, std::string map, Copy copy) {
+        const auto [known, added] = index_.try_emplace(key, bsps_.size());
+        if (added) {
+            bsps_.push_back({std::move(map), std::move(copy), std::nullopt});
+            return;
+        }
+        auto& bsp = bsps_[known->second];
+        if (bsp.first.archive == copy.archive) {
+            bsp.first = std::move(copy);
+        } else if (!bsp.nextArchive) {
+            bsp.nextArchive = copy.archive;
+        }
+    }
+    void addLevelshot(std::string key) { levelshots_.insert(std::move(key)); }
+    void addStrayBsp(std::string entry) { strayBsps_.push_back(std::move(entry)); }
+    /// A picture outside levelshots/ that would be the levelshot of `map` (lowered).
+    void addStrayLevelshot(std::string map, std::string entry) {
+        strayLevelshots_.try_emplace(std::move(map), std::move(entry));
+    }
+
+    /// The .bsp the server opens for `map`, or null.
+    const BspCopy* find(std::string_view map) const {
+        const auto found = index_.find(paths::bspPathKey(map));
+        return found == index_.end() ? nullptr : &bsps_[found->second];
+    }
+    /// Whether any of the levelshot path keys is there.
+    bool hasLevelshot(const std::vector<std::string>& keys) const {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const std::string& key) { return levelshots_.count(key) > 0; });
+    }
+    /// The entry of a picture out of place that would be `map`'s levelshot, or null.
+    const std::string* strayLevelshot(const std::string& loweredMap) const {
+        const auto found = strayLevelshots_.find(loweredMap);
+        return found == strayLevelshots_.end() ? nullptr : &found->second;
+    }
+    /// The .bsp entries outside maps/, as stored.
+    const std::vector<std::string>& strayBsps() const { return strayBsps_; }
+    /// Every map's .bsp, in the order found.
+    const std::vector<BspCopy>& bsps() const { return bsps_; }
+
+  private:
+    std::vector<BspCopy> bsps_;
+    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_set<std::string> levelshots_;
+    std::vector<std::string> strayBsps_;
+    std::unordered_map<std::string, std::string> strayLevelshots_; // lowered map -> entry
+};
+
 /// How many findings a check of a folder holds back before it reports them as they come.
 constexpr std::size_t kHeldFindings = 20000;
 
@@ -429,9 +485,9 @@ class GameFolderCheck {
         }
         keepGamePath(pass, entry, kind);
         if (misplaced::strayBspMap(kind)) {
-            strayBsps_.emplace_back(entry.name);
+            maps_.addStrayBsp(std::string(entry.name));
         } else if (auto map = misplaced::strayLevelshotMap(kind)) {
-            strayLevelshots_.try_emplace(std::move(*map), entry.name);
+            maps_.addStrayLevelshot(std::move(*map), std::string(entry.name));
         }
     }
 
@@ -455,12 +511,12 @@ class GameFolderCheck {
         } else if (paths::isBspPath(kind)) {
             auto key = paths::pathKey(name);
             auto map = paths::mapOfBspKey(key);
-            addBsp(key, std::move(*map), copy());
+            maps_.addBsp(key, std::move(*map), copy());
             if (!pass.loose) {
                 pass.mapsHere.push_back({std::string(entry.name), entry.position});
             }
         } else if (kind.top() == EntryFolder::levelshots) {
-            levelshots_.insert(paths::pathKey(name));
+            maps_.addLevelshot(paths::pathKey(name));
         }
     }
 
@@ -544,20 +600,6 @@ class GameFolderCheck {
             holders.hidden.push_back(std::exchange(*holders.used, std::move(copy)));
         } else {
             holders.hidden.push_back(std::move(copy));
-        }
-    }
-
-    void addBsp(const std::string& key, std::string map, Copy copy) {
-        const auto [known, added] = bspIndex_.try_emplace(key, bsps_.size());
-        if (added) {
-            bsps_.push_back({std::move(map), std::move(copy), std::nullopt});
-            return;
-        }
-        auto& bsp = bsps_[known->second];
-        if (bsp.first.archive == copy.archive) {
-            bsp.first = std::move(copy);
-        } else if (!bsp.nextArchive) {
-            bsp.nextArchive = copy.archive;
         }
     }
 
@@ -676,14 +718,11 @@ class GameFolderCheck {
         }
         const auto slash = used.entry.find_last_of("/\\");
         const auto ownName = used.entry.substr(slash == std::string::npos ? 0 : slash + 1);
-        for (auto& diagnostic :
-             checker_.check(bytes,
-                            {ownName,
-                             [this](std::string_view map) {
-                                 return bspIndex_.contains(paths::bspPathKey(map));
-                             },
-                             &strayBsps_},
-                            builds_)) {
+        for (auto& diagnostic : checker_.check(
+                 bytes,
+                 {ownName, [this](std::string_view map) { return maps_.find(map) != nullptr; },
+                  &maps_.strayBsps()},
+                 builds_)) {
             report_.finding({used.archive, used.entry, std::move(diagnostic)});
         }
         for (const auto& arena : read.arenas) {
@@ -724,8 +763,8 @@ class GameFolderCheck {
                     ArchiveFinding::Related{other.archive, other.entry, other.line});
             return;
         }
-        if (const auto bsp = bspIndex_.find(paths::bspPathKey(map)); bsp != bspIndex_.end()) {
-            checkBsp(map, bsps_[bsp->second], place);
+        if (const auto* bsp = maps_.find(map)) {
+            checkBsp(map, *bsp, place);
         }
         checkLevelshot(map, place);
     }
@@ -751,14 +790,9 @@ class GameFolderCheck {
         }
     }
 
-    bool hasAny(const std::vector<std::string>& keys) const {
-        return std::any_of(keys.begin(), keys.end(),
-                           [&](const std::string& key) { return levelshots_.count(key) > 0; });
-    }
-
     void checkLevelshot(const std::string& map, const Place& place) {
-        const bool retailFinds = hasAny(paths::retailLevelshotKeys(map));
-        const bool iortcwFinds = hasAny(paths::iortcwLevelshotKeys(map));
+        const bool retailFinds = maps_.hasLevelshot(paths::retailLevelshotKeys(map));
+        const bool iortcwFinds = maps_.hasLevelshot(paths::iortcwLevelshotKeys(map));
         BuildSet missing = BuildSet::all();
         if (retailFinds) {
             missing.erase(GameBuild::retail);
@@ -771,10 +805,10 @@ class GameFolderCheck {
             return;
         }
         const auto base = std::string(paths::kLevelshotFolder) + map;
-        const auto stray = strayLevelshots_.find(base::toLowerAscii(map));
-        const auto strayHint = stray == strayLevelshots_.end()
+        const auto* stray = maps_.strayLevelshot(base::toLowerAscii(map));
+        const auto strayHint = !stray
                                    ? std::string()
-                                   : "; the archive has " + shown(stray->second) +
+                                   : "; the archive has " + shown(*stray) +
                                          ", but the menu looks in levelshots/ only: move it there";
         finding(place.archive, place.entry, place.line, rule("AR315"),
                 iortcwFinds
@@ -808,7 +842,7 @@ class GameFolderCheck {
     }
 
     void reportUnlistedMaps() {
-        for (const auto& bsp : bsps_) {
+        for (const auto& bsp : maps_.bsps()) {
             // The maps of pak0.pk3 are the single-player game's, which the game never starts;
             // a map whose arena file is beyond the menu's list is named with it (AR305).
             const auto lowered = base::toLowerAscii(bsp.map);
@@ -834,11 +868,7 @@ class GameFolderCheck {
     MenuList menu_;
     // by the path the menu opens, searched with entry names as they stand
     std::unordered_map<std::string, Holders, paths::PathKeyHash, paths::PathKeyEqual> holders_;
-    std::vector<BspCopy> bsps_; // in the order they were found
-    std::unordered_map<std::string, std::size_t> bspIndex_;
-    std::unordered_set<std::string> levelshots_;
-    std::vector<std::string> strayBsps_; // .bsp entries outside maps/, as stored
-    std::unordered_map<std::string, std::string> strayLevelshots_; // lowered map -> entry
+    FolderMaps maps_;
     std::unordered_map<std::string, Place> defined_; // maps of the arenas loaded, lowered
     std::unordered_set<std::string> pushedOut_;      // maps of arena files beyond the list, lowered
     std::unordered_set<std::string> misplacedMaps_;  // maps named by misplaced arena files
