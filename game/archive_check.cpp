@@ -84,6 +84,18 @@ struct Holders {
     // kMaxArenaFileBytes each).
     std::optional<std::vector<std::string>> definedMaps;
     std::optional<pk3::EntryBytes> bytes;
+
+    /// The archive searched first holds the copy the game reads; inside one archive the game's
+    /// hash chain (FS_LoadZipFile) puts the later of two entries of one path first.
+    void add(Copy copy) {
+        if (!used) {
+            used = std::move(copy);
+        } else if (used->archive == copy.archive) {
+            hidden.push_back(std::exchange(*used, std::move(copy)));
+        } else {
+            hidden.push_back(std::move(copy));
+        }
+    }
 };
 
 /// One name of the menu's list of arena files, in the order the game lists them.
@@ -503,7 +515,7 @@ class GameFolderCheck {
         if (kind.top() == EntryFolder::scripts) {
             if (const auto holders = holders_.find(paths::EntryPath{name});
                 holders != holders_.end()) {
-                addCopy(holders->second, copy());
+                holders->second.add(copy());
                 if (holders->second.used->archive == pass.archive) {
                     pass.usedHere.push_back(&holders->second);
                 }
@@ -588,18 +600,6 @@ class GameFolderCheck {
         case MenuList::Added::beyondList:
             holders_[std::move(key)].inList |= menu_.names().back().inList;
             break;
-        }
-    }
-
-    /// The archive searched first holds the copy the game reads; inside one archive the game's
-    /// hash chain (FS_LoadZipFile) puts the later of two entries of one path first.
-    static void addCopy(Holders& holders, Copy copy) {
-        if (!holders.used) {
-            holders.used = std::move(copy);
-        } else if (holders.used->archive == copy.archive) {
-            holders.hidden.push_back(std::exchange(*holders.used, std::move(copy)));
-        } else {
-            holders.hidden.push_back(std::move(copy));
         }
     }
 
