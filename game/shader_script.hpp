@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/diagnostic.hpp"
@@ -37,9 +38,13 @@ struct ShaderProblem {
         stageNeverClosed, ///< a stage's "{" is never closed
         namesNoImage,     ///< the keyword `word` on `line` names no image
     };
-    Fault fault = Fault::neverClosed;
+    /// Not explicit: a fault alone is a problem.
+    ShaderProblem(Fault fault, std::optional<std::string> word = std::nullopt, int line = 0)
+        : fault(fault), word(std::move(word)), line(line) {}
+
+    Fault fault;
     std::optional<std::string> word;
-    int line = 0;
+    int line;
 };
 
 /// The problem in words, as a finding says it.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pk3 {
 
@@ -52,8 +53,13 @@ enum class ArchiveFault : std::uint8_t {
 /// Why an archive, its directory or an entry could not be read: the fault and its detail. The
 /// report words it (describe()), once, where it is shown.
 struct ArchiveProblem {
-    ArchiveFault fault = ArchiveFault::notZip;
-    std::uint64_t count = 0;  ///< the entries the end record counts, for negativeCount
+    /// Not explicit: a fault alone is a problem.
+    ArchiveProblem(ArchiveFault fault = ArchiveFault::notZip, std::uint64_t count = 0,
+                   std::string systemReason = {})
+        : fault(fault), count(count), systemReason(std::move(systemReason)) {}
+
+    ArchiveFault fault;
+    std::uint64_t count;      ///< the entries the end record counts, for negativeCount
     std::string systemReason; ///< the system's own words, where it gave them
 
     bool operator==(const ArchiveProblem&) const = default;
