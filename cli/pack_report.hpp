@@ -35,8 +35,8 @@ struct PackOutcome {
     std::string output;         // the archive's path as messages show it
     PackOutput state = PackOutput::notWritten;
     std::uint64_t bytes = 0; // written
-    std::vector<PlacedFinding> findings;
-    std::vector<std::string> unreadable; // what the check of the archive could not read
+    std::vector<PlacedFinding> findings{};
+    std::vector<std::string> unreadable{}; // what the check of the archive could not read
     int errors = 0, warnings = 0;
 };
 

@@ -449,13 +449,13 @@ class GameFolderCheck {
     struct DirectoryPass {
         std::size_t archive = 0;
         bool loose = false;
-        TopFolder top;
+        TopFolder top{};
         std::size_t records = 0;
-        std::vector<std::pair<std::string, std::string>> misplacedArenas; // entry, fix
+        std::vector<std::pair<std::string, std::string>> misplacedArenas{}; // entry, fix
         std::size_t macMetadata = 0;
-        std::vector<std::string> nestedPk3s;
-        std::vector<Holders*> usedHere; // the paths whose copy the game reads is in this archive
-        std::vector<ArchiveReport::ListedMap> mapsHere;
+        std::vector<std::string> nestedPk3s{};
+        std::vector<Holders*> usedHere{}; // the paths whose copy the game reads is in this archive
+        std::vector<ArchiveReport::ListedMap> mapsHere{};
     };
 
     /// One record of the directory: a name the game refuses, or what the rules across entries
