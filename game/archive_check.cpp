@@ -420,7 +420,9 @@ class GameFolderCheck {
             return;
         }
         // The loose files are the game folder's own: no archive's layout to find fault with.
-        DirectoryPass pass{archive, isLoose(archive)};
+        DirectoryPass pass;
+        pass.archive = archive;
+        pass.loose = isLoose(archive);
         const auto problem =
             reader->forEachEntry([&](const pk3::ArchiveEntry& entry) { passEntry(pass, entry); });
         if (problem) {
