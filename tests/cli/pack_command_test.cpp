@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 using testsupport::putFile;
 using testsupport::runCli;
 
@@ -483,8 +484,10 @@ TEST_F(PackCommand, GithubsAnnotationsCarryTheFindingsAloneAndQuietKeepsThemInGc
     fs::remove(main() / "textures/beach/sand.tga");
     const auto github = pack({"--format=github", "--dry-run"});
     EXPECT_EQ(github.status, 1);
-    EXPECT_THAT(github.out, HasSubstr("::error file=" + bsp() +
-                                      ",title=AR403::textures/beach/sand "
+    // The file's path is escaped as GitHub's annotations want it (a drive's colon is %3A), which
+    // the reporter's own tests hold; here only that the finding is the annotation's.
+    EXPECT_THAT(github.out, StartsWith("::error file="));
+    EXPECT_THAT(github.out, HasSubstr("beach.bsp,title=AR403::textures/beach/sand "
                                       "(shader of a surface of the map): no shader"));
     EXPECT_THAT(github.out, Not(HasSubstr("in   ")));
     EXPECT_THAT(github.out, Not(HasSubstr("not written")));
