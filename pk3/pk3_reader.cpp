@@ -441,17 +441,9 @@ std::optional<std::uint64_t> seekable(Unzip unzip, std::uint64_t position,
     return at < 0x80000000u ? std::optional<std::uint64_t>(at) : std::nullopt;
 }
 
-/// Reads the directory record at `position` as `unzlocal_GetCurrentFileInfoInternal` does, with
-/// the name as the loader reads it.
-Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
-                 std::uint64_t position, Record& record) {
-    const bool retail = unzip == Unzip::retail;
-    const auto seek = seekable(unzip, position, directory.bytesBefore);
-    if (!seek) {
-        return Fault::outside;
-    }
-    const auto at = *seek;
-    const Fields fields(source, at, zip::central::kLength);
+/// Whether the fixed fields of a record at `at` can be taken: a fault when the signature is
+/// not there, or when the retail build's `fread` of them comes up short.
+Fault recordStartFault(ArchiveSource& source, bool retail, std::uint64_t at, const Fields& fields) {
     if (source.failed()) {
         return Fault::system;
     }
@@ -464,6 +456,13 @@ Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
     if (retail && !fields.whole()) {
         return Fault::cutShort;
     }
+    return Fault::none;
+}
+
+/// Takes the fixed fields of the record at `position` into `record`, with where the build looks
+/// for the next one; gives the record's extra field's length.
+std::uint32_t takeFixedFields(const Fields& fields, bool retail, std::uint64_t position,
+                              Record& record) {
     record.method = fields.u16(zip::central::kMethod);
     record.crc = fields.u32(zip::central::kCrc);
     record.packedSize = fields.u32(zip::central::kPackedSize);
@@ -472,52 +471,70 @@ Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
     const auto extraLength = fields.u16(zip::central::kExtraLength);
     const auto commentLength = fields.u16(zip::central::kCommentLength);
     record.localOffset = fields.u32(zip::central::kLocalOffset);
-    std::uint64_t nameRead = record.nameLength;
     if (retail) {
         record.next = static_cast<std::uint32_t>(
             position + zip::central::kLength + signExtended(record.nameLength) +
             signExtended(extraLength) + signExtended(commentLength));
-        nameRead = signExtended(record.nameLength);
     } else {
         record.next =
             position + zip::central::kLength + record.nameLength + extraLength + commentLength;
     }
-    nameRead = std::min<std::uint64_t>(nameRead, kNameBuffer);
+    return extraLength;
+}
+
+/// iortcw steps through the extra field at `cursor` block by block and takes a Zip64 block's
+/// sizes and offset for the fields that are 0xffffffff, in that order, read on from where the
+/// block starts whatever length it claims. Its reads there never fail: a block may run past the
+/// field or the file.
+void takeZip64Fields(ArchiveSource& source, std::uint64_t cursor, std::uint32_t extraLength,
+                     Record& record) {
+    for (std::uint64_t done = 0; done < extraLength;) {
+        const Fields block(source, cursor, zip::kExtraBlockHeader);
+        const auto id = block.u16(0);
+        const auto length = block.u16(2);
+        cursor += zip::kExtraBlockHeader;
+        if (id == zip::kZip64ExtraId) {
+            for (auto* field : {&record.size, &record.packedSize, &record.localOffset}) {
+                if (*field == zip::kZip64Marker) {
+                    *field = Fields(source, cursor, 8).u64(0);
+                    cursor += 8;
+                }
+            }
+        } else {
+            cursor += length;
+        }
+        done += zip::kExtraBlockHeader + length;
+    }
+}
+
+/// Reads the directory record at `position` as `unzlocal_GetCurrentFileInfoInternal` does, with
+/// the name as the loader reads it.
+Fault readRecord(ArchiveSource& source, Unzip unzip, const Directory& directory,
+                 std::uint64_t position, Record& record) {
+    const bool retail = unzip == Unzip::retail;
+    const auto seek = seekable(unzip, position, directory.bytesBefore);
+    if (!seek) {
+        return Fault::outside;
+    }
+    const auto at = *seek;
+    const Fields fields(source, at, zip::central::kLength);
+    if (const auto fault = recordStartFault(source, retail, at, fields); fault != Fault::none) {
+        return fault;
+    }
+    const auto extraLength = takeFixedFields(fields, retail, position, record);
+    const auto nameRead = static_cast<std::size_t>(std::min<std::uint64_t>(
+        retail ? signExtended(record.nameLength) : record.nameLength, kNameBuffer));
+    const auto nameAt = at + zip::central::kLength;
     // The name is read whole or not at all (fread, ZREAD64).
-    if (nameRead > 0 &&
-        !source.at(at + zip::central::kLength, static_cast<std::size_t>(nameRead))) {
+    if (nameRead > 0 && !source.at(nameAt, nameRead)) {
         return source.failed() ? Fault::system : Fault::cutShort;
     }
     if (!retail && extraLength > 0) {
-        // iortcw steps through the extra field block by block and takes a Zip64 block's sizes
-        // and offset for the fields that are 0xffffffff, in that order, read on from where the
-        // block starts whatever length it claims. Its reads there never fail: a block may run
-        // past the field or the file.
-        std::uint64_t cursor = at + zip::central::kLength + record.nameLength;
-        for (std::uint64_t done = 0; done < extraLength;) {
-            const Fields block(source, cursor, zip::kExtraBlockHeader);
-            const auto id = block.u16(0);
-            const auto length = block.u16(2);
-            cursor += zip::kExtraBlockHeader;
-            if (id == zip::kZip64ExtraId) {
-                for (auto* field : {&record.size, &record.packedSize, &record.localOffset}) {
-                    if (*field == zip::kZip64Marker) {
-                        *field = Fields(source, cursor, 8).u64(0);
-                        cursor += 8;
-                    }
-                }
-            } else {
-                cursor += length;
-            }
-            done += zip::kExtraBlockHeader + length;
-        }
+        takeZip64Fields(source, nameAt + record.nameLength, extraLength, record);
     }
     // Read last: reading the extra field may have moved the window.
     record.name =
-        nameRead > 0
-            ? keptName(source.at(at + zip::central::kLength, static_cast<std::size_t>(nameRead)),
-                       static_cast<std::size_t>(nameRead))
-            : std::string_view();
+        nameRead > 0 ? keptName(source.at(nameAt, nameRead), nameRead) : std::string_view();
     return Fault::none;
 }
 
