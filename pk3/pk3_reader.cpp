@@ -257,8 +257,8 @@ namespace {
 /// `unz64local_getShort` and `unz64local_getLong` read it: at the end of the file a byte read
 /// fails without an error and leaves the last byte read, so the bytes a field lacks repeat its
 /// last one there was, and a field wholly past the end reads as zero. The retail build's `fread`
-/// of a field leaves what lay on its stack in the bytes it lacks: `whole()` says whether any
-/// field is cut, for it to take the record for none.
+/// of a field leaves in the bytes it lacks what the read before it left there: `whole()` says
+/// whether any field is cut, for it to take the record for none where that is not known.
 class Fields {
   public:
     Fields(ArchiveSource& source, std::uint64_t at, std::size_t length,
@@ -351,6 +351,23 @@ Opening notAnArchive(const ArchiveSource& source) {
             ArchiveProblem{source.failed() ? ArchiveFault::systemOpening : ArchiveFault::notZip}};
 }
 
+/// The end record's directory offset as the retail build's `unzlocal_getLong` reads it. Its
+/// `fread` into a local fills only the bytes the file still has; the rest keep what the call
+/// before it left in that same place, the directory size read just before. So a file that ends
+/// inside the offset reads it with the size's bytes in the missing places (seen in the 32-bit
+/// build, whatever else lay on its stack).
+std::uint32_t retailDirectoryOffset(ArchiveSource& source, std::uint64_t endRecord,
+                                    const Fields& head) {
+    const auto at = endRecord + zip::end::kDirectoryOffset;
+    const auto have = at >= source.size() ? 0 : std::min<std::uint64_t>(4, source.size() - at);
+    const auto* bytes = have ? source.at(at, static_cast<std::size_t>(have)) : nullptr;
+    auto offset = head.u32(zip::end::kDirectorySize);
+    for (std::uint64_t i = 0; bytes && i < have; ++i) {
+        offset = (offset & ~(0xffu << (8 * i))) | (std::uint32_t{bytes[i]} << (8 * i));
+    }
+    return offset;
+}
+
 /// The retail build's `unzOpen`: the classic end record only, its counts and sizes in 32 bits.
 Opening openRetail(ArchiveSource& source) {
     const auto found = source.endRecord();
@@ -359,14 +376,15 @@ Opening openRetail(ArchiveSource& source) {
     }
     // The record's last field, the comment's length, is never looked at: a file that ends inside
     // it opens all the same.
-    const Fields record(source, *found, zip::end::kCommentLength);
+    const Fields record(source, *found, zip::end::kDirectoryOffset);
     if (!record.whole()) {
         return notAnArchive(source);
     }
+    const auto offset = retailDirectoryOffset(source, *found, record);
     const auto end = static_cast<std::uint32_t>(*found);
     const auto entries = record.u16(zip::end::kDiskEntries);
-    const auto endOfDirectory = static_cast<std::uint32_t>(record.u32(zip::end::kDirectoryOffset) +
-                                                           record.u32(zip::end::kDirectorySize));
+    const auto endOfDirectory =
+        static_cast<std::uint32_t>(offset + record.u32(zip::end::kDirectorySize));
     if (record.u16(zip::end::kDisk) != 0 || record.u16(zip::end::kDirectoryDisk) != 0 ||
         entries != record.u16(zip::end::kEntries) || end < endOfDirectory) {
         return notAnArchive(source);
@@ -375,7 +393,7 @@ Opening openRetail(ArchiveSource& source) {
         // The count, sign-extended, sizes FS_LoadZipFile's tables: the game crashes.
         return {std::nullopt, ArchiveProblem{ArchiveFault::negativeCount, entries}, true};
     }
-    return {Directory{record.u32(zip::end::kDirectoryOffset), end - endOfDirectory, entries}, {}};
+    return {Directory{offset, end - endOfDirectory, entries}, {}};
 }
 
 /// iortcw's `unzOpen`: a Zip64 end record when a locator anywhere in the last 64 KiB points at

@@ -427,11 +427,10 @@ const std::vector<Case> kCases = {
     // A field the file ends inside: iortcw's reads there repeat the last byte they got.
     {"end_record_cut_in_its_comment_length",
      patched([](ZipBytes& zip) { zip.bytes.resize(zip.bytes.size() - 1); }), kReads, kReads},
-    // The retail build's fread leaves stack bytes in the offset's missing byte; the reader takes
-    // that archive for none. iortcw repeats the last byte it read.
+    // The retail build's unzlocal_getLong leaves in the offset's missing byte what its read of
+    // the directory size put there; iortcw repeats the last byte it read.
     {"end_record_cut_in_its_offset",
-     patched([](ZipBytes& zip) { zip.bytes.resize(zip.bytes.size() - 3); }),
-     "not opened: not a zip archive, or its directory is damaged", kReads},
+     patched([](ZipBytes& zip) { zip.bytes.resize(zip.bytes.size() - 3); }), kReads, kReads},
     {"end_record_at_the_far_end_of_the_search",
      [] {
          auto zip = plain();
