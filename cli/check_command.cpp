@@ -404,15 +404,43 @@ std::optional<CheckRun::Misplaced> CheckRun::whereGameNeverLooks(const fs::path&
     return std::nullopt;
 }
 
-void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
-                         const std::vector<LooseFile>& loose) {
-    if (followMaps_ && !pk3s.empty()) {
-        if (const auto never = whereGameNeverLooks(base::pathFromUtf8(folder))) {
-            for (const auto& pk3 : pk3s) {
-                report(pk3.where, {}, {never->finding});
-            }
-        }
+namespace {
+
+/// How the findings of one folder's check name their places: a pk3 by its path, a loose file of
+/// the folder by its own path (as any file outside an archive), the folder by its name.
+struct FolderPlaces {
+    std::string folder;
+    const std::vector<CheckRun::Pk3InFolder>* pk3s;
+
+    bool isLoose(const game::ArchiveFinding& finding) const {
+        return finding.archive && *finding.archive == pk3s->size();
     }
+    bool isPk3(const game::ArchiveFinding& finding) const {
+        return finding.archive && *finding.archive < pk3s->size();
+    }
+    // The entry's '/' becomes the system's separator, as in every other path the check names.
+    std::string looseWhere(const std::string& entry) const {
+        return base::displayPath(
+            (base::pathFromUtf8(folder) / base::pathFromUtf8(entry)).make_preferred());
+    }
+    std::string fileOf(const game::ArchiveFinding& finding) const {
+        if (isLoose(finding)) {
+            return finding.entry.empty() ? folder : looseWhere(finding.entry);
+        }
+        return finding.archive ? (*pk3s)[*finding.archive].where : folder;
+    }
+    std::string entryOf(const game::ArchiveFinding& finding) const {
+        return isPk3(finding) ? finding.entry : std::string();
+    }
+    std::string where(const game::ArchiveFinding& finding) const {
+        return finding.entry.empty() ? fileOf(finding) : fileOf(finding) + ":" + finding.entry;
+    }
+};
+
+/// The pk3s of a folder and its loose files (last, as one archive of their own), as the check
+/// of a game folder opens them.
+std::vector<game::FolderArchive> folderArchives(const std::vector<CheckRun::Pk3InFolder>& pk3s,
+                                                const std::vector<CheckRun::LooseFile>& loose) {
     std::vector<game::FolderArchive> archives;
     for (const auto& pk3 : pk3s) {
         game::FolderArchive archive;
@@ -435,52 +463,45 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
         };
         archives.push_back(std::move(files));
     }
-    // The entry's '/' becomes the system's separator, as in every other path the check names.
-    const auto looseWhere = [&](const std::string& entry) {
-        return base::displayPath(
-            (base::pathFromUtf8(folder) / base::pathFromUtf8(entry)).make_preferred());
-    };
-    // A loose file is named by its own path, as any file outside an archive.
-    const auto fileOf = [&](const game::ArchiveFinding& finding) {
-        if (finding.archive && *finding.archive == pk3s.size()) {
-            return finding.entry.empty() ? folder : looseWhere(finding.entry);
-        }
-        return finding.archive ? pk3s[*finding.archive].where : folder;
-    };
-    const auto entryOf = [&](const game::ArchiveFinding& finding) {
-        return finding.archive && *finding.archive < pk3s.size() ? finding.entry : std::string();
-    };
-    const auto where = [&](const game::ArchiveFinding& finding) {
-        return finding.entry.empty() ? fileOf(finding) : fileOf(finding) + ":" + finding.entry;
-    };
-    game::ArchiveReport sink;
-    sink.finding = [&](const game::ArchiveFinding& finding) {
-        if (!finding.related) {
-            report(fileOf(finding), entryOf(finding), {finding.diagnostic});
-            return;
-        }
-        const game::ArchiveFinding other{finding.related->archive, finding.related->entry, {}};
-        const RelatedPlace related{fileOf(other), entryOf(other), finding.related->line};
-        report(fileOf(finding), entryOf(finding), {finding.diagnostic}, &related);
-    };
-    sink.unreadable = [&](const game::ArchiveFinding& finding, const pk3::ArchiveProblem& problem) {
-        // An archive of another kind renamed to .pk3 is a mistake with a fix, not a file that
-        // could not be read.
-        if (finding.archive && *finding.archive < pk3s.size() && finding.entry.empty()) {
-            if (const auto kind = otherArchiveKind(pk3s[*finding.archive])) {
-                report(fileOf(finding), {}, {game::misplaced::otherArchiveFinding(*kind)});
-                return;
-            }
-        }
-        unreadable(where(finding), pk3::describe(problem));
-    };
-    sink.arenaFileChecked = [&] { ++totals_.files; };
+    return archives;
+}
+
+std::function<pk3::OpenedArchive()>
+openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
+    // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
+    return [open = std::move(open)] { return pk3::openPk3From(open, pk3::Unzip::retail); };
+}
+
+/// The finding of a map whose files are not all in its pk3 when no game folder was found to
+/// look for the rest in; `looked` lists where the check looked.
+game::Diagnostic noGameFolder(const std::vector<fs::path>& looked) {
+    std::string places;
+    for (const auto& place : looked) {
+        places += (places.empty() ? "" : ", ") + base::displayPath(place);
+    }
+    return game::finding(game::rule("AR412"), 0,
+                         "no game folder holds the game's own pk3s (pak0.pk3, mp_pak0.pk3, ...) "
+                         "where check looked (" +
+                             places +
+                             "): the files the map uses that this pk3 does not hold are not "
+                             "verified; name the game's main folder with --game DIR");
+}
+
+} // namespace
+
+void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolder>& pk3s,
+                         const std::vector<LooseFile>& loose) {
+    if (mapFiles_ == MapFiles::followed && !pk3s.empty()) {
+        reportWhereNeverLoaded(folder, pk3s);
+    }
+    const auto archives = folderArchives(pk3s, loose);
+    auto sink = folderReport(folder, pk3s);
     // Each map's .bsp is read once, through the reader of its archive's directory pass, on
     // threads beside the passes that follow; what it names is followed once every archive of
     // the folder is known.
     mapsRead_.clear();
     std::set<std::size_t> mapsSeen;
-    if (followMaps_) {
+    if (mapFiles_ == MapFiles::followed) {
         if (!mapReads_) {
             mapReads_ = std::make_unique<MapReads>(jobs_);
         }
@@ -497,10 +518,49 @@ void CheckRun::checkPk3s(const std::string& folder, const std::vector<Pk3InFolde
     if (mapReads_) {
         mapsRead_ = mapReads_->take();
     }
-    if (followMaps_ && !mapsRead_.empty()) {
+    if (mapFiles_ == MapFiles::followed && !mapsRead_.empty()) {
         checkMapFiles(base::pathFromUtf8(folder), pk3s);
     }
     mapsRead_.clear();
+}
+
+void CheckRun::reportWhereNeverLoaded(const std::string& folder,
+                                      const std::vector<Pk3InFolder>& pk3s) {
+    if (const auto never = whereGameNeverLooks(base::pathFromUtf8(folder))) {
+        for (const auto& pk3 : pk3s) {
+            report(pk3.where, {}, {never->finding});
+        }
+    }
+}
+
+game::ArchiveReport CheckRun::folderReport(const std::string& folder,
+                                           const std::vector<Pk3InFolder>& pk3s) {
+    const FolderPlaces places{folder, &pk3s};
+    game::ArchiveReport sink;
+    sink.finding = [this, places](const game::ArchiveFinding& finding) {
+        if (!finding.related) {
+            report(places.fileOf(finding), places.entryOf(finding), {finding.diagnostic});
+            return;
+        }
+        const game::ArchiveFinding other{finding.related->archive, finding.related->entry, {}};
+        const RelatedPlace related{places.fileOf(other), places.entryOf(other),
+                                   finding.related->line};
+        report(places.fileOf(finding), places.entryOf(finding), {finding.diagnostic}, &related);
+    };
+    sink.unreadable = [this, places](const game::ArchiveFinding& finding,
+                                     const pk3::ArchiveProblem& problem) {
+        // An archive of another kind renamed to .pk3 is a mistake with a fix, not a file that
+        // could not be read.
+        if (places.isPk3(finding) && finding.entry.empty()) {
+            if (const auto kind = otherArchiveKind((*places.pk3s)[*finding.archive])) {
+                report(places.fileOf(finding), {}, {game::misplaced::otherArchiveFinding(*kind)});
+                return;
+            }
+        }
+        unreadable(places.where(finding), pk3::describe(problem));
+    };
+    sink.arenaFileChecked = [this] { ++totals_.files; };
+    return sink;
 }
 
 bool CheckRun::isStock(const std::string& name) const {
@@ -515,90 +575,75 @@ void CheckRun::setGameFolders(std::vector<fs::path> folders, std::vector<std::st
     stock_ = std::move(stock);
 }
 
-namespace {
-
-std::function<pk3::OpenedArchive()>
-openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
-    // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
-    return [open = std::move(open)] { return pk3::openPk3From(open, pk3::Unzip::retail); };
+CheckRun::MapSearch CheckRun::inputsSearched(const std::vector<Pk3InFolder>& pk3s) const {
+    MapSearch search;
+    for (const auto& pk3 : pk3s) {
+        search.names.push_back(pk3.fileName);
+    }
+    search.archiveOf.assign(pk3s.size(), pk3s.size());
+    for (const auto index : game::paths::pakSearchOrder(search.names).searched) {
+        const bool stock = isStock(search.names[index]);
+        search.stockHere = search.stockHere || stock;
+        search.archiveOf[index] = search.searched.size();
+        search.searched.push_back({search.names[index], openAsRetail(pk3s[index].open), stock});
+    }
+    return search;
 }
 
-} // namespace
-
-void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFolder>& pk3s) {
-    std::vector<std::string> names;
-    for (const auto& pk3 : pk3s) {
-        names.push_back(pk3.fileName);
-    }
-    std::vector<game::GameFolderFiles::Pk3> searched;
-    std::vector<std::size_t> archiveOf(pk3s.size(), pk3s.size()); // `pk3s` -> `searched`
-    bool stockHere = false;
-    for (const auto index : game::paths::pakSearchOrder(names).searched) {
-        const bool stock = isStock(names[index]);
-        stockHere = stockHere || stock;
-        archiveOf[index] = searched.size();
-        searched.push_back({names[index], openAsRetail(pk3s[index].open), stock});
-    }
+void CheckRun::addStockPk3s(const fs::path& folder, MapSearch& search) {
     // A pk3 checked alone, or among others outside a game folder: the game's own pk3s of its
     // folder, or of the first game folder that holds them.
-    std::vector<fs::path> stockFolders{folder.empty() ? fs::path(".") : folder};
+    search.stockFolders = {folder.empty() ? fs::path(".") : folder};
     // A pk3 where the game never looks (a release kept beside main/, one in main/maps/): the
     // game folder it was meant for.
-    if (auto misplaced = whereGameNeverLooks(stockFolders[0])) {
-        stockFolders.push_back(std::move(misplaced->gameFolder));
+    if (auto misplaced = whereGameNeverLooks(search.stockFolders[0])) {
+        search.stockFolders.push_back(std::move(misplaced->gameFolder));
     }
-    stockFolders.insert(stockFolders.end(), gameFolders_.begin(), gameFolders_.end());
-    for (std::size_t at = 0; !stockHere && at < stockFolders.size(); ++at) {
-        auto paths = stockPk3sIn(stockFolders[at]);
+    search.stockFolders.insert(search.stockFolders.end(), gameFolders_.begin(), gameFolders_.end());
+    for (std::size_t at = 0; !search.stockHere && at < search.stockFolders.size(); ++at) {
+        auto paths = stockPk3sIn(search.stockFolders[at]);
         std::vector<std::string> stockNames;
         for (const auto& path : paths) {
             stockNames.push_back(base::displayPath(path.filename()));
         }
         for (const auto index : game::paths::pakSearchOrder(stockNames).searched) {
             const auto path = paths[index];
-            if (std::find(names.begin(), names.end(), stockNames[index]) != names.end()) {
+            if (std::find(search.names.begin(), search.names.end(), stockNames[index]) !=
+                search.names.end()) {
                 continue; // one of the inputs, checked as such
             }
-            searched.push_back({stockNames[index], openAsRetail([path] {
-                                    return pk3::archiveFile(pk3::openRegularFile(path),
-                                                            base::displayPath(path));
-                                }),
-                                true});
-            stockHere = true;
+            search.searched.push_back({stockNames[index], openAsRetail([path] {
+                                           return pk3::archiveFile(pk3::openRegularFile(path),
+                                                                   base::displayPath(path));
+                                       }),
+                                       true});
+            search.stockHere = true;
         }
     }
-    game::GameFolderFiles files(std::move(searched), {}, stockHere);
+}
+
+void CheckRun::checkMapFiles(const fs::path& folder, const std::vector<Pk3InFolder>& pk3s) {
+    auto search = inputsSearched(pk3s);
+    addStockPk3s(folder, search);
+    game::GameFolderFiles files(std::move(search.searched), {}, search.stockHere);
     for (const auto& read : mapsRead_) {
-        const auto archive = archiveOf[read.pk3];
+        const auto archive = search.archiveOf[read.pk3];
         if (archive == pk3s.size()) {
             continue; // a pk3 the game does not load (AR304)
         }
         const auto& where = pk3s[read.pk3].where;
         const auto entry = game::paths::untilNul(read.entry);
         const auto map = std::string(entry.substr(5, entry.size() - 9)); // maps/<map>.bsp
-        {
-            const auto view = files.mapView(map, archive);
-            const game::FoundFile bsp{std::string(entry), names[read.pk3],
-                                      game::FileHome::thisArchive};
-            const auto plan = game::planMapFiles(map, bsp, read.uses, *view, game::MapUse::check);
-            if (!stockHere && !saidNoGameFolder_ && !plan.missing.empty()) {
-                saidNoGameFolder_ = true;
-                std::string looked;
-                for (const auto& place : stockFolders) {
-                    looked += (looked.empty() ? "" : ", ") + base::displayPath(place);
-                }
-                report(where, {},
-                       {game::finding(game::rule("AR412"), 0,
-                                      "no game folder holds the game's own pk3s (pak0.pk3, "
-                                      "mp_pak0.pk3, ...) where check looked (" +
-                                          looked +
-                                          "): the files the map uses that this pk3 does not "
-                                          "hold are not verified; name the game's main folder "
-                                          "with --game DIR")});
-            }
-            for (const auto& found : plan.findings) {
-                report(where, found.file, {found.diagnostic});
-            }
+        const auto view = files.mapView(map, archive);
+        const game::FoundFile bsp{std::string(entry), search.names[read.pk3],
+                                  game::FileHome::thisArchive};
+        const auto plan = game::planMapFiles(map, bsp, read.uses, *view, game::MapUse::check);
+        if (!search.stockHere && !saidNoGameFolder_ && !plan.missing.empty()) {
+            saidNoGameFolder_ = true;
+            report(where, {}, {noGameFolder(search.stockFolders)});
+        }
+        for (const auto& found : plan.findings) {
+            report(where, found.file, {found.diagnostic});
         }
     }
     files.takeProblems(); // the check of the archives says what cannot be read

@@ -16,6 +16,7 @@
 #include "cli/map_reads.hpp"
 #include "cli/reporter.hpp"
 #include "game/arena_check.hpp"
+#include "game/game_folder_files.hpp"
 #include "game/map_pack.hpp"
 #include "pk3/pk3_reader.hpp"
 
@@ -80,9 +81,10 @@ class CheckRun {
     /// How many threads read the maps of a folder's pk3s at most (1: the run's own alone).
     void setJobs(unsigned jobs) { jobs_ = jobs; }
 
-    /// Whether the files each map uses are followed (pack's check of its own archive has
-    /// followed them already, from the files it packed).
-    void followMaps(bool follow) { followMaps_ = follow; }
+    /// Whether the files each map uses are followed, or were followed before the check (pack's
+    /// check of its own archive, whose plan found them for the files it packed).
+    enum class MapFiles { followed, alreadyFollowed };
+    void setMapFiles(MapFiles mapFiles) { mapFiles_ = mapFiles; }
 
     /// Hands the totals to the reporter: the summary line, or the end of the JSON document.
     void finish();
@@ -105,6 +107,22 @@ class CheckRun {
     /// Follows what every map of the pk3s uses, as pack does, and reports what the game finds
     /// nowhere (or only where players may not have it). `folder` holds them.
     void checkMapFiles(const std::filesystem::path& folder, const std::vector<Pk3InFolder>& pk3s);
+    /// The pk3s a folder's maps are followed through, as the game searches them: the inputs the
+    /// game loads, then the game's own pk3s of the first folder that holds them.
+    struct MapSearch {
+        std::vector<std::string> names; // of the inputs, in their order
+        std::vector<game::GameFolderFiles::Pk3> searched;
+        std::vector<std::size_t> archiveOf; // input -> `searched`; names.size(): not searched
+        std::vector<std::filesystem::path> stockFolders; // where the game's own were looked for
+        bool stockHere = false;                          // whether any was found
+    };
+    MapSearch inputsSearched(const std::vector<Pk3InFolder>& pk3s) const;
+    void addStockPk3s(const std::filesystem::path& folder, MapSearch& search);
+    /// Reports, for each pk3 of `folder`, that the game never loads a pk3 from there.
+    void reportWhereNeverLoaded(const std::string& folder, const std::vector<Pk3InFolder>& pk3s);
+    /// Where the check of the game folder `folder` sends its findings.
+    game::ArchiveReport folderReport(const std::string& folder,
+                                     const std::vector<Pk3InFolder>& pk3s);
     bool isStock(const std::string& pk3FileName) const;
     /// A game folder: one named main (letter case aside), or one that holds the game's own pk3s.
     bool isGameFolder(const std::filesystem::path& folder);
@@ -131,7 +149,7 @@ class CheckRun {
     std::vector<std::filesystem::path> gameFolders_;
     std::vector<std::string> stock_;
     bool saidNoGameFolder_ = false;
-    bool followMaps_ = true;
+    MapFiles mapFiles_ = MapFiles::followed;
     /// The maps of the folder being checked, handed over in its directory's pass.
     unsigned jobs_ = 1;
     std::unique_ptr<MapReads> mapReads_;

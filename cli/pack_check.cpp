@@ -95,12 +95,12 @@ ArchiveCheck checkArchive(const RootFolder& root, const game::PackPlan& plan,
     KeptFindings alone, inOrder;
     {
         CheckRun run(alone);
-        run.followMaps(false);
+        run.setMapFiles(CheckRun::MapFiles::alreadyFollowed);
         run.checkPk3s(base::displayPath(archive.path.parent_path()), {made()});
     }
     {
         CheckRun run(inOrder);
-        run.followMaps(false);
+        run.setMapFiles(CheckRun::MapFiles::alreadyFollowed);
         std::vector<CheckRun::Pk3InFolder> pk3s;
         for (const auto& path : root.pk3Paths()) {
             std::error_code error;
