@@ -19,7 +19,11 @@ bool isLoadedBspHeader(std::string_view bytes) {
 
 /// How many batches wait for a thread at most, for each thread: past that the caller reads the
 /// next one itself, so that no more archives stay open than the threads will soon read.
-constexpr std::size_t kWaitingPerThread = 2;
+constexpr std::size_t kWaitingPerThread = 8;
+
+/// How many batches wait before a sleeping thread is woken for them: waking one costs it more
+/// than an archive's headers take to read, so it is woken for a few at once (and by take()).
+constexpr std::size_t kWakeFor = 4;
 
 } // namespace
 
@@ -38,6 +42,12 @@ MapReads::~MapReads() {
 
 void MapReads::read(Batch& batch) {
     try {
+        // Each header first: one small read, and most maps of a folder stop there (a .bsp that
+        // is no IBSP is not unpacked whole).
+        std::erase_if(batch.maps, [&](const game::ArchiveReport::ListedMap& map) {
+            const auto header = batch.reader->read(map.position, game::kBspHeaderBytes);
+            return header.problem || !isLoadedBspHeader(header.bytes);
+        });
         for (const auto& map : batch.maps) {
             auto bytes = batch.reader->read(map.position, kMaxBspBytes);
             if (bytes.problem) {
@@ -53,12 +63,9 @@ void MapReads::read(Batch& batch) {
 
 void MapReads::add(std::size_t pk3, std::unique_ptr<pk3::ArchiveReader> reader,
                    std::vector<game::ArchiveReport::ListedMap> maps) {
-    // The headers first, here: one small read each, which a thread would cost more to hand
-    // over than it takes. Only the maps to unpack whole go on.
-    std::erase_if(maps, [&](const game::ArchiveReport::ListedMap& map) {
-        const auto header = reader->read(map.position, game::kBspHeaderBytes);
-        return header.problem || !isLoadedBspHeader(header.bytes);
-    });
+    // The archive's maps go to a thread as one batch, their headers unread: one hand-over for
+    // the archive costs less than its headers' reads, which then overlap the next archive's
+    // directory pass. (A hand-over for each map cost more than the read it saved.)
     if (maps.empty()) {
         return;
     }
@@ -69,13 +76,17 @@ void MapReads::add(std::size_t pk3, std::unique_ptr<pk3::ArchiveReader> reader,
         if (waiting_.size() < threads * kWaitingPerThread) {
             waiting_.push_back(&batch);
             ++unfinished_;
-            // A thread more only for a batch no idle one will take, up to the number given.
-            if (waiting_.size() > idle_ && workers_.size() + 1 < threads_) {
+            // A thread more only for batches no idle one will take (each woken for a few), up
+            // to the number given.
+            if (waiting_.size() > idle_ * kWakeFor && workers_.size() + 1 < threads_) {
                 ++idle_; // until it takes a batch
                 workers_.emplace_back(&MapReads::work, this);
             }
+            const bool wake = waiting_.size() >= kWakeFor;
             lock.unlock();
-            wake_.notify_one();
+            if (wake) {
+                wake_.notify_one();
+            }
             return;
         }
     }
@@ -104,6 +115,7 @@ void MapReads::work() {
 std::vector<MapRead> MapReads::take() {
     {
         std::unique_lock lock(mutex_);
+        wake_.notify_all(); // for the batches too few to have woken a thread
         done_.wait(lock, [this] { return unfinished_ == 0; });
     }
     std::vector<MapRead> maps;
