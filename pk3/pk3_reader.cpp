@@ -584,6 +584,55 @@ ArchiveProblem problemOf(Fault fault, bool inDirectory) {
     return {ArchiveFault::systemReading};
 }
 
+/// An entry's packed bytes as the build's unzip code takes them in: a block of its size at a
+/// time, never past the stated packed size, and failing where the file ends inside a block.
+struct PackedBytes {
+    PackedBytes(ArchiveSource& source, std::uint64_t data, std::uint64_t packedSize,
+                std::size_t block)
+        : source(source), data(data), packedLeft(packedSize), block(block) {}
+
+    /// Makes input ready when it is spent and packed bytes are left; `room` is how much the
+    /// entry still wants.
+    Fault takeIn(std::size_t room) {
+        if (inputLeft == 0 && blockLeft == 0 && packedLeft > 0) {
+            blockLeft = static_cast<std::size_t>(std::min<std::uint64_t>(block, packedLeft));
+            // The game reads the whole block at once, and fails where the file ends inside it.
+            if (data > source.size() || blockLeft > source.size() - data) {
+                return Fault::cutShort;
+            }
+            packedLeft -= blockLeft;
+        }
+        if (inputLeft == 0 && blockLeft > 0) {
+            // Only as much of the block as the bytes still wanted can take, at least a small
+            // step: the first bytes of a large entry (a .bsp's header) come from the window its
+            // local header was read through, not from 64 KiB read for them.
+            const auto step = std::min(blockLeft, std::max(room, kSmallestStep));
+            if (!(input = source.at(data, step))) {
+                return source.failed() ? Fault::system : Fault::cutShort;
+            }
+            data += step;
+            blockLeft -= step;
+            inputLeft = step;
+        }
+        return Fault::none;
+    }
+
+    /// Every packed byte taken in and used.
+    bool exhausted() const { return inputLeft == 0 && blockLeft == 0 && packedLeft == 0; }
+
+    /// The least of a block taken in at once: within the window a local header is read through,
+    /// after the header and the name.
+    static constexpr std::size_t kSmallestStep = 512;
+
+    ArchiveSource& source;
+    std::uint64_t data;       // where the next packed bytes are read from
+    std::uint64_t packedLeft; // not yet in a block the game has read
+    std::size_t block;
+    std::size_t blockLeft = 0; // of the block read, not yet taken in
+    const unsigned char* input = nullptr;
+    std::size_t inputLeft = 0;
+};
+
 /// Raw deflate, ended with the reader.
 class Inflater {
   public:
@@ -772,8 +821,7 @@ class Pk3Reader final : public ArchiveReader {
     /// bytes over as they are.
     Fault unpack(const Record& record, std::uint64_t data, std::uint64_t wanted,
                  std::string& bytes) {
-        const bool raw = record.method == zip::method::kBzip2;
-        if (raw) {
+        if (record.method == zip::method::kBzip2) {
             wanted = std::min(wanted, record.packedSize);
         }
         bytes.resize(static_cast<std::size_t>(wanted));
@@ -782,85 +830,80 @@ class Pk3Reader final : public ArchiveReader {
         if (record.method == zip::method::kDeflated && !(stream = inflater.start())) {
             return Fault::memory;
         }
-        const auto block = packedBlock(unzip_);
+        PackedBytes packed(*source_, data, record.packedSize, packedBlock(unzip_));
         std::size_t done = 0;
-        std::uint64_t packedLeft = record.packedSize; // not yet in a block the game has read
-        std::size_t blockLeft = 0;                    // of the block read, not yet taken in
-        const unsigned char* input = nullptr;
-        std::size_t inputLeft = 0;
         while (done < wanted) {
-            if (inputLeft == 0 && blockLeft == 0 && packedLeft > 0) {
-                blockLeft = static_cast<std::size_t>(std::min<std::uint64_t>(block, packedLeft));
-                // The game reads the whole block at once, and fails where the file ends inside it.
-                if (data > source_->size() || blockLeft > source_->size() - data) {
-                    return Fault::cutShort;
-                }
-                packedLeft -= blockLeft;
+            const auto room = static_cast<std::size_t>(wanted) - done;
+            if (const auto fault = packed.takeIn(room); fault != Fault::none) {
+                return fault;
             }
-            if (inputLeft == 0 && blockLeft > 0) {
-                // Only as much of the block as the bytes still wanted can take, at least a small
-                // step: the first bytes of a large entry (a .bsp's header) come from the window
-                // its local header was read through, not from 64 KiB read for them.
-                const auto step = std::min(
-                    blockLeft, std::max(static_cast<std::size_t>(wanted - done), kSmallestStep));
-                if (!(input = source_->at(data, step))) {
-                    return source_->failed() ? Fault::system : Fault::cutShort;
-                }
-                data += step;
-                blockLeft -= step;
-                inputLeft = step;
+            const auto step = stream ? inflateStep(*stream, packed, bytes.data() + done, room)
+                                     : copyStep(packed, bytes.data() + done, room);
+            done += step.made;
+            if (step.fault != Fault::none) {
+                return step.fault;
             }
-            if (!stream) {
-                if (inputLeft == 0) {
-                    // The packed bytes end before the stated size: iortcw gives what it has,
-                    // the retail build's copy loop makes no progress and never ends.
-                    if (retail()) {
-                        return Fault::neverEnds;
-                    }
-                    break;
-                }
-                const auto n =
-                    std::min<std::size_t>(inputLeft, static_cast<std::size_t>(wanted - done));
-                std::memcpy(bytes.data() + done, input, n);
-                done += n;
-                input += n;
-                inputLeft -= n;
-                continue;
-            }
-            stream->next_in = const_cast<Bytef*>(input);
-            stream->avail_in = static_cast<uInt>(inputLeft);
-            stream->next_out = reinterpret_cast<Bytef*>(bytes.data() + done);
-            stream->avail_out = static_cast<uInt>(wanted - done);
-            int code = inflate(stream, Z_SYNC_FLUSH);
-            if (code >= 0 && stream->msg) {
-                code = Z_DATA_ERROR;
-            }
-            done = static_cast<std::size_t>(wanted) - stream->avail_out;
-            input = stream->next_in;
-            inputLeft = stream->avail_in;
-            if (code == Z_STREAM_END) {
+            if (step.ended) {
                 break;
-            }
-            if (code == Z_BUF_ERROR && inputLeft == 0 && blockLeft == 0 && packedLeft == 0) {
-                return Fault::deflateShort;
-            }
-            if (code != Z_OK) {
-                return code == Z_DATA_ERROR  ? Fault::deflate
-                       : code == Z_MEM_ERROR ? Fault::memory
-                                             : Fault::inflate;
             }
         }
         bytes.resize(done);
         return Fault::none;
     }
 
+    /// What one step of unpacking made: bytes, and whether the entry ended or failed there.
+    struct Step {
+        std::size_t made = 0;
+        bool ended = false;
+        Fault fault = Fault::none;
+    };
+
+    /// Copies what `packed` holds of a stored (or bzip2, handed over raw) entry into `out`.
+    Step copyStep(PackedBytes& packed, char* out, std::size_t room) const {
+        if (packed.inputLeft == 0) {
+            // The packed bytes end before the stated size: iortcw gives what it has, the retail
+            // build's copy loop makes no progress and never ends.
+            return {0, true, retail() ? Fault::neverEnds : Fault::none};
+        }
+        const auto n = std::min(packed.inputLeft, room);
+        std::memcpy(out, packed.input, n);
+        packed.input += n;
+        packed.inputLeft -= n;
+        return {n, false, Fault::none};
+    }
+
+    /// Inflates what `packed` holds into `out`, as `unzReadCurrentFile` calls zlib.
+    static Step inflateStep(z_stream& stream, PackedBytes& packed, char* out, std::size_t room) {
+        stream.next_in = const_cast<Bytef*>(packed.input);
+        stream.avail_in = static_cast<uInt>(packed.inputLeft);
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = static_cast<uInt>(room);
+        int code = inflate(&stream, Z_SYNC_FLUSH);
+        if (code >= 0 && stream.msg) {
+            code = Z_DATA_ERROR;
+        }
+        const auto made = room - stream.avail_out;
+        packed.input = stream.next_in;
+        packed.inputLeft = stream.avail_in;
+        if (code == Z_STREAM_END) {
+            return {made, true, Fault::none};
+        }
+        if (code == Z_BUF_ERROR && packed.exhausted()) {
+            return {made, false, Fault::deflateShort};
+        }
+        if (code != Z_OK) {
+            return {made, false,
+                    code == Z_DATA_ERROR  ? Fault::deflate
+                    : code == Z_MEM_ERROR ? Fault::memory
+                                          : Fault::inflate};
+        }
+        return {made, false, Fault::none};
+    }
+
     /// The window a local header is read through: the header, the name and the first packed
     /// bytes of an entry (all of an arena file's, most often, or enough for a map's header).
     /// Every map of every pk3 is read so, and 8 KiB each was a quarter of a check of many.
     static constexpr std::size_t kLocalWindow = 1024;
-    /// The least of a block taken in at once: within the window its local header is read
-    /// through, after the header and the name.
-    static constexpr std::size_t kSmallestStep = 512;
 
     std::shared_ptr<ArchiveSource> source_;
     Unzip unzip_;
