@@ -142,7 +142,7 @@ int runCheck(const CheckOptions& options, CommandContext& context) {
     const auto& environment = context.environment;
     const auto reporter = makeReporter(
         options.report, context.out, context.err,
-        useColor(options.report.color, environment.outIsTerminal, environment.colorRefused()));
+        coloringFor(options.report.color, environment.outIsTerminal, environment.colorRefused()));
     CheckRun run(*reporter, {options.report.ignored.begin(), options.report.ignored.end()},
                  options.report.builds);
     std::vector<fs::path> folders;

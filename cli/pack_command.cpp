@@ -254,7 +254,8 @@ class PackRun {
         if (ignored(diagnostic)) {
             return;
         }
-        auto shown = formatDiagnostic(file, entry, diagnostic, false, options_.report.builds);
+        auto shown =
+            formatDiagnostic(file, entry, diagnostic, Coloring::plain, options_.report.builds);
         if (!seen_.insert(std::move(shown)).second) {
             return; // the same finding from the check alone and in the root's order
         }

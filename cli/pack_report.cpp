@@ -100,7 +100,7 @@ void reportJson(const PackOutcome& outcome, const game::PackPlan& plan,
     std::ostringstream checked, unused;
     auto asJson = options;
     asJson.format = ReportFormat::json;
-    const auto reporter = makeReporter(asJson, checked, unused, false);
+    const auto reporter = makeReporter(asJson, checked, unused, Coloring::plain);
     for (const auto& found : outcome.findings) {
         reporter->finding(found.file, found.entry, found.diagnostic, nullptr);
     }
@@ -137,14 +137,14 @@ void reportPack(const PackOutcome& outcome, const game::PackPlan& plan,
         reportJson(outcome, plan, options, context);
         return;
     }
-    const bool colored =
-        useColor(options.color, context.environment.outIsTerminal, context.environment.noColorSet);
+    const auto coloring = coloringFor(options.color, context.environment.outIsTerminal,
+                                      context.environment.noColorSet);
     // The findings go through check's own reporter, so they read as check's do; SARIF and
     // GitHub's annotations carry them alone, the gcc format has pack's lists around them.
     const bool gcc = options.format == ReportFormat::gcc;
     auto reporting = options;
     reporting.quiet = reporting.quiet || gcc; // pack's own summary line, not check's
-    const auto reporter = makeReporter(reporting, context.out, context.err, colored);
+    const auto reporter = makeReporter(reporting, context.out, context.err, coloring);
     if (gcc && !options.quiet) {
         listFiles(plan, context.out);
     }

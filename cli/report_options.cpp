@@ -112,16 +112,16 @@ void addReportOptions(CLI::App& command, ReportOptions& options, SummaryLine sum
     }
 }
 
-bool useColor(ColorChoice choice, bool streamIsTerminal, bool colorRefused) {
+Coloring coloringFor(ColorChoice choice, bool streamIsTerminal, bool colorRefused) {
     switch (choice) {
     case ColorChoice::always:
-        return true;
+        return Coloring::terminal;
     case ColorChoice::never:
-        return false;
+        return Coloring::plain;
     case ColorChoice::automatic:
         break;
     }
-    return streamIsTerminal && !colorRefused;
+    return streamIsTerminal && !colorRefused ? Coloring::terminal : Coloring::plain;
 }
 
 } // namespace cli

@@ -34,9 +34,12 @@ enum class SummaryLine { printed, none };
 /// --statistics as well when it prints a summary line.
 void addReportOptions(CLI::App& command, ReportOptions& options, SummaryLine summary);
 
-/// Whether the findings written to a stream are coloured: --color=always or never decide; the
+/// Whether findings in the gcc format carry a terminal's escape codes for colour and bold.
+enum class Coloring { plain, terminal };
+
+/// How the findings written to a stream are coloured: --color=always or never decide; the
 /// default colours only a terminal, and only when the environment does not refuse colour
 /// (NO_COLOR set, TERM=dumb).
-bool useColor(ColorChoice choice, bool streamIsTerminal, bool colorRefused);
+Coloring coloringFor(ColorChoice choice, bool streamIsTerminal, bool colorRefused);
 
 } // namespace cli

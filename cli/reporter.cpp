@@ -66,13 +66,13 @@ void putName(nlohmann::ordered_json& object, const std::string& key, std::string
 class GccReporter : public Reporter {
   public:
     GccReporter(std::ostream& report, std::ostream& problems, bool quiet, bool statistics,
-                bool colored, game::BuildSet checked)
+                Coloring coloring, game::BuildSet checked)
         : report_(report), problems_(problems), quiet_(quiet), statistics_(statistics),
-          colored_(colored), checked_(checked) {}
+          coloring_(coloring), checked_(checked) {}
 
     void finding(std::string_view file, std::string_view entry, const game::Diagnostic& diagnostic,
                  const RelatedPlace*) override {
-        report_ << formatDiagnostic(file, entry, diagnostic, colored_, checked_) << '\n';
+        report_ << formatDiagnostic(file, entry, diagnostic, coloring_, checked_) << '\n';
     }
     void unreadable(const std::string& where, const std::string& reason) override {
         problems_ << "rtcw-arena: " << unreadableMessage(where, reason) << '\n';
@@ -105,7 +105,8 @@ class GccReporter : public Reporter {
 
     std::ostream& report_;
     std::ostream& problems_;
-    bool quiet_, statistics_, colored_;
+    bool quiet_, statistics_;
+    Coloring coloring_;
     game::BuildSet checked_;
 };
 
@@ -272,7 +273,7 @@ std::optional<std::string> reversibleBytes(std::string_view name) {
 }
 
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
-                             const game::Diagnostic& diagnostic, bool colored,
+                             const game::Diagnostic& diagnostic, Coloring coloring,
                              game::BuildSet checked) {
     // Paths and entry names come from outside: shown escaped, they cannot forge a line.
     std::string place = base::displayText(file);
@@ -290,7 +291,7 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
     std::string text;
     // Room for the whole line at once: grown piece by piece, it was allocated four times over.
     text.reserve(place.size() + diagnostic.message.size() + diagnostic.code.size() + 64);
-    if (colored) {
+    if (coloring == Coloring::terminal) {
         text.append(kBold).append(place).append(":").append(kReset).append(" ");
         text.append(error ? kErrorColor : kWarningColor).append(severity).append(kReset);
     } else {
@@ -307,7 +308,7 @@ std::string formatDiagnostic(std::string_view file, std::string_view entry,
 }
 
 std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostream& report,
-                                       std::ostream& problems, bool colored) {
+                                       std::ostream& problems, Coloring coloring) {
     switch (options.format) {
     case ReportFormat::json:
         return std::make_unique<JsonReporter>(report, problems, options.builds);
@@ -319,7 +320,7 @@ std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostrea
         break;
     }
     return std::make_unique<GccReporter>(report, problems, options.quiet, options.statistics,
-                                         colored, options.builds);
+                                         coloring, options.builds);
 }
 
 } // namespace cli

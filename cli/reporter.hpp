@@ -47,16 +47,17 @@ class Reporter {
 };
 
 /// The reporter `options` ask for: findings and the summary to `report`, each unreadable path
-/// also to `problems` as a line "rtcw-arena: MESSAGE"; `colored` colours the gcc format.
+/// also to `problems` as a line "rtcw-arena: MESSAGE"; `coloring` is the gcc format's.
 std::unique_ptr<Reporter> makeReporter(const ReportOptions& options, std::ostream& report,
-                                       std::ostream& problems, bool colored);
+                                       std::ostream& problems, Coloring coloring);
 
 /// "FILE:LINE:COLUMN: error: MESSAGE (BUILDS) [CODE]" (FILE:ENTRY for an archive entry); the
 /// column goes when there is none, the line too for a finding about the whole file, and the
-/// builds when the finding holds for every build of `checked`. `colored` sets the place in bold
-/// and the severity in red or magenta, with the escape codes of a terminal.
+/// builds when the finding holds for every build of `checked`. Coloured for a terminal, the place
+/// is in bold and the severity in red or magenta.
 std::string formatDiagnostic(std::string_view file, std::string_view entry,
-                             const game::Diagnostic& diagnostic, bool colored = false,
+                             const game::Diagnostic& diagnostic,
+                             Coloring coloring = Coloring::plain,
                              game::BuildSet checked = game::BuildSet::all());
 
 } // namespace cli

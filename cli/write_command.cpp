@@ -249,8 +249,8 @@ int checkWritten(const WriteOptions& options, const arena::ArenaRequest& request
     auto report = options.report;
     report.quiet = true; // the one file written needs no count
     const auto reporter = makeReporter(report, err, err,
-                                       useColor(report.color, context.environment.errIsTerminal,
-                                                context.environment.colorRefused()));
+                                       coloringFor(report.color, context.environment.errIsTerminal,
+                                                   context.environment.colorRefused()));
     CheckRun run(*reporter, {report.ignored.begin(), report.ignored.end()}, report.builds);
     run.report(toStandardOutput ? "<stdout>" : base::displayPath(request.targetPath), {},
                charactersLost(text, request));
