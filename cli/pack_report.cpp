@@ -138,7 +138,7 @@ void reportPack(const PackOutcome& outcome, const game::PackPlan& plan,
         return;
     }
     const auto coloring = coloringFor(options.color, context.environment.outIsTerminal,
-                                      context.environment.noColorSet);
+                                      context.environment.colorRefused());
     // The findings go through check's own reporter, so they read as check's do; SARIF and
     // GitHub's annotations carry them alone, the gcc format has pack's lists around them.
     const bool gcc = options.format == ReportFormat::gcc;

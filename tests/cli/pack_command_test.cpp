@@ -406,6 +406,31 @@ TEST_F(PackCommand, AMapWithoutAnArenaFileIsTheErrorCheckGivesAndIsNotWritten) {
     EXPECT_THAT(dry.out, HasSubstr("[AR316]"));
 }
 
+TEST_F(PackCommand, ColoursItsFindingsOnATerminalThatTakesColourAlone) {
+    fs::remove(main() / "scripts/beach.arena");
+    struct Case {
+        const char* name;
+        bool noColor;
+        bool dumb;
+        bool colored;
+    };
+    const Case cases[] = {
+        {"Terminal", false, false, true},
+        {"NoColor", true, false, false},
+        {"DumbTerminal", false, true, false},
+    };
+    for (const auto& c : cases) {
+        cli::ProgramEnvironment environment;
+        environment.outIsTerminal = true;
+        environment.noColorSet = c.noColor;
+        environment.dumbTerminal = c.dumb;
+        const auto run = pack({"--dry-run"}, environment);
+        EXPECT_THAT(run.out, HasSubstr("[AR316]")) << c.name;
+        EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.colored)
+            << c.name << ": " << run.out;
+    }
+}
+
 TEST_F(PackCommand, APk3OfTheRootThatIsNotTheGamesOwnIsNoStockContent) {
     // A map maker's main/: an earlier build of the map and another map, both holding the map's
     // textures under the same names. Loose, a file goes in; only there, it is an error that
