@@ -15,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game/arena_check.hpp"
+#include "game/diagnostic.hpp"
 #include "game/game_build.hpp"
 #include "pk3/archive_reader.hpp"
 
 namespace game {
+
+class ArenaChecker;
 
 /// The unzip code `build` reads its pk3 files with.
 constexpr pk3::Unzip unzipOf(GameBuild build) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/arena_check.hpp"
+#include "game/diagnostic.hpp"
 #include "game/map_entities.hpp"
 
 namespace game {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "game/archive_check.hpp"
-#include "game/arena_check.hpp"
 #include "game/bsp_uses.hpp"
+#include "game/diagnostic.hpp"
 #include "game/map_entities.hpp"
 #include "game/shader_script.hpp"
 

@@ -1,4 +1,5 @@
 #include "game/archive_check.hpp"
+#include "game/arena_check.hpp"
 #include "game/build_names.hpp"
 
 #include <map>
