@@ -13,6 +13,7 @@
 
 #include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
+#include "game/arena_check.hpp"
 #include "game/archive_check.hpp"
 #include "pk3/pk3_reader.hpp"
 
