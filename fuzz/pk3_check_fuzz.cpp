@@ -13,8 +13,8 @@
 
 #include "arena/arena.hpp"
 #include "base/ascii_case.hpp"
-#include "game/arena_check.hpp"
 #include "game/archive_check.hpp"
+#include "game/arena_check.hpp"
 #include "pk3/pk3_reader.hpp"
 
 namespace {
