@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -482,9 +483,11 @@ std::string firstBytes(const std::string& bytes, Unzip unzip, std::size_t index,
 // read of its first block would: the file ending inside that block fails the retail build's
 // 64 KiB read, not iortcw's of 16 KiB.
 TEST(Pk3ReaderFirstBytes, ReadAsFarAsNeededWithTheGamesBlocks) {
-    std::string map;
-    for (std::uint32_t seed = 1; map.size() < 300000; seed = seed * 1103515245 + 12345) {
-        map.push_back(static_cast<char>(seed >> 16)); // packs to more than a block
+    // Bytes that do not pack well, so the packed map is longer than a block.
+    std::mt19937 noise(1);
+    std::string map(300000, '\0');
+    for (auto& byte : map) {
+        byte = static_cast<char>(noise() >> 24);
     }
     const auto packed = zipLayout(ZipLayout({{"maps/big.bsp", map}})).bytes;
     for (const auto unzip : {Unzip::retail, Unzip::minizip}) {
