@@ -11,6 +11,7 @@
 #include "cli/arena_sources.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/folder_walk.hpp"
+#include "cli/retail_opening.hpp"
 #include "game/archive_check.hpp"
 #include "game/bsp_reader.hpp"
 #include "game/game_folder_files.hpp"
@@ -466,12 +467,6 @@ std::vector<game::FolderArchive> folderArchives(const std::vector<CheckRun::Pk3I
     return archives;
 }
 
-std::function<pk3::OpenedArchive()>
-openAsRetail(std::function<std::unique_ptr<pk3::ArchiveBytes>()> open) {
-    // As the retail build opens it, the strictest of the builds (no Zip64), as pack.
-    return [open = std::move(open)] { return pk3::openPk3From(open, pk3::Unzip::retail); };
-}
-
 /// The finding of a map whose files are not all in its pk3 when no game folder was found to
 /// look for the rest in; `looked` lists where the check looked.
 game::Diagnostic noGameFolder(const std::vector<fs::path>& looked) {
@@ -612,11 +607,7 @@ void CheckRun::addStockPk3s(const fs::path& folder, MapSearch& search) {
                 search.names.end()) {
                 continue; // one of the inputs, checked as such
             }
-            search.searched.push_back({stockNames[index], openAsRetail([path] {
-                                           return pk3::archiveFile(pk3::openRegularFile(path),
-                                                                   base::displayPath(path));
-                                       }),
-                                       true});
+            search.searched.push_back({stockNames[index], openAsRetail(path), true});
             search.stockHere = true;
         }
     }

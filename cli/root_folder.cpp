@@ -5,6 +5,7 @@
 #include "base/utf8_path.hpp"
 #include "cli/arena_sources.hpp"
 #include "cli/folder_walk.hpp"
+#include "cli/retail_opening.hpp"
 #include "game/game_paths.hpp"
 #include "game/misplaced_files.hpp"
 #include "pk3/pk3_reader.hpp"
@@ -102,18 +103,7 @@ std::vector<game::GameFolderFiles::Pk3> RootFolder::searchedPk3s() const {
     std::vector<game::GameFolderFiles::Pk3> searched;
     for (const auto index : game::paths::pakSearchOrder(names).searched) {
         const auto path = pk3Paths_[index];
-        searched.push_back({names[index],
-                            [path] {
-                                // As the retail build opens it, the strictest of the builds
-                                // (no Zip64).
-                                return pk3::openPk3From(
-                                    [&path] {
-                                        return pk3::archiveFile(pk3::openRegularFile(path),
-                                                                base::displayPath(path));
-                                    },
-                                    pk3::Unzip::retail);
-                            },
-                            game::isStockPk3Name(names[index])});
+        searched.push_back({names[index], openAsRetail(path), game::isStockPk3Name(names[index])});
     }
     return searched;
 }
